@@ -1,0 +1,378 @@
+#include "model/matcher.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsPlainStringPattern(std::string_view pattern) {
+    return pattern.size() == 8 && LowerAscii(pattern) == "$string$";
+}
+
+enum class PartKind { Literal, Integer, Time, Date, String, Other };
+
+struct Part {
+    PartKind Kind;
+    std::string Text; // the literal, or the placeholder's name
+    std::string Slot;
+};
+
+std::vector<Part> SplitPattern(const std::string& pattern) {
+    std::vector<Part> parts;
+    std::size_t i = 0;
+    std::string literal;
+    while (i < pattern.size()) {
+        const std::size_t close = pattern[i] == '$' ? pattern.find('$', i + 1) : std::string::npos;
+        if (pattern[i] == '$' && close != std::string::npos) {
+            if (!literal.empty()) parts.push_back({PartKind::Literal, std::move(literal), {}}), literal.clear();
+            const std::string name = pattern.substr(i, close - i + 1);
+            PartKind kind = PartKind::Other;
+            if (name == "$integer$") kind = PartKind::Integer;
+            else if (name == "$time$") kind = PartKind::Time;
+            else if (name == "$date$") kind = PartKind::Date;
+            else if (name == "$string$") kind = PartKind::String;
+            parts.push_back({kind, name, {}});
+            i = close + 1;
+        } else {
+            literal += pattern[i++];
+        }
+    }
+    if (!literal.empty()) parts.push_back({PartKind::Literal, std::move(literal), {}});
+    return parts;
+}
+
+} // namespace
+
+bool MatchesPattern(std::string_view tokenIn, std::string_view patternIn) {
+    if (tokenIn.empty() || patternIn.empty()) return true;
+    if (tokenIn[0] == '%' || tokenIn[0] == '!') return true;
+    if (IsPlainStringPattern(patternIn)) return true;
+    std::string token = LowerAscii(tokenIn);
+    const std::string pattern = LowerAscii(patternIn);
+    if (token == pattern) return true;
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
+
+    std::vector<Part> parts = SplitPattern(pattern);
+    std::vector<bool> used(token.size(), false);
+    bool missing = false;
+    for (auto& p : parts) {
+        if (p.Kind != PartKind::Literal) continue;
+        const auto pos = token.find(p.Text);
+        if (pos == std::string::npos) {
+            missing = true;
+            continue;
+        }
+        std::fill(used.begin() + pos, used.begin() + pos + p.Text.size(), true);
+        p.Slot = p.Text;
+    }
+    // Each numeric placeholder takes a run starting at the first free digit.
+    const auto takeRun = [&](Part& p, auto accepts) {
+        std::size_t s = 0;
+        while (s < token.size() && (used[s] || !IsDigit(token[s]))) ++s;
+        std::size_t e = s;
+        while (e < token.size() && !used[e] && accepts(token[e])) used[e++] = true;
+        p.Slot = token.substr(s, e - s);
+    };
+    for (auto& p : parts)
+        if (p.Kind == PartKind::Integer) takeRun(p, [](char c) { return IsDigit(c); });
+    for (auto& p : parts)
+        if (p.Kind == PartKind::Time) takeRun(p, [](char c) { return IsDigit(c) || c == ':'; });
+    for (auto& p : parts)
+        if (p.Kind == PartKind::Date) takeRun(p, [](char c) { return IsDigit(c) || c == '.' || c == '/'; });
+    for (auto& p : parts) {
+        if (p.Kind != PartKind::String) continue;
+        std::size_t s = 0;
+        while (s < token.size() && used[s]) ++s;
+        std::size_t e = s;
+        while (e < token.size() && !used[e]) used[e++] = true;
+        p.Slot = token.substr(s, e - s);
+    }
+    if (missing) return false;
+    std::string joined;
+    for (const auto& p : parts) joined += p.Slot;
+    return joined == token;
+}
+
+bool IsAllowedValue(std::string_view token, std::string_view allowed) {
+    if (token.empty()) return false;
+    if (allowed.empty()) return true;
+    std::size_t start = 0;
+    while (start <= allowed.size()) {
+        std::size_t bar = allowed.find('|', start);
+        if (bar == std::string_view::npos) bar = allowed.size();
+        const std::string_view entry = allowed.substr(start, bar - start);
+        if (!entry.empty() && SameTextAscii(entry, token)) return true;
+        start = bar + 1;
+    }
+    return false;
+}
+
+namespace {
+
+bool Accepts(const TQVXParam& p, std::string_view text) {
+    return MatchesPattern(text, p.ParsingPattern) && IsAllowedValue(text, p.AllowedValues);
+}
+
+bool IsStringKind(const TQVXParam& p) { return p.ParamType == TQVXParamType::String; }
+
+// The working state of one match: tokens with the value that owns each.
+class Matcher {
+public:
+    Matcher(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line, bool keepApart)
+        : m_toks(tokens), m_cmd(command), m_line(line), m_keepApart(keepApart), m_owner(tokens.size(), -1) {
+        m_result.Operator = std::make_unique<TQVXOperator>();
+        m_result.Operator->Command = command;
+    }
+
+    TQVXMatch Ordered();
+    TQVXMatch Unordered();
+
+private:
+    struct Range {
+        std::size_t First, Last; // token indices covered by the value
+    };
+
+    std::string SourceOf(std::size_t first, std::size_t last) const {
+        return std::string(m_line.substr(m_toks[first].Begin, m_toks[last].End - m_toks[first].Begin));
+    }
+    std::size_t Count() const { return m_toks.size(); }
+    const TQVXParam& P(int r) const { return *m_cmd->Params[static_cast<std::size_t>(r)]; }
+    bool Free(std::size_t s) const { return m_owner[s] < 0; }
+
+    int AddValue(int r, std::size_t first, std::size_t last) {
+        TQVXOperatorParameterValue v;
+        v.Param = &P(r);
+        v.Text = SourceOf(first, last);
+        v.Source = v.Text;
+        m_result.Operator->Values.push_back(std::move(v));
+        m_ranges.push_back({first, last});
+        m_valueParam.push_back(r);
+        const int id = static_cast<int>(m_ranges.size()) - 1;
+        for (std::size_t k = first; k <= last; ++k) m_owner[k] = id;
+        return id;
+    }
+    // Extends a value over a neighbouring token when the text would still fit its parameter.
+    bool Extend(int id, std::size_t s) {
+        Range r = m_ranges[id];
+        if (s + 1 == r.First) r.First = s;
+        else if (s == r.Last + 1) r.Last = s;
+        else return false;
+        const std::string text = SourceOf(r.First, r.Last);
+        const TQVXParam& p = P(m_valueParam[id]);
+        if (!MatchesPattern(text, p.ParsingPattern)) return false;
+        auto& v = m_result.Operator->Values[static_cast<std::size_t>(id)];
+        v.Text = text;
+        v.Source = text;
+        m_ranges[id] = r;
+        m_owner[s] = id;
+        return true;
+    }
+    int ValueOfParam(int r) const {
+        for (std::size_t i = 0; i < m_valueParam.size(); ++i)
+            if (m_valueParam[i] == r) return static_cast<int>(i);
+        return -1;
+    }
+
+    void Take(int r, std::size_t s) {
+        AddValue(r, s, s);
+        m_usedParam[static_cast<std::size_t>(r)] = true;
+    }
+    std::vector<std::size_t> Candidates(int r) const;
+    void GlueToNeighbour(int r, std::size_t s);
+    void Finish();
+
+    const TQVXTokenList& m_toks;
+    const TQVXCommand* m_cmd;
+    std::string_view m_line;
+    bool m_keepApart;
+    std::vector<int> m_owner;
+    std::vector<Range> m_ranges;
+    std::vector<int> m_valueParam;
+    std::vector<bool> m_usedParam;
+    TQVXMatch m_result;
+};
+
+TQVXMatch Matcher::Ordered() {
+    const int m = m_cmd->ParamCount();
+    const std::size_t n = Count();
+    // The last parameter receives the rest of the line.
+    if (m > 0 && n > static_cast<std::size_t>(m)) {
+        TQVXTokenList merged(m_toks.begin(), m_toks.begin() + m);
+        merged.back().End = m_toks.back().End;
+        merged.back().Text = std::string(m_line.substr(merged.back().Begin, merged.back().End - merged.back().Begin));
+        return Matcher(merged, m_cmd, m_line, m_keepApart).Ordered();
+    }
+    std::vector<std::size_t> unmatched;
+    int j = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_toks[i].IsContinuation()) continue; // attached to a value in Finish
+        bool taken = false;
+        for (int r = j; r < m && !taken; ++r) {
+            if (Accepts(P(r), m_toks[i].Text)) {
+                AddValue(r, i, i);
+                j = r + 1;
+                taken = true;
+            }
+        }
+        if (!taken) unmatched.push_back(i);
+    }
+    // Unmatched tokens join a value that stands right next to them.
+    for (std::size_t u : unmatched) {
+        const bool glued = (u > 0 && !Free(u - 1) && Extend(m_owner[u - 1], u)) ||
+                           (u + 1 < n && !Free(u + 1) && Extend(m_owner[u + 1], u));
+        if (!glued) m_result.Complete = false;
+    }
+    Finish();
+    return std::move(m_result);
+}
+
+std::vector<std::size_t> Matcher::Candidates(int r) const {
+    std::vector<std::size_t> out;
+    const TQVXParam& p = P(r);
+    const bool byValue = p.ParamType == TQVXParamType::Boolean || p.ParamType == TQVXParamType::List;
+    for (std::size_t s = 0; s < Count(); ++s) {
+        if (m_toks[s].IsContinuation()) continue;
+        const std::string& t = m_toks[s].Text;
+        if (byValue ? IsAllowedValue(t, p.AllowedValues) : MatchesPattern(t, p.ParsingPattern)) out.push_back(s);
+    }
+    return out;
+}
+
+void Matcher::GlueToNeighbour(int r, std::size_t s) {
+    const int m = m_cmd->ParamCount();
+    const auto tryParam = [&](int q, std::size_t neighbour) {
+        if (!IsStringKind(P(q))) return false;
+        const int id = ValueOfParam(q);
+        if (id >= 0) return Extend(id, s);
+        if (!Free(neighbour)) return false;
+        const std::size_t first = std::min(s, neighbour), last = std::max(s, neighbour);
+        if (!MatchesPattern(SourceOf(first, last), P(q).ParsingPattern)) return false;
+        AddValue(q, first, last);
+        m_usedParam[static_cast<std::size_t>(q)] = true;
+        return true;
+    };
+    if (r > 0 && s > 0 && tryParam(r - 1, s - 1)) return;
+    if (r < m - 1 && s + 1 < Count()) tryParam(r + 1, s + 1);
+}
+
+TQVXMatch Matcher::Unordered() {
+    const int m = m_cmd->ParamCount();
+    m_usedParam.assign(static_cast<std::size_t>(m), false);
+    if (Count() == 0) return std::move(m_result);
+
+    std::vector<std::vector<std::size_t>> cands(static_cast<std::size_t>(m));
+    for (int r = 0; r < m; ++r) cands[static_cast<std::size_t>(r)] = Candidates(r);
+    const auto usedParam = [&](int r) { return m_usedParam[static_cast<std::size_t>(r)]; };
+
+    // Passes over three groups of parameters: other kinds, patterned strings, plain strings.
+    const auto group = [&](int r) {
+        const TQVXParam& p = P(r);
+        if (!IsStringKind(p)) return 0;
+        return IsPlainStringPattern(p.ParsingPattern) ? 2 : 1;
+    };
+    for (int g = 0; g < 3; ++g) {
+        std::vector<int> later;
+        for (int r = 0; r < m; ++r) {
+            if (group(r) != g) continue;
+            const auto& c = cands[static_cast<std::size_t>(r)];
+            if (c.size() == 1) {
+                if (Free(c[0]) && !usedParam(r)) Take(r, c[0]);
+            } else if (c.size() > 1) {
+                later.push_back(r);
+            }
+        }
+        for (int r : later) {
+            for (std::size_t s : cands[static_cast<std::size_t>(r)]) {
+                if (!Free(s)) continue;
+                const TQVXParam& p = P(r);
+                if (g < 2) {
+                    if (usedParam(r)) continue;
+                    if (MatchesPattern(m_toks[s].Text, p.ParsingPattern) || IsAllowedValue(m_toks[s].Text, p.AllowedValues))
+                        Take(r, s);
+                } else if (!usedParam(r)) {
+                    if (MatchesPattern(m_toks[s].Text, p.ParsingPattern)) Take(r, s);
+                    else GlueToNeighbour(r, s);
+                } else if (!Extend(ValueOfParam(r), s)) {
+                    GlueToNeighbour(r, s);
+                }
+            }
+        }
+    }
+    // Final pass: free tokens join a string value right next to them.
+    for (std::size_t s = 0; s < Count(); ++s) {
+        if (!Free(s) || m_toks[s].IsContinuation()) continue;
+        const auto joins = [&](std::size_t neighbour) {
+            const int id = m_owner[neighbour];
+            return id >= 0 && IsStringKind(P(m_valueParam[static_cast<std::size_t>(id)])) && Extend(id, s);
+        };
+        if (!(s > 0 && joins(s - 1)) && !(s + 1 < Count() && joins(s + 1))) m_result.Complete = false;
+    }
+    Finish();
+    return std::move(m_result);
+}
+
+// Attaches continuations to the value before them and checks that writing the
+// values back, one blank apart and in catalogue order, keeps the line's meaning.
+void Matcher::Finish() {
+    auto& values = m_result.Operator->Values;
+    for (std::size_t c = 0; c < Count(); ++c) {
+        if (!m_toks[c].IsContinuation() || !Free(c)) continue;
+        std::size_t prev = c;
+        while (prev > 0 && m_toks[prev - 1].IsContinuation() && Free(prev - 1)) --prev;
+        const int id = prev > 0 ? m_owner[prev - 1] : -1;
+        if (id < 0 || values[static_cast<std::size_t>(id)].LineBreak || prev != c) {
+            m_result.Complete = false;
+            continue;
+        }
+        values[static_cast<std::size_t>(id)].LineBreak = true;
+        m_owner[c] = id;
+    }
+    for (std::size_t s = 0; s < Count(); ++s)
+        if (Free(s)) m_result.Complete = false;
+
+    // Two values whose tokens touch (no blank between them in the script) would
+    // be written with a blank between them, which splits one argument in two.
+    std::size_t prev = Count();
+    for (std::size_t s = 0; s < Count(); ++s) {
+        if (m_toks[s].IsContinuation()) continue;
+        if (m_keepApart && prev < Count() && m_owner[prev] != m_owner[s]) {
+            const std::string_view between = m_line.substr(m_toks[prev].End, m_toks[s].Begin - m_toks[prev].End);
+            if (between.find_first_of(" \t") == std::string_view::npos) m_result.Complete = false;
+        }
+        prev = s;
+    }
+    // A continuation written after a value that moved would end the line early.
+    bool hasBreak = false;
+    for (const auto& v : values) hasBreak = hasBreak || v.LineBreak;
+    if (hasBreak) {
+        std::vector<std::size_t> order(values.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return m_valueParam[a] < m_valueParam[b]; });
+        for (std::size_t i = 0; i + 1 < order.size(); ++i)
+            if (m_ranges[order[i]].First > m_ranges[order[i + 1]].First) m_result.Complete = false;
+        if (!order.empty() && values[order.back()].LineBreak) m_result.Complete = false;
+    }
+}
+
+} // namespace
+
+TQVXMatch MatchCommand(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line,
+                       bool keepApart) {
+    if (!command) return {};
+    Matcher matcher(tokens, command, line, keepApart);
+    return command->Ordered ? matcher.Ordered() : matcher.Unordered();
+}
+
+std::unique_ptr<TQVXOperator> MatchCommand(const std::vector<std::string>& texts, const TQVXCommand* command) {
+    if (!command) return nullptr;
+    std::string line;
+    TQVXTokenList tokens;
+    for (const auto& t : texts) {
+        if (!line.empty()) line += ' ';
+        const auto begin = static_cast<std::uint32_t>(line.size());
+        line += t;
+        tokens.push_back({t, begin, static_cast<std::uint32_t>(line.size())});
+    }
+    return MatchCommand(tokens, command, line).Operator;
+}

@@ -1,0 +1,587 @@
+#include "model/parser.h"
+
+#include "model/textutils.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The tokenizer drops a caret that ends a text, so such a text cannot be
+// rebuilt from its tokens.
+bool EndsWithCaret(std::string_view s) { return !s.empty() && s.back() == '^'; }
+
+// An odd run of carets at the end continues the line; an even run is literal.
+bool EndsWithContinuation(std::string_view s) {
+    std::size_t run = 0;
+    while (run < s.size() && s[s.size() - 1 - run] == '^') ++run;
+    return run % 2 == 1;
+}
+
+bool HasBlankBetween(std::string_view line, const TQVXToken& a, const TQVXToken& b) {
+    return line.substr(a.End, b.Begin - a.End).find_first_of(" \t") != std::string_view::npos;
+}
+
+std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text) {
+    auto op = std::make_unique<TQVXOperator>();
+    op->Text = std::string(text);
+    return op;
+}
+
+// An operator without command that holds some text of the line, such as a
+// condition that names no known test.
+std::unique_ptr<TQVXOperator> TextOperator(std::string_view text) {
+    auto op = UnknownOperator(text);
+    TQVXOperatorParameterValue v;
+    v.Text = op->Text;
+    op->Values.push_back(std::move(v));
+    return op;
+}
+
+TQVXOperatorParameterValue TokenValue(const TQVXParam* param, const TQVXToken& token) {
+    TQVXOperatorParameterValue v;
+    v.Param = param;
+    v.Text = token.Text;
+    v.Source = token.Text;
+    return v;
+}
+
+// The first word of a line as the compound test sees it.
+std::string_view FirstWord(std::string_view line) {
+    const auto sep = line.find_first_of(" \t");
+    if (sep == std::string_view::npos || sep == 0) return {};
+    std::string_view word = line.substr(0, sep);
+    if (!word.empty() && word[0] == '@') word.remove_prefix(1);
+    return word;
+}
+
+} // namespace
+
+std::vector<TQVXLineOperator> FindLineOperators(std::string_view t) {
+    std::vector<TQVXLineOperator> hits;
+    bool inQuotes = false;
+    const std::size_t n = t.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes) continue;
+        if (c == '^') {
+            ++i; // the next character is taken literally
+            continue;
+        }
+        TQVXLineOperator hit;
+        hit.Begin = i;
+        if (c == '>' || c == '<') {
+            if (i > 0 && IsDigit(t[i - 1]) && (i == 1 || IsBlank(t[i - 2]))) {
+                hit.Handle = std::string(1, t[i - 1]);
+                hit.Begin = i - 1;
+            }
+            hit.Symbol = (c == '>' && i + 1 < n && t[i + 1] == '>') ? ">>" : std::string(1, c);
+            hit.End = i + hit.Symbol.size();
+            i = hit.End - 1;
+            // The & of a handle duplication (2>&1) belongs to the target.
+            if (hit.End + 1 < n && t[hit.End] == '&' && IsDigit(t[hit.End + 1])) i = hit.End + 1;
+        } else if (c == '|' || c == '&') {
+            hit.Symbol = (i + 1 < n && t[i + 1] == c) ? std::string(2, c) : std::string(1, c);
+            hit.End = i + hit.Symbol.size();
+            i = hit.End - 1;
+        } else {
+            continue;
+        }
+        hits.push_back(std::move(hit));
+    }
+    return hits;
+}
+
+bool IsCompoundLine(std::string_view line) {
+    if (!line.empty() && line[0] == ':') return false; // labels and :: comments
+    const std::string_view word = FirstWord(line);
+    if (SameTextAscii(word, "rem") || word == ":" || word == "::") return false;
+    const auto quote = word.find('"');
+    if (quote != std::string_view::npos) {
+        const auto caret = word.find('^');
+        if (caret == std::string_view::npos || quote != caret + 1) return false;
+    }
+    return !FindLineOperators(line).empty();
+}
+
+void TBATParser::ParseText(std::string_view text) {
+    Operators.Clear();
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    Operators.Reserve(lines.size());
+
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size();) {
+        std::string_view line = lines[i++];
+        if (EndsWithContinuation(line) && i < lines.size()) {
+            joined.assign(line);
+            while (i < lines.size()) {
+                const std::string_view next = lines[i++];
+                joined += "\r\n";
+                joined += next;
+                if (!EndsWithContinuation(next)) break;
+            }
+            line = joined;
+        }
+        Operators.Add(ParseLine(line));
+    }
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const {
+    std::string indent;
+    std::size_t p = 0;
+    while (p < line.size() && line[p] == ' ') ++p;
+    const std::size_t spaces = p;
+    while (p < line.size() && line[p] == '\t') ++p;
+    indent.assign(spaces, ' ');
+    indent.append(p - spaces, '\t');
+
+    std::string_view rest = line.substr(p);
+    const std::string_view body = TrimRight(rest);
+    const std::string_view trailing = rest.substr(body.size());
+    rest = body;
+
+    std::unique_ptr<TQVXOperator> op;
+    if (rest.empty()) {
+        op = std::make_unique<TQVXOperator>();
+        op->IsEmptyLine = true;
+        op->Indent = std::move(indent);
+        op->Trailing = std::string(trailing);
+        return op;
+    }
+
+    const auto sep = rest.find_first_of(" \t");
+    std::string_view word = (sep == std::string_view::npos || sep == 0) ? rest : rest.substr(0, sep);
+    bool noEcho = false;
+    // A doubled '@' cannot be written back from the flag alone; such a line stays as it is.
+    if (!word.empty() && word[0] == '@' && !(word.size() > 1 && word[1] == '@')) {
+        noEcho = true;
+        word.remove_prefix(1);
+        rest.remove_prefix(1);
+    }
+
+    std::string gap;
+    if (rest.size() > word.size() + 2) {
+        for (std::size_t i = word.size() + 1; i + 1 < rest.size() && IsBlank(rest[i]); ++i) gap += rest[i];
+    }
+
+    if (!(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
+        if (IsCompoundLine(rest)) {
+            op = BuildCompound(rest);
+            if (!op && rest[0] == ':') op = ParseLabel(rest);
+        } else if (SameTextAscii(word, "if") && Find("if")) {
+            op = BuildIf(rest, word);
+        } else if (SameTextAscii(word, "for") && Find("for")) {
+            op = BuildFor(rest, word);
+        } else if (const TQVXCommand* cmd = Find(word); cmd && cmd->Name != ":") {
+            op = ParseCommand(rest, word, cmd);
+        } else if (rest[0] == ':') {
+            op = ParseLabel(rest);
+        }
+    }
+    if (op && op->Command && op->Command->Name == ":") gap = op->Gap; // labels keep their own
+    if (!op) {
+        op = UnknownOperator(rest);
+        TQVXOperatorParameterValue v;
+        v.Text = std::string(rest.substr(std::min(word.size() + 1, rest.size())));
+        op->Values.push_back(std::move(v));
+    }
+    op->NoEcho = noEcho;
+    op->UnescapeValues();
+    op->Indent = std::move(indent);
+    op->Gap = std::move(gap);
+    op->Trailing = std::string(trailing);
+    return op;
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, std::string_view word,
+                                                       const TQVXCommand* command) const {
+    const std::size_t argStart = std::min(word.size() + 1, line.size());
+    std::string_view args = line.substr(argStart);
+    if (EndsWithCaret(args)) return nullptr;
+    TQVXTokenList tokens;
+    if (SameTextAscii(word, "rem")) {
+        // The whole comment is one value; the blanks before it are the gap.
+        std::size_t lead = 0;
+        while (lead < args.size() && IsBlank(args[lead])) ++lead;
+        if (lead < args.size())
+            tokens.push_back({std::string(args.substr(lead)), static_cast<std::uint32_t>(argStart + lead),
+                              static_cast<std::uint32_t>(line.size())});
+    } else {
+        Tokenize(args, word, tokens, static_cast<std::uint32_t>(argStart));
+    }
+    TQVXMatch match = MatchCommand(tokens, command, line);
+    if (!match.Complete) return nullptr;
+    match.Operator->Text = std::string(args);
+    match.Operator->Word = std::string(word);
+    return std::move(match.Operator);
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) const {
+    const TQVXCommand* label = Find(":");
+    if (!label || EndsWithCaret(line)) return nullptr;
+    std::size_t lead = 1;
+    while (lead < line.size() && IsBlank(line[lead])) ++lead;
+    TQVXTokenList tokens;
+    Tokenize(line.substr(lead), ":", tokens, static_cast<std::uint32_t>(lead));
+    TQVXMatch match = MatchCommand(tokens, label, line);
+    if (!match.Complete) return nullptr;
+    auto& op = match.Operator;
+    op->Text = std::string(line.substr(1));
+    op->Word = ":";
+    op->Gap = std::string(line.substr(1, lead - 1));
+    return std::move(op);
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::size_t begin, std::size_t end) const {
+    return ParseLine(line.substr(begin, end - begin));
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) const {
+    const auto hits = FindLineOperators(line);
+    if (hits.empty()) return nullptr;
+    // Split where cmd binds least: '&', then '&&' and '||', then '|'; a command
+    // with several redirections is split at its last one.
+    const TQVXLineOperator* split = nullptr;
+    for (const auto& group : {std::initializer_list<const char*>{"&"}, {"&&", "||"}, {"|"}}) {
+        for (const auto& h : hits) {
+            for (const char* s : group)
+                if (h.Symbol == s) split = &h;
+            if (split) break;
+        }
+        if (split) break;
+    }
+    if (!split) split = &hits.back();
+
+    const std::string_view left = TrimRight(line.substr(0, split->Begin));
+    if (left.empty()) return nullptr;
+    std::size_t after = split->End;
+    while (after < line.size() && IsBlank(line[after])) ++after;
+    if (after >= line.size()) return nullptr;
+
+    const TQVXCommand* command = Find(split->Symbol);
+    if (!command) return nullptr;
+    std::unique_ptr<TQVXOperator> op;
+    if (split->IsRedirection()) {
+        // The target is the one word after the symbol; anything after it would
+        // belong to the command and cannot be written back in this shape.
+        std::size_t end = after;
+        bool inQuotes = false;
+        for (; end < line.size(); ++end) {
+            if (line[end] == '"') inQuotes = !inQuotes;
+            else if (line[end] == '^' && !inQuotes) ++end;
+            else if (IsBlank(line[end]) && !inQuotes) break;
+        }
+        end = std::min(end, line.size());
+        if (!TrimRight(line.substr(end)).empty()) return nullptr;
+        const std::string target(line.substr(after, end - after));
+        if (EndsWithCaret(target)) return nullptr;
+        TQVXTokenList tokens{{target, static_cast<std::uint32_t>(after), static_cast<std::uint32_t>(end)}};
+        TQVXMatch match = MatchCommand(tokens, command, line);
+        if (!match.Complete || match.Operator->Values.empty()) return nullptr;
+        op = std::move(match.Operator);
+        op->Handle = split->Handle;
+        op->SubOperators.push_back(ParsePart(line, 0, left.size()));
+    } else {
+        op = std::make_unique<TQVXOperator>();
+        op->Command = command;
+        op->SubOperators.push_back(ParsePart(line, 0, left.size()));
+        op->SubOperators.push_back(ParsePart(line, after, line.size()));
+    }
+    op->Word = split->Symbol;
+    op->SymbolBefore = std::string(line.substr(left.size(), split->Begin - left.size()));
+    op->SymbolAfter = std::string(line.substr(split->End, after - split->End));
+    op->Text = std::string(line);
+    return op;
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::string_view word) const {
+    const TQVXCommand* ifCmd = Find("if");
+    const std::size_t argStart = std::min(word.size() + 1, line.size());
+    const std::string_view args = line.substr(argStart);
+    if (EndsWithCaret(args)) return nullptr;
+    TQVXTokenList toks;
+    Tokenize(args, "if", toks, static_cast<std::uint32_t>(argStart));
+    for (const auto& t : toks)
+        if (t.IsContinuation()) return nullptr;
+
+    auto op = std::make_unique<TQVXOperator>();
+    op->Command = ifCmd;
+    op->Word = std::string(word);
+    op->Text = std::string(args);
+    if (toks.empty()) {
+        op->SubOperators.resize(2);
+        return op;
+    }
+    if (toks.size() < 2) return nullptr;
+
+    // Leading /i and not, once each and in either order.
+    std::size_t first = 0;
+    for (bool again = true; again && first < toks.size();) {
+        again = false;
+        for (const char* name : {"/i", "[not]"}) {
+            const std::string_view keyword = name[0] == '[' ? "not" : name;
+            const TQVXParam* param = ifCmd->FindParam(name);
+            if (first < toks.size() && param && !op->ValueOf(param) && SameTextAscii(toks[first].Text, keyword)) {
+                op->Values.push_back(TokenValue(param, toks[first++]));
+                again = true;
+            }
+        }
+    }
+    std::size_t last = toks.size(); // one past the last token of condition and command
+    std::unique_ptr<TQVXOperator> elseCommand;
+    for (std::size_t e = first; e + 1 < toks.size(); ++e) {
+        if (!SameTextAscii(toks[e].Text, "else")) continue;
+        if (e == first || !HasBlankBetween(line, toks[e - 1], toks[e]) || !HasBlankBetween(line, toks[e], toks[e + 1]))
+            return nullptr;
+        elseCommand = ParsePart(line, toks[e + 1].Begin, toks.back().End);
+        if (const TQVXParam* p = ifCmd->FindParam("else")) op->Values.push_back(TokenValue(p, toks[e]));
+        else return nullptr;
+        last = e;
+        break;
+    }
+    if (first >= last) return nullptr;
+    if (first > 0 && !HasBlankBetween(line, toks[first - 1], toks[first])) return nullptr;
+
+    std::size_t w = last;
+    for (std::size_t k = first; k < last && w == last; ++k)
+        if (Find(toks[k].Text)) w = k;
+
+    std::unique_ptr<TQVXOperator> condition;
+    std::size_t commandStart = last;
+    const auto textOf = [&](std::size_t a, std::size_t b) { // tokens a..b-1
+        return line.substr(toks[a].Begin, toks[b - 1].End - toks[a].Begin);
+    };
+    if (w == last) {
+        condition = TextOperator(textOf(first, last));
+    } else if (w == first || (w == first + 1 && IsComparison(toks[w].Text))) {
+        const TQVXCommand* test = Find(toks[w].Text);
+        TQVXTokenList operands;
+        std::size_t condEnd;
+        if (w == first) {
+            if (IsComparison(toks[w].Text)) return nullptr;
+            condEnd = std::min(last, w + 1 + static_cast<std::size_t>(test->ParamCount()));
+            operands.assign(toks.begin() + static_cast<std::ptrdiff_t>(w + 1), toks.begin() + static_cast<std::ptrdiff_t>(condEnd));
+        } else {
+            condEnd = std::min(last, w + 2);
+            operands.push_back(toks[first]);
+            if (w + 1 < last) operands.push_back(toks[w + 1]);
+        }
+        // A comparison writes its own operator between the operands.
+        TQVXMatch match = MatchCommand(operands, test, line, w == first);
+        if (match.Complete) {
+            condition = std::move(match.Operator);
+            condition->Word = toks[w].Text;
+            condition->Text = std::string(textOf(first, condEnd));
+        } else {
+            condition = TextOperator(textOf(first, condEnd));
+        }
+        commandStart = condEnd;
+    } else {
+        condition = TextOperator(textOf(first, w));
+        commandStart = w;
+    }
+    // Condition and command must be apart in the script: they are written with blanks between.
+    if (commandStart < last && !HasBlankBetween(line, toks[commandStart - 1], toks[commandStart])) return nullptr;
+
+    condition->UnescapeValues();
+    op->SubOperators.push_back(std::move(condition));
+    op->SubOperators.push_back(commandStart < last ? ParsePart(line, toks[commandStart].Begin, toks[last - 1].End) : nullptr);
+    if (elseCommand) op->SubOperators.push_back(std::move(elseCommand));
+    return op;
+}
+
+std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::string_view word) const {
+    const TQVXCommand* forCmd = Find("for");
+    const std::size_t argStart = std::min(word.size() + 1, line.size());
+    const std::string_view args = line.substr(argStart);
+    if (EndsWithCaret(args)) return nullptr;
+    TQVXTokenList toks;
+    Tokenize(args, "for", toks, static_cast<std::uint32_t>(argStart));
+    if (toks.size() <= 4) return nullptr;
+    std::size_t in = 0, d = 0;
+    for (std::size_t k = 1; k < toks.size() && !in; ++k)
+        if (SameTextAscii(toks[k].Text, "in")) in = k;
+    for (std::size_t k = 0; k < toks.size() && !d; ++k)
+        if (SameTextAscii(toks[k].Text, "do")) d = k;
+    if (!in || d <= in + 1) return nullptr;
+
+    // The pieces in script order: switches, options or root, variable, in, set, do.
+    TQVXTokenList pieces(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(in + 1));
+    TQVXToken set{{}, toks[in + 1].Begin, toks[d - 1].End};
+    set.Text = std::string(line.substr(set.Begin, set.End - set.Begin));
+    pieces.push_back(set);
+    pieces.push_back(toks[d]);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (pieces[k].IsContinuation()) return nullptr;
+        if (k > 0 && !HasBlankBetween(line, pieces[k - 1], pieces[k])) return nullptr;
+    }
+    if (d + 1 < toks.size() && !HasBlankBetween(line, toks[d], toks[d + 1])) return nullptr;
+
+    std::unique_ptr<TQVXOperator> op;
+    if (forCmd->ParamCount() >= 10) {
+        // The standard layout: /d /r /l /f, options, root, variable, in, set, do.
+        // Assigning by position avoids mistaking %%f for an option, which any
+        // pattern would accept.
+        op = std::make_unique<TQVXOperator>();
+        op->Command = forCmd;
+        int lastIndex = -1;
+        const auto add = [&](int index, const TQVXToken& t) {
+            if (index <= lastIndex) return false;
+            op->Values.push_back(TokenValue(forCmd->GetParam(index), t));
+            lastIndex = index;
+            return true;
+        };
+        bool fSwitch = false, rSwitch = false;
+        const std::size_t variable = in - 1;
+        for (std::size_t k = 0; k < variable; ++k) {
+            const TQVXParam* sw = forCmd->FindParam(toks[k].Text);
+            const int index = forCmd->IndexOfParam(sw);
+            if (sw && index >= 0 && index <= 3) {
+                fSwitch = fSwitch || index == 3;
+                rSwitch = rSwitch || index == 1;
+                if (!add(index, toks[k])) return nullptr;
+            } else if (!((fSwitch && add(4, toks[k])) || (rSwitch && add(5, toks[k])))) {
+                return nullptr;
+            }
+        }
+        if (!add(6, toks[variable]) || !add(7, toks[in]) || !add(8, set) || !add(9, toks[d])) return nullptr;
+    } else {
+        TQVXMatch match = MatchCommand(pieces, forCmd, line);
+        if (!match.Complete) return nullptr;
+        op = std::move(match.Operator);
+        int previous = -1;
+        for (const auto& v : op->Values) { // written in catalogue order, so it must be the script's
+            const int index = forCmd->IndexOfParam(v.Param);
+            if (index < previous) return nullptr;
+            previous = index;
+        }
+    }
+    op->Word = std::string(word);
+    op->Text = std::string(args);
+    op->SubOperators.push_back(d + 1 < toks.size() ? ParsePart(line, toks[d + 1].Begin, line.size()) : nullptr);
+    return op;
+}
+
+std::string TBATParser::GetScriptText() const {
+    std::string out;
+    for (int i = 0; i < Operators.Count(); ++i) {
+        out += Operators.Get(i)->GetLine();
+        out += "\r\n";
+    }
+    return out;
+}
+
+namespace {
+
+struct ColorEntry {
+    const char* Name;
+    const char* Tag;
+};
+
+constexpr ColorEntry kColors[] = {
+    {"red", "<font color=\"#0000FF\"> "},    {"green", "<font color=\"#339900\"> "},
+    {"blue", "<font color=\"#FF0000\"> "},   {"black", "<font color=\"#000000\"> "},
+    {"yellow", "<font color=\"#00CBCB\"> "}, {"cyan", "<font color=\"#999900\"> "},
+    {"magenta", "<font color=\"#CC33FF\"> "}, {"navy", "<font color=\"#993300\"> "},
+    {"orange", "<font color=\"#1A64FF\"> "}, {"purple", "<font color=\"#880052\"> "},
+    {"maroon", "<font color=\"#000099\"> "}, {"aqua", "<font color=\"#FF9900\"> "},
+    {"lime", "<font color=\"#33CC00\"> "},   {"silver", "<font color=\"#999999\"> "},
+    {"olive", "<font color=\"#009999\"> "},  {"gray", "<font color=\"#555555\"> "},
+};
+
+// Rows are separated by line breaks, so text shown in a row must not hold any.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && text.substr(i, 3) == "^\r\n") {
+            out += ' ';
+            i += 2;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            out += ' ';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool ParseIndex(std::string_view s, int& value) {
+    if (s.empty() || s.size() > 9) return false;
+    value = 0;
+    for (char c : s) {
+        if (!IsDigit(c)) return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ColorFontTag(std::string_view colorName) {
+    for (const auto& e : kColors)
+        if (SameTextAscii(colorName, e.Name)) return e.Tag;
+    return "<font color=\"#000000\"> ";
+}
+
+std::string TBATParser::RenderItem(const TQVXOperator* op) {
+    if (!op) return {};
+    if (!op->Command) return HtmlEscapeAngles(OneLine(op->Text));
+    const TQVXCommand& cmd = *op->Command;
+    std::string row;
+    const std::string& tpl = cmd.Short;
+    for (std::size_t i = 0; i < tpl.size(); ++i) {
+        if (tpl[i] != '$') {
+            row += tpl[i] == '<' ? "&lt;" : tpl[i] == '>' ? "&gt;" : std::string(1, tpl[i]);
+            continue;
+        }
+        const auto close = tpl.find('$', i + 1);
+        if (close == std::string::npos) break;
+        std::string_view name = std::string_view(tpl).substr(i + 1, close - i - 1);
+        i = close;
+        int index = 0;
+        if (name.find("sub") != std::string_view::npos) {
+            if (ParseIndex(name.substr(3), index)) row += RenderItem(op->SubOperator(static_cast<std::size_t>(index)));
+        } else if (ParseIndex(name, index)) {
+            if (const auto* v = op->ValueByIndex(index))
+                row += "<i> <font color=\"#000000\"> " + HtmlEscapeAngles(OneLine(v->Text)) + " </font> </i>";
+        }
+    }
+    if (cmd.Color.empty()) return row;
+    return ColorFontTag(cmd.Color) + row + " </font>";
+}
+
+std::string TBATParser::BuildItems() {
+    std::string out;
+    RowMap.clear();
+    for (int i = 0; i < Operators.Count(); ++i) {
+        const TQVXOperator* op = Operators.Get(i);
+        if (op->IsEmptyLine && !DisplayEmptyLines) continue;
+        if (!RowMap.empty()) out += "\r\n";
+        out += RenderItem(op);
+        RowMap.push_back(i);
+    }
+    return out;
+}
+
+std::string TBATParser::ParseAndBuildItems(std::string_view text) {
+    ParseText(text);
+    return BuildItems();
+}

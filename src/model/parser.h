@@ -1,0 +1,68 @@
+#pragma once
+// TBATParser: turns script text into a document's operator list and back, and
+// renders the operators as Simple Mode rows.
+
+#include "model/matcher.h"
+#include "model/operator.h"
+#include "model/tokenizer.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An unquoted, unescaped operator of a command line: a redirection (with its
+// handle digit, as in 2>nul), a pipe, or a chain.
+struct TQVXLineOperator {
+    std::size_t Begin = 0; // the handle digit or the symbol
+    std::size_t End = 0;   // just past the symbol
+    std::string Symbol;    // ">", ">>", "<", "|", "||", "&", "&&"
+    std::string Handle;
+    bool IsRedirection() const { return Symbol == ">" || Symbol == ">>" || Symbol == "<"; }
+};
+
+// The operators of a line as cmd sees them: quotes and carets hide them.
+std::vector<TQVXLineOperator> FindLineOperators(std::string_view line);
+// True when the line chains, pipes or redirects commands (comments and labels never do).
+bool IsCompoundLine(std::string_view line);
+
+class TBATParser {
+public:
+    explicit TBATParser(const TQVXCommandList* commands) : Commands(commands) {}
+    TBATParser(const TBATParser&) = delete;
+    TBATParser& operator=(const TBATParser&) = delete;
+
+    TQVXOperatorList Operators;
+    const TQVXCommandList* Commands;
+    // Row k of the Simple Mode list shows the operator at index RowMap[k].
+    std::vector<int> RowMap;
+    // Whether empty lines get a Simple Mode row.
+    bool DisplayEmptyLines = false;
+
+    // Rebuilds Operators from script text, one operator per logical line.
+    void ParseText(std::string_view text);
+    // Parses one logical line (continuations included) into a new operator.
+    std::unique_ptr<TQVXOperator> ParseLine(std::string_view line) const;
+    // The script text of Operators, CR LF after every line; throws GeneratorError.
+    std::string GetScriptText() const;
+
+    // The Simple Mode list text, rows separated by CR LF; refills RowMap.
+    std::string BuildItems();
+    std::string ParseAndBuildItems(std::string_view text);
+    // The markup of one Simple Mode row.
+    static std::string RenderItem(const TQVXOperator* op);
+
+    std::unique_ptr<TQVXOperator> BuildCompound(std::string_view line) const;
+    std::unique_ptr<TQVXOperator> BuildIf(std::string_view line, std::string_view word) const;
+    std::unique_ptr<TQVXOperator> BuildFor(std::string_view line, std::string_view word) const;
+
+private:
+    std::unique_ptr<TQVXOperator> ParseLabel(std::string_view line) const;
+    std::unique_ptr<TQVXOperator> ParseCommand(std::string_view line, std::string_view word,
+                                               const TQVXCommand* command) const;
+    std::unique_ptr<TQVXOperator> ParsePart(std::string_view line, std::size_t begin, std::size_t end) const;
+    const TQVXCommand* Find(std::string_view name) const { return Commands ? Commands->FindCommand(name) : nullptr; }
+};
+
+// The font tag of a row for a colour name.
+std::string ColorFontTag(std::string_view colorName);

@@ -1,0 +1,34 @@
+#pragma once
+// Small text and file helpers shared by the parser, the windows and the wizards.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TQVXParam;
+
+// Every entry followed by one blank.
+std::string JoinWithTrailingBlanks(const std::vector<std::string>& items);
+// Entries separated by single blanks.
+std::string JoinWithBlanks(const std::vector<std::string>& items);
+// '<' and '>' as "&lt;" and "&gt;".
+std::string HtmlEscapeAngles(std::string_view text);
+// Every run of '@' becomes one '@'.
+std::string CollapseAt(std::string_view text);
+// "==", "%", "%%" and, in any letter case, equ neq lss leq gtr geq.
+bool IsComparison(std::string_view word);
+bool IsIntInArray(int value, const std::vector<int>& array);
+bool IsDigitOrMinus(char c);
+
+// "par<index>-" and ten random digits, with "required" in front for required parameters.
+std::string MakeParamRowName(int index, const TQVXParam& param);
+// A file name of 32 random digits plus the extension that does not exist in the
+// folder; with the folder in front when withFolder is set.
+std::string MakeUniqueFileName(const std::string& folder, const std::string& extension, bool withFolder);
+// The folder for temporary files, with a trailing separator.
+std::string GetTempDirectory();
+// Deletes the folder with everything in it; failures are ignored.
+void DeleteDirectoryTree(const std::string& folder);
+
+// Replaces the first %owner%, %year%, %date% and %time% (any letter case).
+std::string ExpandCopyrightPlaceholders(std::string_view text, const std::string& owner);

@@ -1,0 +1,23 @@
+#pragma once
+// Cuts the arguments of one logical line into tokens.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One token with the place it came from, so that values made of several tokens
+// can keep the exact text between them.
+struct TQVXToken {
+    std::string Text;
+    std::uint32_t Begin = 0; // offset of the first character in the tokenized line
+    std::uint32_t End = 0;   // offset just past the last character
+    bool IsContinuation() const { return Text == "^\r\n"; }
+};
+
+using TQVXTokenList = std::vector<TQVXToken>;
+
+// Tokenizes text; offsets are shifted by base so they refer to an enclosing line.
+void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList& tokens, std::uint32_t base = 0);
+// The token texts alone.
+std::vector<std::string> TokenTexts(const TQVXTokenList& tokens);

@@ -1,0 +1,23 @@
+#include "platform/appdir.h"
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+std::string ExecutableDirectory(const char* argv0) {
+    std::error_code ec;
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    if (n > 0 && n < std::size(buffer)) return fs::path(std::wstring(buffer, n)).parent_path().string();
+#else
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self.parent_path().string();
+#endif
+    if (argv0) return fs::absolute(fs::path(argv0), ec).parent_path().string();
+    return fs::current_path(ec).string();
+}
