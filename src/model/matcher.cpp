@@ -6,6 +6,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr std::size_t kMaxUnorderedTokens = 2000;
+
 bool IsPlainStringPattern(std::string_view pattern) {
     return pattern.size() == 8 && LowerAscii(pattern) == "$string$";
 }
@@ -153,7 +155,7 @@ private:
         return id;
     }
     // Extends a value over a neighbouring token when the text would still fit its parameter.
-    bool Extend(int id, std::size_t s) {
+    bool Extend(int id, std::size_t s, bool checkAllowed = false) {
         Range r = m_ranges[id];
         if (s + 1 == r.First) r.First = s;
         else if (s == r.Last + 1) r.Last = s;
@@ -161,6 +163,7 @@ private:
         const std::string text = SourceOf(r.First, r.Last);
         const TQVXParam& p = P(m_valueParam[id]);
         if (!MatchesPattern(text, p.ParsingPattern)) return false;
+        if (checkAllowed && !IsAllowedValue(text, p.AllowedValues)) return false;
         auto& v = m_result.Operator->Values[static_cast<std::size_t>(id)];
         v.Text = text;
         v.Source = text;
@@ -219,8 +222,8 @@ TQVXMatch Matcher::Ordered() {
     }
     // Unmatched tokens join a value that stands right next to them.
     for (std::size_t u : unmatched) {
-        const bool glued = (u > 0 && !Free(u - 1) && Extend(m_owner[u - 1], u)) ||
-                           (u + 1 < n && !Free(u + 1) && Extend(m_owner[u + 1], u));
+        const bool glued = (u > 0 && !Free(u - 1) && Extend(m_owner[u - 1], u, true)) ||
+                           (u + 1 < n && !Free(u + 1) && Extend(m_owner[u + 1], u, true));
         if (!glued) m_result.Complete = false;
     }
     Finish();
@@ -260,6 +263,12 @@ TQVXMatch Matcher::Unordered() {
     const int m = m_cmd->ParamCount();
     m_usedParam.assign(static_cast<std::size_t>(m), false);
     if (Count() == 0) return std::move(m_result);
+    // Gluing token after token grows values one token at a time; on lines with
+    // thousands of arguments that would take quadratic time, so they stay text.
+    if (Count() > kMaxUnorderedTokens) {
+        m_result.Complete = false;
+        return std::move(m_result);
+    }
 
     std::vector<std::vector<std::size_t>> cands(static_cast<std::size_t>(m));
     for (int r = 0; r < m; ++r) cands[static_cast<std::size_t>(r)] = Candidates(r);

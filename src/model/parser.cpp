@@ -4,6 +4,11 @@
 
 namespace {
 
+// Real scripts nest a few levels; this bound keeps hostile input from
+// exhausting the stack while parsing or writing back.
+constexpr int kMaxNesting = 64;
+constexpr std::size_t kMaxLineOperators = 256;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -176,9 +181,13 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
         rest.remove_prefix(1);
     }
 
+    // The blanks after the command word, less the one separating blank, which is
+    // written back as the last one so that a tab among them keeps its place.
     std::string gap;
     if (rest.size() > word.size() + 2) {
-        for (std::size_t i = word.size() + 1; i + 1 < rest.size() && IsBlank(rest[i]); ++i) gap += rest[i];
+        std::size_t end = word.size();
+        while (end + 1 < rest.size() && IsBlank(rest[end])) ++end;
+        if (end > word.size()) gap.assign(rest.substr(word.size(), end - word.size() - 1));
     }
 
     if (!(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
@@ -250,12 +259,17 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) cons
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::size_t begin, std::size_t end) const {
-    return ParseLine(line.substr(begin, end - begin));
+    const std::string_view part = line.substr(begin, end - begin);
+    if (m_depth >= kMaxNesting) return TextOperator(part);
+    ++m_depth;
+    auto op = ParseLine(part);
+    --m_depth;
+    return op;
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) const {
     const auto hits = FindLineOperators(line);
-    if (hits.empty()) return nullptr;
+    if (hits.empty() || hits.size() > kMaxLineOperators) return nullptr;
     // Split where cmd binds least: '&', then '&&' and '||', then '|'; a command
     // with several redirections is split at its last one.
     const TQVXLineOperator* split = nullptr;

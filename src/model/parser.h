@@ -62,6 +62,10 @@ private:
                                                const TQVXCommand* command) const;
     std::unique_ptr<TQVXOperator> ParsePart(std::string_view line, std::size_t begin, std::size_t end) const;
     const TQVXCommand* Find(std::string_view name) const { return Commands ? Commands->FindCommand(name) : nullptr; }
+
+    // How deep the current line is nested in compound lines; absurdly deep
+    // lines are kept as text instead of exhausting the stack.
+    mutable int m_depth = 0;
 };
 
 // The font tag of a row for a colour name.

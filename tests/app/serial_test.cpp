@@ -1,0 +1,70 @@
+// The "serial" command line, run as the real program without any display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Serial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("quivex-serial-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(m_dir);
+    }
+    // Runs quivex with no display and a settings folder of its own.
+    int Run(const std::string& args) {
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
+                                (m_dir / "config").string() + "' '" QUIVEX_APP_DIR "/quivex' " + args + " >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = m_dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(Serial, WritesTheRegeneratedTextBesideTheScript) {
+    // Whatever the delivered command set holds, these lines come back as they
+    // were, with CR LF after every line.
+    const std::string script = Write("a.bat", "@echo off\necho a   b\rdir >nul 2>&1\r\n\r\n  :: note\r\necho last");
+    EXPECT_EQ(Run("serial '" + script + "'"), 0);
+    EXPECT_EQ(Read(script + "~"), "@echo off\r\necho a   b\r\ndir >nul 2>&1\r\n\r\n  :: note\r\necho last\r\n");
+    EXPECT_EQ(Read(script), "@echo off\necho a   b\rdir >nul 2>&1\r\n\r\n  :: note\r\necho last") << "the script itself is untouched";
+    EXPECT_FALSE(fs::exists(m_dir / "config")) << "serial writes no settings";
+}
+
+TEST_F(Serial, FailuresWriteNothing) {
+    EXPECT_NE(Run("serial '" + (m_dir / "missing.bat").string() + "'"), 0);
+    EXPECT_FALSE(fs::exists(m_dir / "missing.bat~"));
+    EXPECT_NE(Run("serial '" + m_dir.string() + "'"), 0) << "a folder is no script";
+    EXPECT_NE(Run("serial"), 0);
+
+    const std::string script = Write("b.bat", "echo x\r\n");
+    fs::create_directories(m_dir / "ro");
+    const std::string locked = Write("ro/c.bat", "echo y\r\n");
+    fs::permissions(m_dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() != 0) { // root may write anywhere
+        EXPECT_NE(Run("serial '" + locked + "'"), 0);
+        EXPECT_FALSE(fs::exists(locked + "~"));
+    }
+    EXPECT_EQ(Run("serial '" + script + "'"), 0);
+}

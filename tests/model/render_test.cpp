@@ -1,0 +1,116 @@
+// Simple Mode rows and the small text helpers.
+#include "model/textutils.h"
+#include "platform/codepage.h"
+#include "testcatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+const std::string kValueOpen = "<i> <font color=\"#000000\"> ";
+const std::string kValueClose = " </font> </i>";
+
+std::string RenderLine(const char* line) {
+    TBATParser parser(&TestCatalogue());
+    auto op = parser.ParseLine(line);
+    return TBATParser::RenderItem(op.get());
+}
+
+} // namespace
+
+TEST(RenderItem, Rows) {
+    EXPECT_EQ(RenderLine("copy a b"),
+              "<font color=\"#FF0000\"> Copy " + kValueOpen + "a" + kValueClose + " to " + kValueOpen + "b" + kValueClose + " </font>");
+    EXPECT_EQ(RenderLine("echo a^<b"), "<font color=\"#339900\"> Print " + kValueOpen + "a&lt;b" + kValueClose + " </font>");
+    TQVXOperator unknown;
+    unknown.Text = "a > b";
+    EXPECT_EQ(TBATParser::RenderItem(&unknown), "a &gt; b");
+    EXPECT_EQ(RenderLine("echo a ^\r\nb"), "<font color=\"#339900\"> Print " + kValueOpen + "a  b" + kValueClose + " </font>")
+        << "a row never holds a line break";
+    EXPECT_EQ(TBATParser::RenderItem(nullptr), "");
+    // The condition command has no colour; its row nests inside the IF's.
+    EXPECT_EQ(RenderLine("if exist x del x"),
+              "<font color=\"#1A64FF\"> If  file " + kValueOpen + "x" + kValueClose + " exists then <font color=\"#0000FF\"> Delete " +
+                  kValueOpen + "x" + kValueClose + " </font> else  </font>");
+}
+
+TEST(RenderItem, ColourNames) {
+    EXPECT_EQ(ColorFontTag("RED"), "<font color=\"#0000FF\"> ");
+    EXPECT_EQ(ColorFontTag("gray"), "<font color=\"#555555\"> ");
+    EXPECT_EQ(ColorFontTag("pink"), "<font color=\"#000000\"> ");
+}
+
+TEST(RenderItem, TemplatePlaceholders) {
+    TQVXCommand cmd;
+    cmd.Name = "t";
+    cmd.Short = "<$0$> $sub1$ $sub0$ $x$ $";
+    auto p = std::make_unique<TQVXParam>();
+    cmd.Params.push_back(std::move(p));
+    TQVXOperator op;
+    op.Command = &cmd;
+    auto sub = std::make_unique<TQVXOperator>();
+    sub->Text = "inner";
+    op.SubOperators.push_back(std::move(sub));
+    EXPECT_EQ(TBATParser::RenderItem(&op), "&lt;&gt;  inner  ") << "missing values, slots and bad names add nothing";
+}
+
+TEST(BuildItems, RowMapSkipsEmptyLinesUnlessShown) {
+    TBATParser parser(&TestCatalogue());
+    const std::string rows = parser.ParseAndBuildItems("\r\ncls\r\n  \r\npause\r\n");
+    EXPECT_EQ(parser.RowMap, (std::vector<int>{1, 3}));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1);
+    parser.DisplayEmptyLines = true;
+    parser.BuildItems();
+    EXPECT_EQ(parser.RowMap, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(TextUtils, Helpers) {
+    EXPECT_EQ(CollapseAt("a@@@b"), "a@b");
+    EXPECT_EQ(CollapseAt("a@b"), "a@b");
+    EXPECT_EQ(JoinWithBlanks({"a"}), "a");
+    EXPECT_EQ(JoinWithBlanks({}), "");
+    EXPECT_EQ(JoinWithBlanks({"a", "b"}), "a b");
+    EXPECT_EQ(JoinWithTrailingBlanks({"a", "b"}), "a b ");
+    EXPECT_EQ(HtmlEscapeAngles("<a>&"), "&lt;a&gt;&");
+    for (const char* w : {"==", "%", "%%", "EQU", "neq", "Lss", "leq", "gtr", "geq"}) EXPECT_TRUE(IsComparison(w)) << w;
+    EXPECT_FALSE(IsComparison("="));
+    EXPECT_TRUE(IsIntInArray(3, {1, 3}));
+    EXPECT_FALSE(IsIntInArray(2, {}));
+    EXPECT_TRUE(IsDigitOrMinus('-'));
+    EXPECT_FALSE(IsDigitOrMinus('+'));
+
+    const std::string year = std::to_string(1900 + [] { std::time_t t = std::time(nullptr); return std::localtime(&t)->tm_year; }());
+    EXPECT_EQ(ExpandCopyrightPlaceholders("(c) %YEAR% %year% by %Owner%", "Ann"), "(c) " + year + " %year% by Ann");
+
+    TQVXParam required;
+    required.Needful = true;
+    EXPECT_TRUE(std::regex_match(MakeParamRowName(3, required), std::regex("requiredpar3-[0-9]{10}")));
+    EXPECT_TRUE(std::regex_match(MakeParamRowName(0, TQVXParam{}), std::regex("par0-[0-9]{10}")));
+}
+
+TEST(TextUtils, Files) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quivex-files-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "old.files" / "deeper");
+    std::ofstream(dir / "old.files" / "deeper" / "x.txt") << "x";
+    std::ofstream(dir / "a.bat") << "x";
+    const std::string name = MakeUniqueFileName(dir.string(), ".bat", false);
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{32}\\.bat")));
+    const std::string full = MakeUniqueFileName(dir.string(), ".bat", true);
+    EXPECT_EQ(full.rfind(dir.string(), 0), 0u);
+    EXPECT_FALSE(fs::exists(full));
+    EXPECT_TRUE(GetTempDirectory().back() == '/' || GetTempDirectory().back() == '\\');
+    DeleteDirectoryTree(dir.string());
+    EXPECT_FALSE(fs::exists(dir));
+    DeleteDirectoryTree(dir.string()); // a missing folder is no failure
+}
+
+TEST(CodePages, DosAndWindows) {
+    EXPECT_EQ(AnsiToOem("\xE4 plain"), "\x84 plain");
+    EXPECT_EQ(OemToAnsi("\x84"), "\xE4");
+    EXPECT_EQ(AnsiToOem("\x80").size(), 1u) << "a character without an equivalent still takes one place";
+}
