@@ -81,11 +81,20 @@ const TQVXCommand* TQVXCommandList::Get(int index) const {
 
 const TQVXCommand* TQVXCommandList::FindCommand(std::string_view name) const {
     if (name.empty() || m_commands.empty()) return nullptr;
-    std::string key;
-    if (name == "&") key = "&&";
-    else if (name == "&&") key = "&&&&";
-    else key = LowerAscii(name);
-    const auto it = m_byName.find(key);
+    if (name == "&") name = "&&";
+    else if (name == "&&") name = "&&&&";
+    // Command words are short; lower-casing them on the stack keeps the parser's
+    // many lookups free of allocations.
+    char buffer[64];
+    if (name.size() > sizeof buffer) {
+        const auto it = m_byName.find(LowerAscii(name));
+        return it == m_byName.end() ? nullptr : it->second;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        buffer[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const auto it = m_byName.find(std::string_view(buffer, name.size()));
     return it == m_byName.end() ? nullptr : it->second;
 }
 

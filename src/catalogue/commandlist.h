@@ -104,7 +104,11 @@ private:
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     // Lower-case name to the first command of that name, so the parser's many
     // lookups per line stay cheap.
-    std::unordered_map<std::string, const TQVXCommand*> m_byName;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, const TQVXCommand*, NameHash, std::equal_to<>> m_byName;
 };
 
 // ASCII lower case, the comparison the catalogue's names use.

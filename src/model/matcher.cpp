@@ -8,73 +8,118 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::size_t kMaxUnorderedTokens = 2000;
 
-bool IsPlainStringPattern(std::string_view pattern) {
-    return pattern.size() == 8 && LowerAscii(pattern) == "$string$";
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsPlainStringPattern(std::string_view pattern) { return pattern.size() == 8 && SameTextAscii(pattern, "$string$"); }
+
+// Position of the first occurrence of needle in text, without regard to letter case.
+std::size_t FindNoCase(std::string_view text, std::string_view needle) {
+    if (needle.size() > text.size()) return std::string_view::npos;
+    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && LowerChar(text[i + k]) == LowerChar(needle[k])) ++k;
+        if (k == needle.size()) return i;
+    }
+    return std::string_view::npos;
 }
 
 enum class PartKind { Literal, Integer, Time, Date, String, Other };
 
 struct Part {
     PartKind Kind;
-    std::string Text; // the literal, or the placeholder's name
-    std::string Slot;
+    std::string_view Text; // the literal, or the placeholder with its dollars
+    std::size_t SlotBegin;
+    std::size_t SlotLength;
 };
 
-std::vector<Part> SplitPattern(const std::string& pattern) {
-    std::vector<Part> parts;
-    std::size_t i = 0;
-    std::string literal;
+// Patterns are short; longer ones than this are split into a heap vector.
+constexpr std::size_t kInlineParts = 8;
+
+template <typename Parts>
+void SplitPattern(std::string_view pattern, Parts& parts) {
+    std::size_t i = 0, literalStart = 0;
+    const auto flushLiteral = [&](std::size_t end) {
+        if (end > literalStart) parts.push_back({PartKind::Literal, pattern.substr(literalStart, end - literalStart), 0, 0});
+    };
     while (i < pattern.size()) {
-        const std::size_t close = pattern[i] == '$' ? pattern.find('$', i + 1) : std::string::npos;
-        if (pattern[i] == '$' && close != std::string::npos) {
-            if (!literal.empty()) parts.push_back({PartKind::Literal, std::move(literal), {}}), literal.clear();
-            const std::string name = pattern.substr(i, close - i + 1);
-            PartKind kind = PartKind::Other;
-            if (name == "$integer$") kind = PartKind::Integer;
-            else if (name == "$time$") kind = PartKind::Time;
-            else if (name == "$date$") kind = PartKind::Date;
-            else if (name == "$string$") kind = PartKind::String;
-            parts.push_back({kind, name, {}});
-            i = close + 1;
-        } else {
-            literal += pattern[i++];
+        const std::size_t close = pattern[i] == '$' ? pattern.find('$', i + 1) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            ++i;
+            continue;
         }
+        flushLiteral(i);
+        const std::string_view name = pattern.substr(i, close - i + 1);
+        PartKind kind = PartKind::Other;
+        if (SameTextAscii(name, "$integer$")) kind = PartKind::Integer;
+        else if (SameTextAscii(name, "$time$")) kind = PartKind::Time;
+        else if (SameTextAscii(name, "$date$")) kind = PartKind::Date;
+        else if (SameTextAscii(name, "$string$")) kind = PartKind::String;
+        parts.push_back({kind, name, 0, 0});
+        i = close + 1;
+        literalStart = i;
     }
-    if (!literal.empty()) parts.push_back({PartKind::Literal, std::move(literal), {}});
-    return parts;
+    flushLiteral(pattern.size());
 }
+
+// A fixed-capacity list that spills to the heap only for unusual patterns.
+struct PartList {
+    Part Inline[kInlineParts]; // left uninitialised: only the first Count are used
+    std::size_t Count = 0;
+    std::vector<Part> Heap;
+    void push_back(const Part& p) {
+        if (Heap.empty() && Count < kInlineParts) {
+            Inline[Count++] = p;
+            return;
+        }
+        if (Heap.empty()) Heap.assign(Inline, Inline + Count);
+        Heap.push_back(p);
+    }
+    Part* begin() { return Heap.empty() ? Inline : Heap.data(); }
+    Part* end() { return Heap.empty() ? Inline + Count : Heap.data() + Heap.size(); }
+};
 
 } // namespace
 
-bool MatchesPattern(std::string_view tokenIn, std::string_view patternIn) {
-    if (tokenIn.empty() || patternIn.empty()) return true;
-    if (tokenIn[0] == '%' || tokenIn[0] == '!') return true;
-    if (IsPlainStringPattern(patternIn)) return true;
-    std::string token = LowerAscii(tokenIn);
-    const std::string pattern = LowerAscii(patternIn);
-    if (token == pattern) return true;
+bool MatchesPattern(std::string_view token, std::string_view pattern) {
+    if (token.empty() || pattern.empty()) return true;
+    if (token[0] == '%' || token[0] == '!') return true;
+    if (IsPlainStringPattern(pattern)) return true;
+    if (SameTextAscii(token, pattern)) return true;
     if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
 
-    std::vector<Part> parts = SplitPattern(pattern);
-    std::vector<bool> used(token.size(), false);
+    PartList parts;
+    SplitPattern(pattern, parts);
+    // Positions of the token claimed by parts so far.
+    bool inlineUsed[256];
+    std::vector<bool> heapUsed;
+    if (token.size() > 256) heapUsed.assign(token.size(), false);
+    else std::fill_n(inlineUsed, token.size(), false);
+    const auto used = [&](std::size_t k) { return heapUsed.empty() ? inlineUsed[k] : static_cast<bool>(heapUsed[k]); };
+    const auto claim = [&](std::size_t k) {
+        if (heapUsed.empty()) inlineUsed[k] = true;
+        else heapUsed[k] = true;
+    };
+
     bool missing = false;
     for (auto& p : parts) {
         if (p.Kind != PartKind::Literal) continue;
-        const auto pos = token.find(p.Text);
-        if (pos == std::string::npos) {
+        const auto pos = FindNoCase(token, p.Text);
+        if (pos == std::string_view::npos) {
             missing = true;
             continue;
         }
-        std::fill(used.begin() + pos, used.begin() + pos + p.Text.size(), true);
-        p.Slot = p.Text;
+        for (std::size_t k = pos; k < pos + p.Text.size(); ++k) claim(k);
+        p.SlotBegin = pos;
+        p.SlotLength = p.Text.size();
     }
     // Each numeric placeholder takes a run starting at the first free digit.
     const auto takeRun = [&](Part& p, auto accepts) {
         std::size_t s = 0;
-        while (s < token.size() && (used[s] || !IsDigit(token[s]))) ++s;
+        while (s < token.size() && (used(s) || !IsDigit(token[s]))) ++s;
         std::size_t e = s;
-        while (e < token.size() && !used[e] && accepts(token[e])) used[e++] = true;
-        p.Slot = token.substr(s, e - s);
+        while (e < token.size() && !used(e) && accepts(token[e])) claim(e++);
+        p.SlotBegin = s;
+        p.SlotLength = e - s;
     };
     for (auto& p : parts)
         if (p.Kind == PartKind::Integer) takeRun(p, [](char c) { return IsDigit(c); });
@@ -85,15 +130,23 @@ bool MatchesPattern(std::string_view tokenIn, std::string_view patternIn) {
     for (auto& p : parts) {
         if (p.Kind != PartKind::String) continue;
         std::size_t s = 0;
-        while (s < token.size() && used[s]) ++s;
+        while (s < token.size() && used(s)) ++s;
         std::size_t e = s;
-        while (e < token.size() && !used[e]) used[e++] = true;
-        p.Slot = token.substr(s, e - s);
+        while (e < token.size() && !used(e)) claim(e++);
+        p.SlotBegin = s;
+        p.SlotLength = e - s;
     }
     if (missing) return false;
-    std::string joined;
-    for (const auto& p : parts) joined += p.Slot;
-    return joined == token;
+    // The slots, in pattern order, must spell the token; each slot is a piece of
+    // the token, so they are compared in place instead of being joined.
+    std::size_t at = 0;
+    for (const auto& p : parts) {
+        if (at + p.SlotLength > token.size()) return false;
+        for (std::size_t k = 0; k < p.SlotLength; ++k)
+            if (LowerChar(token[p.SlotBegin + k]) != LowerChar(token[at + k])) return false;
+        at += p.SlotLength;
+    }
+    return at == token.size();
 }
 
 bool IsAllowedValue(std::string_view token, std::string_view allowed) {
@@ -146,7 +199,6 @@ private:
         TQVXOperatorParameterValue v;
         v.Param = &P(r);
         v.Text = SourceOf(first, last);
-        v.Source = v.Text;
         m_result.Operator->Values.push_back(std::move(v));
         m_ranges.push_back({first, last});
         m_valueParam.push_back(r);
@@ -166,7 +218,6 @@ private:
         if (checkAllowed && !IsAllowedValue(text, p.AllowedValues)) return false;
         auto& v = m_result.Operator->Values[static_cast<std::size_t>(id)];
         v.Text = text;
-        v.Source = text;
         m_ranges[id] = r;
         m_owner[s] = id;
         return true;
@@ -347,7 +398,7 @@ void Matcher::Finish() {
         if (m_toks[s].IsContinuation()) continue;
         if (m_keepApart && prev < Count() && m_owner[prev] != m_owner[s]) {
             const std::string_view between = m_line.substr(m_toks[prev].End, m_toks[s].Begin - m_toks[prev].End);
-            if (between.find_first_of(" \t") == std::string_view::npos) m_result.Complete = false;
+            if (FindBlank(between) == std::string_view::npos) m_result.Complete = false;
         }
         prev = s;
     }

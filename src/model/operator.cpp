@@ -46,6 +46,23 @@ std::string UnescapeText(std::string_view text) {
     return out;
 }
 
+bool EscapesTo(std::string_view text, std::string_view source) {
+    std::size_t j = 0;
+    bool inQuotes = false;
+    for (char c : text) {
+        if (c == '"') inQuotes = !inQuotes;
+        else if (!inQuotes && IsSpecial(c) && (j >= source.size() || source[j++] != '^')) return false;
+        if (j >= source.size() || source[j++] != c) return false;
+    }
+    return j == source.size();
+}
+
+void TQVXOperatorParameterValue::TakeScriptText() {
+    std::string script = std::move(Text);
+    Text = UnescapeText(script);
+    if (!EscapesTo(Text, script)) Source = std::move(script);
+}
+
 std::string TQVXOperatorParameterValue::ScriptText() const {
     if (!Source.empty()) {
         // Cheap test first: most values hold no caret, so Source spells Text exactly.

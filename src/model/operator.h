@@ -17,10 +17,15 @@ struct TQVXOperatorParameterValue {
     std::string Text;
     // Followed in the script by a caret line continuation.
     bool LineBreak = false;
-    // The value exactly as it stood in the script (escapes, quotes and inner
-    // blanks included). Written back as long as Text still corresponds to it,
-    // so that a line that was not edited keeps its meaning.
+    // The value exactly as it stood in the script, kept only where escaping Text
+    // would not give it back (a caret the script did not need, an operator in a
+    // comment). Written back as long as Text still corresponds to it, so that a
+    // line that was not edited keeps its meaning.
     std::string Source;
+
+    // Takes Text as script text: unescapes it and keeps the script text in
+    // Source where escaping would not restore it.
+    void TakeScriptText();
 
     // The script text of the value: Source while it still spells Text,
     // otherwise Text with its special characters escaped.
@@ -110,3 +115,5 @@ std::string EscapeValue(std::string_view text);
 std::string EscapeValue(const TQVXOperatorParameterValue& value);
 // The reverse: drops each caret that directly precedes <, >, | or & outside quotes.
 std::string UnescapeText(std::string_view text);
+// True when EscapeValue(text) is exactly source.
+bool EscapesTo(std::string_view text, std::string_view source);

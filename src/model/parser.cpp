@@ -29,7 +29,7 @@ bool EndsWithContinuation(std::string_view s) {
 }
 
 bool HasBlankBetween(std::string_view line, const TQVXToken& a, const TQVXToken& b) {
-    return line.substr(a.End, b.Begin - a.End).find_first_of(" \t") != std::string_view::npos;
+    return FindBlank(line.substr(a.End, b.Begin - a.End)) != std::string_view::npos;
 }
 
 std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text) {
@@ -52,13 +52,12 @@ TQVXOperatorParameterValue TokenValue(const TQVXParam* param, const TQVXToken& t
     TQVXOperatorParameterValue v;
     v.Param = param;
     v.Text = token.Text;
-    v.Source = token.Text;
     return v;
 }
 
 // The first word of a line as the compound test sees it.
 std::string_view FirstWord(std::string_view line) {
-    const auto sep = line.find_first_of(" \t");
+    const auto sep = FindBlank(line);
     if (sep == std::string_view::npos || sep == 0) return {};
     std::string_view word = line.substr(0, sep);
     if (!word.empty() && word[0] == '@') word.remove_prefix(1);
@@ -115,7 +114,16 @@ bool IsCompoundLine(std::string_view line) {
         const auto caret = word.find('^');
         if (caret == std::string_view::npos || quote != caret + 1) return false;
     }
-    return !FindLineOperators(line).empty();
+    // Only whether an operator exists matters here, so stop at the first one.
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') inQuotes = !inQuotes;
+        else if (inQuotes) continue;
+        else if (c == '^') ++i;
+        else if (c == '>' || c == '<' || c == '|' || c == '&') return true;
+    }
+    return false;
 }
 
 void TBATParser::ParseText(std::string_view text) {
@@ -171,7 +179,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
         return op;
     }
 
-    const auto sep = rest.find_first_of(" \t");
+    const auto sep = FindBlank(rest);
     std::string_view word = (sep == std::string_view::npos || sep == 0) ? rest : rest.substr(0, sep);
     bool noEcho = false;
     // A doubled '@' cannot be written back from the flag alone; such a line stays as it is.
@@ -212,7 +220,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
         op->Values.push_back(std::move(v));
     }
     op->NoEcho = noEcho;
-    op->UnescapeValues();
+    for (auto& v : op->Values) v.TakeScriptText();
     op->Indent = std::move(indent);
     op->Gap = std::move(gap);
     op->Trailing = std::string(trailing);
@@ -224,7 +232,9 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
-    TQVXTokenList tokens;
+    // Matching does not parse further lines, so one token buffer serves every call.
+    thread_local TQVXTokenList tokens;
+    tokens.clear();
     if (SameTextAscii(word, "rem")) {
         // The whole comment is one value; the blanks before it are the gap.
         std::size_t lead = 0;
@@ -414,7 +424,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     // Condition and command must be apart in the script: they are written with blanks between.
     if (commandStart < last && !HasBlankBetween(line, toks[commandStart - 1], toks[commandStart])) return nullptr;
 
-    condition->UnescapeValues();
+    for (auto& v : condition->Values) v.TakeScriptText();
     op->SubOperators.push_back(std::move(condition));
     op->SubOperators.push_back(commandStart < last ? ParsePart(line, toks[commandStart].Begin, toks[last - 1].End) : nullptr);
     if (elseCommand) op->SubOperators.push_back(std::move(elseCommand));
@@ -520,21 +530,19 @@ constexpr ColorEntry kColors[] = {
     {"olive", "<font color=\"#009999\"> "},  {"gray", "<font color=\"#555555\"> "},
 };
 
-// Rows are separated by line breaks, so text shown in a row must not hold any.
-std::string OneLine(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Appends shown text: '<' and '>' as entities, and no line breaks, since rows
+// are separated by them (a continuation shows as a blank).
+void AppendShown(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '^' && text.substr(i, 3) == "^\r\n") {
+        const char c = text[i];
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '^' && text.substr(i, 3) == "^\r\n") {
             out += ' ';
             i += 2;
-        } else if (text[i] == '\r' || text[i] == '\n') {
-            out += ' ';
-        } else {
-            out += text[i];
-        }
+        } else if (c == '\r' || c == '\n') out += ' ';
+        else out += c;
     }
-    return out;
 }
 
 bool ParseIndex(std::string_view s, int& value) {
@@ -547,49 +555,64 @@ bool ParseIndex(std::string_view s, int& value) {
     return true;
 }
 
-} // namespace
-
-std::string ColorFontTag(std::string_view colorName) {
+const char* FontTag(std::string_view colorName) {
     for (const auto& e : kColors)
         if (SameTextAscii(colorName, e.Name)) return e.Tag;
     return "<font color=\"#000000\"> ";
 }
 
-std::string TBATParser::RenderItem(const TQVXOperator* op) {
-    if (!op) return {};
-    if (!op->Command) return HtmlEscapeAngles(OneLine(op->Text));
+void AppendItem(std::string& row, const TQVXOperator* op) {
+    if (!op) return;
+    if (!op->Command) {
+        AppendShown(row, op->Text);
+        return;
+    }
     const TQVXCommand& cmd = *op->Command;
-    std::string row;
-    const std::string& tpl = cmd.Short;
+    if (!cmd.Color.empty()) row += FontTag(cmd.Color);
+    const std::string_view tpl = cmd.Short;
     for (std::size_t i = 0; i < tpl.size(); ++i) {
         if (tpl[i] != '$') {
-            row += tpl[i] == '<' ? "&lt;" : tpl[i] == '>' ? "&gt;" : std::string(1, tpl[i]);
+            AppendShown(row, tpl.substr(i, 1));
             continue;
         }
         const auto close = tpl.find('$', i + 1);
-        if (close == std::string::npos) break;
-        std::string_view name = std::string_view(tpl).substr(i + 1, close - i - 1);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = tpl.substr(i + 1, close - i - 1);
         i = close;
         int index = 0;
         if (name.find("sub") != std::string_view::npos) {
-            if (ParseIndex(name.substr(3), index)) row += RenderItem(op->SubOperator(static_cast<std::size_t>(index)));
+            if (ParseIndex(name.substr(3), index)) AppendItem(row, op->SubOperator(static_cast<std::size_t>(index)));
         } else if (ParseIndex(name, index)) {
-            if (const auto* v = op->ValueByIndex(index))
-                row += "<i> <font color=\"#000000\"> " + HtmlEscapeAngles(OneLine(v->Text)) + " </font> </i>";
+            if (const auto* v = op->ValueByIndex(index)) {
+                row += "<i> <font color=\"#000000\"> ";
+                AppendShown(row, v->Text);
+                row += " </font> </i>";
+            }
         }
     }
-    if (cmd.Color.empty()) return row;
-    return ColorFontTag(cmd.Color) + row + " </font>";
+    if (!cmd.Color.empty()) row += " </font>";
+}
+
+} // namespace
+
+std::string ColorFontTag(std::string_view colorName) { return FontTag(colorName); }
+
+std::string TBATParser::RenderItem(const TQVXOperator* op) {
+    std::string row;
+    AppendItem(row, op);
+    return row;
 }
 
 std::string TBATParser::BuildItems() {
     std::string out;
+    out.reserve(static_cast<std::size_t>(Operators.Count()) * 96);
     RowMap.clear();
+    RowMap.reserve(static_cast<std::size_t>(Operators.Count()));
     for (int i = 0; i < Operators.Count(); ++i) {
         const TQVXOperator* op = Operators.Get(i);
         if (op->IsEmptyLine && !DisplayEmptyLines) continue;
         if (!RowMap.empty()) out += "\r\n";
-        out += RenderItem(op);
+        AppendItem(out, op);
         RowMap.push_back(i);
     }
     return out;

@@ -2,28 +2,39 @@
 
 #include "catalogue/commandlist.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Tokens are runs of the text; the scanner only tracks where the current one
+// starts and ends, and cuts it out when it is flushed.
 class Scanner {
 public:
     Scanner(std::string_view text, TQVXTokenList& out, std::uint32_t base) : m_text(text), m_out(out), m_base(base) {}
 
     void Append(std::size_t i) {
-        if (m_cur.empty()) m_begin = i;
-        m_cur += m_text[i];
+        if (m_begin == kNone) m_begin = i;
         m_end = i + 1;
     }
     void Start(std::size_t i) { // the token becomes the single character at i
-        m_cur.assign(1, m_text[i]);
         m_begin = i;
         m_end = i + 1;
     }
     void Flush() {
-        if (!m_cur.empty() && m_cur != " " && m_cur != "\t")
-            m_out.push_back({m_cur, static_cast<std::uint32_t>(m_base + m_begin), static_cast<std::uint32_t>(m_base + m_end)});
-        m_cur.clear();
+        if (m_begin == kNone) return;
+        const std::string_view run = m_text.substr(m_begin, m_end - m_begin);
+        if (run != " " && run != "\t") {
+            TQVXToken t{std::string(run), static_cast<std::uint32_t>(m_base + m_begin), static_cast<std::uint32_t>(m_base + m_end)};
+            // Line ends are skipped inside a token; they only occur in text that
+            // did not come through the line splitter.
+            if (std::any_of(run.begin(), run.end(), [](char c) { return c == '\r' || c == '\n'; }))
+                t.Text.erase(std::remove_if(t.Text.begin(), t.Text.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                             t.Text.end());
+            m_out.push_back(std::move(t));
+        }
+        m_begin = kNone;
     }
     void AddContinuation(std::size_t caret) {
         m_out.push_back({"^\r\n", static_cast<std::uint32_t>(m_base + caret),
@@ -31,11 +42,11 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::string_view m_text;
     TQVXTokenList& m_out;
     std::uint32_t m_base;
-    std::string m_cur;
-    std::size_t m_begin = 0;
+    std::size_t m_begin = kNone;
     std::size_t m_end = 0;
 };
 

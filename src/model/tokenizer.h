@@ -19,5 +19,13 @@ using TQVXTokenList = std::vector<TQVXToken>;
 
 // Tokenizes text; offsets are shifted by base so they refer to an enclosing line.
 void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList& tokens, std::uint32_t base = 0);
+// Position of the first blank (space or tab) at or after from, or npos. A plain
+// loop: find_first_of searches the set once per character.
+inline std::size_t FindBlank(std::string_view text, std::size_t from = 0) {
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] == ' ' || text[i] == '\t') return i;
+    return std::string_view::npos;
+}
+
 // The token texts alone.
 std::vector<std::string> TokenTexts(const TQVXTokenList& tokens);
