@@ -184,7 +184,7 @@ std::string TQVXOperator::GetText() {
             if (c) {
                 const auto* e = ValueOf(Command->FindParam("else"));
                 const std::string elseWord = e && SameTextAscii(e->Text, "else") ? e->Text : "else";
-                result += " " + elseWord + " " + c->GetLine();
+                result += SymbolBefore + elseWord + SymbolAfter + c->GetLine();
             }
         }
         if (result != word) {

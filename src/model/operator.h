@@ -56,7 +56,8 @@ public:
     // Blanks that ended the line; they can matter (set x=a  keeps them in x).
     std::string Trailing;
     // Pipes, chains and redirections: the blanks around the operator symbol,
-    // and the handle digit of a redirection such as 2>nul.
+    // and the handle digit of a redirection such as 2>nul. IF: the blanks
+    // around its else.
     std::string SymbolBefore = " ";
     std::string SymbolAfter = " ";
     std::string Handle;

@@ -143,11 +143,18 @@ void TBATParser::ParseText(std::string_view text) {
     for (std::size_t i = 0; i < lines.size();) {
         std::string_view line = lines[i++];
         if (EndsWithContinuation(line) && i < lines.size()) {
+            // As cmd does: the line after a caret joins; when it is empty its line
+            // end is taken literally and the line after it joins as well.
             joined.assign(line);
             while (i < lines.size()) {
-                const std::string_view next = lines[i++];
+                std::string_view next = lines[i++];
                 joined += "\r\n";
                 joined += next;
+                if (next.empty() && i < lines.size()) {
+                    next = lines[i++];
+                    joined += "\r\n";
+                    joined += next;
+                }
                 if (!EndsWithContinuation(next)) break;
             }
             line = joined;
@@ -370,13 +377,17 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     }
     std::size_t last = toks.size(); // one past the last token of condition and command
     std::unique_ptr<TQVXOperator> elseCommand;
-    for (std::size_t e = first; e + 1 < toks.size(); ++e) {
-        if (!SameTextAscii(toks[e].Text, "else")) continue;
-        if (e == first || !HasBlankBetween(line, toks[e - 1], toks[e]) || !HasBlankBetween(line, toks[e], toks[e + 1]))
-            return nullptr;
+    // cmd takes else as a keyword only after a command in parentheses; elsewhere
+    // it is an argument of the command before it (echo prints it).
+    for (std::size_t e = first + 1; e + 1 < toks.size(); ++e) {
+        if (!SameTextAscii(toks[e].Text, "else") || toks[e - 1].Text.back() != ')') continue;
+        if (!HasBlankBetween(line, toks[e - 1], toks[e]) || !HasBlankBetween(line, toks[e], toks[e + 1])) return nullptr;
+        const TQVXParam* p = ifCmd->FindParam("else");
+        if (!p) return nullptr;
+        op->Values.push_back(TokenValue(p, toks[e]));
         elseCommand = ParsePart(line, toks[e + 1].Begin, toks.back().End);
-        if (const TQVXParam* p = ifCmd->FindParam("else")) op->Values.push_back(TokenValue(p, toks[e]));
-        else return nullptr;
+        op->SymbolBefore = std::string(line.substr(toks[e - 1].End, toks[e].Begin - toks[e - 1].End));
+        op->SymbolAfter = std::string(line.substr(toks[e].End, toks[e + 1].Begin - toks[e].End));
         last = e;
         break;
     }

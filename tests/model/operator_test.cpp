@@ -63,7 +63,7 @@ TEST(Operator, Lookups) {
 
 TEST(Operator, AssignCopiesEveryLevel) {
     TBATParser parser(&TestCatalogue());
-    parser.ParseText("  if not a==b echo x else echo y\r\n\tcopy a ^\r\n b\r\n");
+    parser.ParseText("  if not a==b (echo x) else echo y\r\n\tcopy a ^\r\n b\r\n");
     // The parser splits a line at its pipe first, so the pipe goes into the ELSE slot by hand.
     parser.Operators.Get(0)->SubOperators[2] = parser.ParseLine("dir | more");
     TQVXOperatorList copy;
@@ -74,7 +74,7 @@ TEST(Operator, AssignCopiesEveryLevel) {
         EXPECT_EQ(Describe(copy.Get(i)), Describe(parser.Operators.Get(i)));
         EXPECT_EQ(copy.Get(i)->Indent, parser.Operators.Get(i)->Indent);
     }
-    EXPECT_EQ(Describe(copy.Get(0)), "if([not]=not,else=else)[==(left=a,right=b);echo(text=x);|[dir;more]]");
+    EXPECT_EQ(Describe(copy.Get(0)), "if([not]=not,else=else)[==(left=a,right=b);?((echo x));|[dir;more]]");
     EXPECT_TRUE(copy.Get(1)->ValueByIndex(0)->LineBreak);
     parser.Operators.Clear();
     TQVXOperatorList again;

@@ -58,8 +58,11 @@ const LineCase kLines[] = {
     // IF.
     {"exist condition", "if exist a.txt del a.txt", "if[exist(file=a.txt);del(files=a.txt)]", "if exist a.txt  del a.txt"},
     {"quoted comparison", "if \"%1\"==\"\" goto end", "if[==(left=\"%1\",right=\"\");goto(label=end)]", "if \"%1\"==\"\"  goto end"},
-    {"not, else", "if not errorlevel 1 echo ok else echo bad",
-     "if([not]=not,else=else)[errorlevel(level=1);echo(text=ok);echo(text=bad)]", "if not errorlevel 1  echo ok else echo bad"},
+    {"else after a block", "if not errorlevel 1 (echo ok)  else  echo bad",
+     "if([not]=not,else=else)[errorlevel(level=1);?((echo ok));echo(text=bad)]",
+     "if not errorlevel 1  (echo ok)  else  echo bad"},
+    {"else after a plain command is echo's text", "if 1==1 echo a else copy x  y",
+     "if[==(left=1,right=1);echo(text=a else copy x  y)]", "if 1==1  echo a else copy x  y"},
     {"a comparison operand that names a command stays an operand", "if %1==echo echo cmp",
      "if[==(left=%1,right=echo);echo(text=cmp)]", "if %1==echo  echo cmp"},
     {"comparison word with blanks", "if %n% EQU 5 echo five", "if[equ(left=%n%,right=5);echo(text=five)]",
@@ -123,7 +126,8 @@ TEST(Parser, LogicalLinesAndContinuations) {
     } cases[] = {
         {"continued line is one operator", "echo a ^\r\nb\r\necho c\r\n", 2},
         {"caret on the last line stands alone", "echo a\r\necho b ^", 2},
-        {"an empty line ends a continuation", "echo a ^\r\n\r\necho b\r\n", 2},
+        {"an empty line after a caret is taken literally; the next line joins too", "echo a ^\r\n\r\necho b\r\necho c", 2},
+        {"two empty lines after a caret end it", "set nl=^\r\n\r\n\r\necho b\r\n", 2},
         {"an escaped caret does not continue", "echo a^^\r\necho b\r\n", 2},
         {"lone CR and lone LF end lines", "a\rb\nc\r\nd", 4},
         {"no line end after the last line", "a\r\nb", 2},
