@@ -1,10 +1,21 @@
 #include "app/startupcatalogue.h"
 
-bool LoadStartupCatalogue(TQVXCommandList& catalogue, const std::string& appDir) {
-    catalogue.Clear();
-    TQVXCommandListFile file;
-    file.ReadHeader(appDir + "/Language/Commands.xml");
-    if (file.FileName.empty()) return false;
-    catalogue.LoadFromFile(file);
+#include "settings/commandsets.h"
+#include "settings/commatext.h"
+#include "settings/commonoptions.h"
+#include "settings/localsettings.h"
+
+#include <QFile>
+
+bool LoadStartupCatalogue(TQVXCommandList &catalogue, const std::string &appDir) {
+    // Settings are only read here: the "serial" command line writes none.
+    const QString dir = QFile::decodeName(QByteArray::fromStdString(appDir));
+    TQVXOptions options;
+    options.ReadAll();
+    TQVXLoadOptions load;
+    load.LoadEvenNewerXMLFiles = options.Values().optLoadEvenNewerXMLFiles;
+    std::vector<TQVXCommandListFile> sets;
+    LoadCommandCatalogue(catalogue, sets, SplitCommaText(ReadLocalSettings(dir).CodeTooltipsLanguage),
+                         StandardCommandFile(dir), load);
     return catalogue.Count() > 0;
 }

@@ -1,0 +1,93 @@
+#pragma once
+// The common options: one table declares every option (key, kind, default,
+// range); reading, writing, the options dialog and the tests all walk it.
+
+#include <QObject>
+#include <QString>
+
+#include <span>
+#include <string_view>
+
+enum class TQVXOptionKind { Flag, Number, Text };
+
+// The values of all common options; a default-constructed object holds the defaults.
+struct TQVXCommonOptions {
+    TQVXCommonOptions();
+
+    bool optAddCommandDescription;
+    bool optHighlightRequiredParameters;
+    bool optPerformAutomaticUpdate;
+    bool optLoadEvenNewerXMLFiles;
+    bool optShowNewsOnStart;
+    bool optShowShadowsInMenu;
+    int optUndoListCapacity;
+    int frmMain_tmrUndo1_Interval; // stored as "frmMain.tmrUndo1.Interval"
+    int optUsedSearchEngine;
+    int optCheckForMatchingPatterns;
+    bool optSaveExecutionOutputToFile;
+    bool optDisplayEmptyLines;
+    QString optExecutionOutputFileName;
+    int optAutoStartMode;
+    bool optAutoLoadLastOpenedFile;
+    QString optLastOpenedFile;
+    bool optNamesInsteadOfDescrs;
+    bool optAutoSave;
+    int optAutoSaveTime;
+    bool optBackup;
+    QString optBackupSuffix;
+    bool optAutoAddCopyright;
+    QString optCopyright; // lines separated by CR LF
+    bool optShowDeleteCommandConfirmation;
+
+    bool operator==(const TQVXCommonOptions &) const = default;
+};
+
+// One row of the option table. Exactly one of the member pointers is set, matching Kind.
+struct TQVXOptionDef {
+    const char *Key;
+    TQVXOptionKind Kind;
+    bool TQVXCommonOptions::*FlagMember;
+    int TQVXCommonOptions::*NumberMember;
+    QString TQVXCommonOptions::*TextMember;
+    int DefaultNumber;       // Flag and Number
+    const char *DefaultText; // Text, UTF-8
+    int Min;                 // Number only; Min == Max means unbounded
+    int Max;
+    // A choice of radio buttons: a stored value outside Min..Max reads as the default
+    // instead of being pulled into the range.
+    bool IsChoice;
+
+    bool HasRange() const { return Kind == TQVXOptionKind::Number && Min != Max; }
+};
+
+std::span<const TQVXOptionDef> CommonOptionTable();
+const TQVXOptionDef *FindOptionDef(std::string_view key);
+
+inline constexpr const char *CommonOptionsGroup = "Common Options/Common Options";
+
+// The process-wide common options, read from and written to the settings store.
+class TQVXOptions : public QObject {
+    Q_OBJECT
+  public:
+    explicit TQVXOptions(QObject *parent = nullptr);
+
+    const TQVXCommonOptions &Values() const { return m_values; }
+    // Replaces the values in memory and announces the change; writes nothing.
+    void SetValues(const TQVXCommonOptions &values);
+
+    // Reads every option; a missing or unreadable value gives its default.
+    void ReadAll();
+    // Writes every option as a string. False when the store could not be written.
+    bool WriteAll() const;
+    // Writes one option at once (for settings a command changes and must keep,
+    // such as the delete confirmation). False for an unknown key or a failed write.
+    bool WriteOne(std::string_view key) const;
+    // The file or registry path the options are written to, for messages.
+    static QString StoreLocation();
+
+  signals:
+    void Changed();
+
+  private:
+    TQVXCommonOptions m_values;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The message table: the named user messages with their built-in English texts,
+// replaced by the texts of the interface language file.
+
+#include <QString>
+
+#include <array>
+
+class TQVXLanguageFile;
+
+// X(key, default text) for every entry, in the table's order.
+#define QUIVEX_MESSAGE_TABLE(X)                                                                                        \
+    X(StrModified, "Modified")                                                                                         \
+    X(StrSaved, "Saved")                                                                                               \
+    X(StrReadOnly, "ReadOnly")                                                                                         \
+    X(StrInsert, "Insert")                                                                                             \
+    X(StrOverwrite, "Overwrite")                                                                                       \
+    X(StrDoYouWantToOverw, "Do you want to overwrite this file?")                                                      \
+    X(StrDoYouWantToSave, "Do you want to save changes to")                                                            \
+    X(StrPleaseEnterText, "Please, enter text!")                                                                       \
+    X(StrSearchText, "SearchText '")                                                                                   \
+    X(StrNotFound, "' not found!")                                                                                     \
+    X(StrCantReplaceAnEmp, "Can't replace an empty text!")                                                             \
+    X(StrCouldNotBeRepla, "' could not be replaced!")                                                                  \
+    X(StrEnterLine, "Enter line #...")                                                                                 \
+    X(StrEnterNumberOfLine, "Enter number of line:")                                                                   \
+    X(StrYouEnteredWrongVa, "You entered wrong value")                                                                 \
+    X(StrAlreadyRunning, "The command interperter is already running. Please, terminate it before the execution.")     \
+    X(StrSimpleModeOnly, "Please, switch to simple mode.")                                                             \
+    X(StrProfModeOnly, "Please, switch to professional mode.")                                                         \
+    X(StrThereAreNoPrinters, "No printers found. Possibly, you haven't selected the default printer for your system.") \
+    X(StrCancelUpdate, "Do you really want to cancel the update?")                                                     \
+    X(Msg_FormatVersionIsTooHigh,                                                                                      \
+      "Format version is too high. Some data from this file might be lost in this version of Quivex. Please, get "     \
+      "the latest version of Quivex from our Web site to load this file properly.")                                    \
+    X(Msg_CommandTooltipsXMLFormatError,                                                                               \
+      "The file specified is not a valid Quivex XML file with command tooltips and descriptions.")                     \
+    X(Msg_AreYouSureWantToDelete, "Really remove this set of commands from list?")                                     \
+    X(Msg_AreYouSureWantToClear, "Really clear list of commands sets?")                                                \
+    X(Msg_RestartQuivex, "Please, restart Quivex to apply changes.")                                                   \
+    X(Msg_CannotDeleteStdCmdFile,                                                                                      \
+      "This file is required for Quivex to work correctly and cannot be removed from the list.")                       \
+    X(Msg_AnotherCmdCaption, "Another Command")                                                                        \
+    X(Msg_AnotherCmdPrompt, "Please, enter the full command text")                                                     \
+    X(Msg_SearchStringIsEmpty, "Search string cannot be empty. Please enter text you want to find.")                   \
+    X(Msg_NotFound, "Search string is not found.")                                                                     \
+    X(Msg_EmailSendingFailed,                                                                                          \
+      "Cannot send a letter. Please, try to send it via your personal mailer or a Web mail service.")                  \
+    X(Msg_AreYouSureWantToExitWizard, "Are you sure want to cancel and exit the wizard?")                              \
+    X(Msg_AreYiuSureWantToRewrite, "Are you sure want to rewrite the output file?")                                    \
+    X(Msg_PleaseFillOutputFileName, "Please fill the output file name.")                                               \
+    X(Msg_DetailsOpen, "Details >>>")                                                                                  \
+    X(Msg_DetailsClose, "Details <<<")                                                                                 \
+    X(Msg_UpdateDetailsNotAvailable, "Update details are not available.")                                              \
+    X(Msg_OutputFileCannotBeRewritten,                                                                                 \
+      "Output file is opened by another application and cannot be re-written. Please, choose another file.")           \
+    X(Msg_NoUpdateAvailable, "There are no updates available now.")                                                    \
+    X(Msg_DontUseParam, "Don't use this parameter")                                                                    \
+    X(Msg_JvgLabel1, "Welcome to Quivex!")                                                                             \
+    X(Msg_Done, "Done!")                                                                                               \
+    X(Msg_PasswordsDontMatch, "Passwords don't match. Please, enter the same password in the same boxes.")             \
+    X(Msg_FilesListShouldntBeEmptyBackup, "Please, specify the files to perform the backup.")                          \
+    X(Msg_SpecifyDestinationFolder, "Please, specify the destination folder.")                                         \
+    X(Msg_SpecifyArchiveName, "Please, specify the archive name.")                                                     \
+    X(Msg_SpecifyOutputFileName, "Please, specify the output file name.")                                              \
+    X(Msg_SpecifyBackupLocation, "Please, specify the location of the backup.")                                        \
+    X(Msg_UnsavedCaption, "UNSAVED")
+
+#define QUIVEX_MESSAGE_ENUM(key, text) key,
+enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };
+#undef QUIVEX_MESSAGE_ENUM
+
+#define QUIVEX_MESSAGE_COUNT(key, text) +1
+inline constexpr int MessageCount = 0 QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_COUNT);
+#undef QUIVEX_MESSAGE_COUNT
+
+class TQVXMessageTable {
+  public:
+    TQVXMessageTable();
+
+    static const char *Key(TQVXMsg message);
+    static QString DefaultText(TQVXMsg message);
+
+    const QString &Text(TQVXMsg message) const { return m_texts[static_cast<size_t>(message)]; }
+    // Reads every key from the "ResourceStrings" section; a missing key keeps the current text.
+    void Load(const TQVXLanguageFile &file);
+    void Reset();
+
+  private:
+    std::array<QString, MessageCount> m_texts;
+};
+
+// The process-wide table that every window shows its messages from.
+TQVXMessageTable &Messages();
+inline const QString &Msg(TQVXMsg message) { return Messages().Text(message); }

@@ -1,0 +1,141 @@
+#include "ui/common/qtuserprompts.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString CaptionOf(TQVXPromptKind kind) {
+    switch (kind) {
+    case TQVXPromptKind::Information:
+        return QStringLiteral("Information");
+    case TQVXPromptKind::Warning:
+        return QStringLiteral("Warning");
+    case TQVXPromptKind::Error:
+        return QStringLiteral("Error");
+    case TQVXPromptKind::Confirmation:
+        return QStringLiteral("Confirm");
+    }
+    return {};
+}
+
+QMessageBox::Icon IconOf(TQVXPromptKind kind) {
+    switch (kind) {
+    case TQVXPromptKind::Information:
+        return QMessageBox::Information;
+    case TQVXPromptKind::Warning:
+        return QMessageBox::Warning;
+    case TQVXPromptKind::Error:
+        return QMessageBox::Critical;
+    case TQVXPromptKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void Prepare(QFileDialog &dialog, const TQVXFileDialogRequest &request) {
+    dialog.setWindowTitle(request.Title);
+    dialog.setNameFilter(QtFileFilter(request.Filter));
+    dialog.setDefaultSuffix(request.DefaultSuffix);
+    const QFileInfo initial(request.InitialPath);
+    if (!request.InitialPath.isEmpty()) {
+        if (initial.isDir()) {
+            dialog.setDirectory(request.InitialPath);
+        } else {
+            if (!initial.path().isEmpty()) dialog.setDirectory(initial.absolutePath());
+            dialog.selectFile(initial.fileName());
+        }
+    }
+}
+
+} // namespace
+
+QtUserPrompts::QtUserPrompts(QString helpFolder) : m_helpFolder(std::move(helpFolder)) {}
+
+TQVXPromptAnswer QtUserPrompts::Message(QWidget *parent, TQVXPromptKind kind, const QString &text,
+                                        TQVXPromptButtons buttons) {
+    QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case TQVXPromptButtons::OK:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case TQVXPromptButtons::OKCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case TQVXPromptButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case TQVXPromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TQVXPromptAnswer::Yes;
+    case QMessageBox::No:
+        return TQVXPromptAnswer::No;
+    case QMessageBox::Ok:
+        return TQVXPromptAnswer::OK;
+    default:
+        break;
+    }
+    // A box closed by its close box counts as cancelled; with Yes and No only that is No.
+    return buttons == TQVXPromptButtons::YesNo ? TQVXPromptAnswer::No : TQVXPromptAnswer::Cancel;
+}
+
+std::optional<QString> QtUserPrompts::InputText(QWidget *parent, const QString &caption, const QString &prompt,
+                                                const QString &initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtUserPrompts::OpenFileName(QWidget *parent, const TQVXFileDialogRequest &request) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QStringList> QtUserPrompts::OpenFileNames(QWidget *parent, const TQVXFileDialogRequest &request) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> QtUserPrompts::SaveFileName(QWidget *parent, const TQVXFileDialogRequest &request) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtUserPrompts::ExistingFolder(QWidget *parent, const QString &title, const QString &initial) {
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, initial);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder;
+}
+
+void QtUserPrompts::ShowHelp(const QString &topic) {
+    const QString page = QDir(m_helpFolder).filePath(topic + QLatin1String(".html"));
+    if (!QFileInfo::exists(page)) {
+        Message(nullptr, TQVXPromptKind::Information,
+                QStringLiteral("The help topic \"%1\" is not available.").arg(topic), TQVXPromptButtons::OK);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void QtUserPrompts::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }

@@ -1,0 +1,71 @@
+#include "ui/common/scriptedprompts.h"
+
+TQVXPromptAnswer ScriptedUserPrompts::Message(QWidget *, TQVXPromptKind kind, const QString &text,
+                                              TQVXPromptButtons buttons) {
+    Messages.push_back({kind, text, buttons});
+    if (Answers.empty()) {
+        if (buttons != TQVXPromptButtons::OK) ++Unanswered;
+        switch (buttons) {
+        case TQVXPromptButtons::OK:
+            return TQVXPromptAnswer::OK;
+        case TQVXPromptButtons::YesNo:
+            return TQVXPromptAnswer::No;
+        default:
+            return TQVXPromptAnswer::Cancel;
+        }
+    }
+    const TQVXPromptAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedUserPrompts::InputText(QWidget *, const QString &, const QString &prompt,
+                                                      const QString &) {
+    InputPrompts.push_back(prompt);
+    if (Inputs.empty()) {
+        ++Unanswered;
+        return std::nullopt;
+    }
+    std::optional<QString> input;
+    input.swap(Inputs.front());
+    Inputs.pop_front();
+    return input;
+}
+
+std::optional<QStringList> ScriptedUserPrompts::NextFiles(FileAsked asked) {
+    FileDialogs.push_back(std::move(asked));
+    if (Files.empty()) {
+        ++Unanswered;
+        return std::nullopt;
+    }
+    std::optional<QStringList> files;
+    files.swap(Files.front());
+    Files.pop_front();
+    return files;
+}
+
+std::optional<QString> ScriptedUserPrompts::OpenFileName(QWidget *, const TQVXFileDialogRequest &request) {
+    const auto files = NextFiles({FileAsked::Type::Open, request});
+    if (!files || files->isEmpty()) return std::nullopt;
+    return files->first();
+}
+
+std::optional<QStringList> ScriptedUserPrompts::OpenFileNames(QWidget *, const TQVXFileDialogRequest &request) {
+    return NextFiles({FileAsked::Type::OpenMany, request});
+}
+
+std::optional<QString> ScriptedUserPrompts::SaveFileName(QWidget *, const TQVXFileDialogRequest &request) {
+    const auto files = NextFiles({FileAsked::Type::Save, request});
+    if (!files || files->isEmpty()) return std::nullopt;
+    return files->first();
+}
+
+std::optional<QString> ScriptedUserPrompts::ExistingFolder(QWidget *, const QString &title, const QString &initial) {
+    const auto files = NextFiles({FileAsked::Type::Folder, {title, {}, {}, initial}});
+    if (!files || files->isEmpty()) return std::nullopt;
+    return files->first();
+}
+
+void ScriptedUserPrompts::ShowHelp(const QString &topic) { HelpTopics.push_back(topic); }
+
+void ScriptedUserPrompts::OpenUrl(const QUrl &url) { Urls.push_back(url); }

@@ -1,0 +1,307 @@
+#include "ui/dialogs/frmlang.h"
+
+#include "catalogue/ansitext.h"
+#include "settings/commandsets.h"
+#include "settings/commatext.h"
+#include "settings/languagefile.h"
+#include "settings/localsettings.h"
+#include "settings/messages.h"
+#include "ui/common/localizer.h"
+#include "ui/common/userprompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int BaseNameRole = Qt::UserRole;
+constexpr int FilePathRole = Qt::UserRole + 1;
+
+template <typename W, typename... Args> W *Named(const char *name, Args &&...args) {
+    auto *w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel *ValueLabel(const char *name, QWidget *parent) {
+    auto *label = Named<QLabel>(name, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
+    MarkDynamicText(label);
+    return label;
+}
+
+QString Ansi(const std::string &text) { return QString::fromStdString(AnsiToUtf8(text)); }
+
+} // namespace
+
+TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, UserPrompts &prompts, QString appDir,
+                   QString interfaceLanguage, QWidget *parent)
+    : QDialog(parent), m_catalogue(catalogue), m_localizer(localizer), m_prompts(prompts), m_appDir(std::move(appDir)),
+      m_interfaceLanguage(std::move(interfaceLanguage)) {
+    setObjectName(QStringLiteral("frmLang"));
+    setWindowTitle(QStringLiteral("Language Options"));
+    resize(560, 400);
+
+    PageControl1 = Named<QTabWidget>("PageControl1", this);
+    auto *languagePage = Named<QWidget>("tsInterfaceLanguage");
+    auto *setsPage = Named<QWidget>("tsCommandSets");
+    PageControl1->addTab(languagePage, QStringLiteral("Interface Language"));
+    PageControl1->addTab(setsPage, QStringLiteral("Command Tooltips and Descriptions"));
+
+    lvLanguage = Named<QListWidget>("lvLanguage", languagePage);
+    lvLanguage->setIconSize(QSize(24, 16));
+    lblLanguage = ValueLabel("lblLanguage", languagePage);
+    lblTranslator = ValueLabel("lblTranslator", languagePage);
+    lblTranslatorMail = Named<QLabel>("lblTranslatorMail", languagePage);
+    lblTranslatorMail->setTextFormat(Qt::RichText);
+    MarkDynamicText(lblTranslatorMail);
+    connect(lblTranslatorMail, &QLabel::linkActivated, this, [this](const QString &link) {
+        const QUrl url(link);
+        if (url.scheme() == QLatin1String("mailto")) m_prompts.OpenUrl(url);
+    });
+    auto *languageInfo = new QFormLayout;
+    languageInfo->addRow(Named<QLabel>("lblLanguageCaption", QStringLiteral("Language:"), languagePage), lblLanguage);
+    languageInfo->addRow(Named<QLabel>("lblTranslatorCaption", QStringLiteral("Translator:"), languagePage),
+                         lblTranslator);
+    languageInfo->addRow(
+        Named<QLabel>("lblTranslatorMailCaption", QStringLiteral("Translator's e-mail:"), languagePage),
+        lblTranslatorMail);
+    auto *languageLayout = new QHBoxLayout(languagePage);
+    languageLayout->addWidget(lvLanguage, 1);
+    auto *languageSide = new QVBoxLayout;
+    languageSide->addLayout(languageInfo);
+    languageSide->addStretch(1);
+    languageLayout->addLayout(languageSide, 1);
+
+    lvCommandSets = Named<QListWidget>("lvCommandSets", setsPage);
+    lvCommandSets->setIconSize(QSize(16, 16));
+    lblSetName = ValueLabel("lblSetName", setsPage);
+    lblCreator = ValueLabel("lblCreator", setsPage);
+    lblCommandCount = ValueLabel("lblCommandCount", setsPage);
+    lblDescription = ValueLabel("lblDescription", setsPage);
+    auto *setInfo = new QFormLayout;
+    setInfo->addRow(Named<QLabel>("lblSetNameCaption", QStringLiteral("Commands set name:"), setsPage), lblSetName);
+    setInfo->addRow(Named<QLabel>("lblCreatorCaption", QStringLiteral("Creator:"), setsPage), lblCreator);
+    setInfo->addRow(Named<QLabel>("lblCommandCountCaption", QStringLiteral("Amount of commands:"), setsPage),
+                    lblCommandCount);
+    setInfo->addRow(Named<QLabel>("lblDescriptionCaption", QStringLiteral("Description:"), setsPage), lblDescription);
+    auto *btnAdd = Named<QPushButton>("btnAdd", QStringLiteral("Add"), setsPage);
+    auto *btnRemove = Named<QPushButton>("btnRemove", QStringLiteral("Remove"), setsPage);
+    auto *btnClear = Named<QPushButton>("btnClear", QStringLiteral("Clear"), setsPage);
+    auto *setButtons = new QHBoxLayout;
+    setButtons->addWidget(btnAdd);
+    setButtons->addWidget(btnRemove);
+    setButtons->addWidget(btnClear);
+    setButtons->addStretch(1);
+    auto *setsLeft = new QVBoxLayout;
+    setsLeft->addWidget(lvCommandSets, 1);
+    setsLeft->addLayout(setButtons);
+    auto *setsRight = new QVBoxLayout;
+    setsRight->addLayout(setInfo);
+    setsRight->addStretch(1);
+    auto *setsLayout = new QHBoxLayout(setsPage);
+    setsLayout->addLayout(setsLeft, 1);
+    setsLayout->addLayout(setsRight, 1);
+
+    auto *btnOK = Named<QPushButton>("btnOK", QStringLiteral("OK"), this);
+    auto *btnCancel = Named<QPushButton>("btnCancel", QStringLiteral("Cancel"), this);
+    auto *btnHelp = Named<QPushButton>("btnHelp", QStringLiteral("Help"), this);
+    btnOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmLang::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmLang::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TfrmLang::Help);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmLang::AddClick);
+    connect(btnRemove, &QPushButton::clicked, this, &TfrmLang::RemoveClick);
+    connect(btnClear, &QPushButton::clicked, this, &TfrmLang::ClearClick);
+    connect(lvLanguage, &QListWidget::currentRowChanged, this, &TfrmLang::ShowLanguage);
+    connect(lvCommandSets, &QListWidget::currentRowChanged, this, &TfrmLang::ShowCommandSet);
+
+    ListLanguages();
+    FillCommandSets();
+    SelectCurrentLanguage();
+}
+
+TfrmLang::~TfrmLang() { StoreLocalSettings(); }
+
+bool TfrmLang::StoreLocalSettings() const {
+    QStringList paths;
+    for (const QString &p : m_catalogue.SetPaths())
+        paths << QDir::toNativeSeparators(p);
+    return WriteLocalSettings({m_interfaceLanguage, JoinCommaText(paths)});
+}
+
+void TfrmLang::ListLanguages() {
+    lvLanguage->clear();
+    for (const TQVXLanguageInfo &lang : ListLanguageFiles(QDir(m_appDir).filePath(QStringLiteral("Language")))) {
+        auto *item = new QListWidgetItem(lang.Language, lvLanguage);
+        if (!lang.IconPath.isEmpty()) item->setIcon(QIcon(lang.IconPath));
+        item->setData(BaseNameRole, lang.BaseName);
+        item->setData(FilePathRole, lang.FilePath);
+    }
+}
+
+void TfrmLang::FillCommandSets() {
+    const int current = lvCommandSets->currentRow();
+    lvCommandSets->clear();
+    for (const TQVXCommandListFile &set : m_catalogue.Sets()) {
+        const QString path = CatalogueFilePathToQString(set.FileName);
+        const QString name = set.Name.empty() ? QFileInfo(path).fileName() : Ansi(set.Name);
+        auto *item = new QListWidgetItem(name, lvCommandSets);
+        item->setToolTip(QDir::toNativeSeparators(path));
+        if (!set.Icon.empty()) {
+            const QString icon = QFileInfo(path).dir().filePath(Ansi(set.Icon));
+            if (QFileInfo(icon).isFile()) item->setIcon(QIcon(icon));
+        }
+    }
+    if (lvCommandSets->count() > 0) lvCommandSets->setCurrentRow(std::clamp(current, 0, lvCommandSets->count() - 1));
+    ShowCommandSet();
+}
+
+void TfrmLang::SelectCurrentLanguage() {
+    const QString current = m_localizer.File().Value(QLatin1String(LanguageMainSection), QStringLiteral("Language"),
+                                                     QStringLiteral("Unknown Language"));
+    lvLanguage->setCurrentRow(-1);
+    for (int i = 0; i < lvLanguage->count(); ++i)
+        if (lvLanguage->item(i)->text() == current) lvLanguage->setCurrentRow(i);
+    ShowLanguage();
+}
+
+void TfrmLang::ShowLanguage() {
+    QListWidgetItem *item = lvLanguage->currentItem();
+    TQVXLanguageFile file;
+    if (item) file.LoadFromFile(item->data(FilePathRole).toString());
+    const QString main = QLatin1String(LanguageMainSection);
+    lblLanguage->setText(item ? file.Value(main, QStringLiteral("Language"), QStringLiteral("Unknown Language"))
+                              : QString());
+    lblTranslator->setText(item ? file.Value(main, QStringLiteral("Translator"), QStringLiteral("Unknown Translator"))
+                                : QString());
+    const QString mail = file.Value(main, QStringLiteral("TranslatorMail"));
+    if (!item) {
+        lblTranslatorMail->clear();
+    } else if (mail.isEmpty()) {
+        lblTranslatorMail->setText(QStringLiteral("Not Available"));
+    } else {
+        const QUrl url(QLatin1String("mailto:") + mail);
+        lblTranslatorMail->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                       .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), mail.toHtmlEscaped()));
+    }
+}
+
+void TfrmLang::ShowCommandSet() {
+    const int row = lvCommandSets->currentRow();
+    const auto &sets = m_catalogue.Sets();
+    if (row < 0 || row >= static_cast<int>(sets.size())) {
+        for (QLabel *l : {lblSetName, lblCreator, lblCommandCount, lblDescription})
+            l->clear();
+        return;
+    }
+    const TQVXCommandListFile &set = sets[static_cast<size_t>(row)];
+    lblSetName->setText(Ansi(set.Name));
+    lblCreator->setText(Ansi(set.Creator));
+    lblCommandCount->setText(QString::number(set.CommandCount));
+    lblDescription->setText(Ansi(set.Description));
+}
+
+void TfrmLang::AddClick() {
+    TQVXFileDialogRequest request;
+    request.Title = QStringLiteral("Open Command Tooltips XML File");
+    request.DefaultSuffix = QStringLiteral("xml");
+    request.Filter = QStringLiteral("Quivex XML Command Tooltips File|*.xml|All Files|*.*");
+    request.InitialPath = QDir(m_appDir).filePath(QStringLiteral("Language"));
+    const std::optional<QString> file = m_prompts.OpenFileName(this, request);
+    if (!file) {
+        FillCommandSets();
+        return;
+    }
+    switch (m_catalogue.AddSet(*file)) {
+    case TQVXCommandCatalogue::AddResult::Added:
+        m_prompts.Information(this, Msg(TQVXMsg::Msg_RestartQuivex));
+        FillCommandSets();
+        lvCommandSets->setCurrentRow(lvCommandSets->count() - 1);
+        break;
+    case TQVXCommandCatalogue::AddResult::AlreadyListed:
+        // The list holds each file once; choosing a listed file again selects it.
+        FillCommandSets();
+        lvCommandSets->setCurrentRow(m_catalogue.IndexOfSet(*file));
+        break;
+    case TQVXCommandCatalogue::AddResult::Invalid:
+        m_prompts.Error(this, QDir::toNativeSeparators(*file) + QLatin1String(":\n") +
+                                  Msg(TQVXMsg::Msg_CommandTooltipsXMLFormatError));
+        break;
+    }
+}
+
+void TfrmLang::RemoveClick() {
+    const int row = lvCommandSets->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_catalogue.Sets().size())) return;
+    if (m_catalogue.IsStandardFile(m_catalogue.SetPaths()[row])) {
+        m_prompts.Error(this, Msg(TQVXMsg::Msg_CannotDeleteStdCmdFile));
+        return;
+    }
+    if (!m_prompts.Confirm(this, Msg(TQVXMsg::Msg_AreYouSureWantToDelete))) return;
+    m_catalogue.RemoveSet(row);
+    FillCommandSets();
+    m_prompts.Information(this, Msg(TQVXMsg::Msg_RestartQuivex));
+}
+
+void TfrmLang::ClearClick() {
+    if (!m_prompts.Confirm(this, Msg(TQVXMsg::Msg_AreYouSureWantToClear))) return;
+    m_catalogue.ClearSets();
+    FillCommandSets();
+    m_prompts.Information(this, Msg(TQVXMsg::Msg_RestartQuivex));
+}
+
+void TfrmLang::accept() {
+    // The rebuilt catalogue holds exactly the sets the list shows.
+    m_catalogue.Load(m_catalogue.SetPaths());
+    QString language;
+    if (QListWidgetItem *item = lvLanguage->currentItem())
+        language = QDir::toNativeSeparators(QDir(m_appDir).filePath(
+            QStringLiteral("Language/") + item->data(BaseNameRole).toString() + QLatin1String(".lng")));
+    if (!language.isEmpty()) m_localizer.Load(language);
+    m_localizer.TranslateWindows();
+    emit CommandSetsApplied();
+    m_interfaceLanguage = language;
+    if (!StoreLocalSettings())
+        m_prompts.Warning(this,
+                          QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
+    FillCommandSets();
+    QDialog::accept();
+}
+
+void TfrmLang::showEvent(QShowEvent *event) {
+    FillCommandSets();
+    SelectCurrentLanguage();
+    QDialog::showEvent(event);
+}
+
+void TfrmLang::Help() { m_prompts.ShowHelp(QStringLiteral("LanguageOptionsWindow")); }
+
+void TfrmLang::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F1 || event->key() == Qt::Key_Help) {
+        Help();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The Language Options window: the interface language and the command-set files.
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QTabWidget;
+class TQVXCommandCatalogue;
+class TQVXLocalizer;
+class UserPrompts;
+
+class TfrmLang : public QDialog {
+    Q_OBJECT
+  public:
+    // interfaceLanguage is the stored "Interface Language" value.
+    TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, UserPrompts &prompts, QString appDir,
+             QString interfaceLanguage, QWidget *parent = nullptr);
+    // Stores the local settings, so the command-set list changed without OK is kept.
+    ~TfrmLang() override;
+
+    const QString &InterfaceLanguage() const { return m_interfaceLanguage; }
+    // Writes "Interface Language" and "Code Tooltips Language"; false when the store failed.
+    bool StoreLocalSettings() const;
+
+    // Reloads the catalogue, applies the selected language, stores the settings and closes.
+    void accept() override;
+
+  signals:
+    // The catalogue was rebuilt on OK; the main window refills its command list.
+    void CommandSetsApplied();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    // F1 and the Help key on any control open the window's help topic.
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void ListLanguages();
+    void FillCommandSets();
+    void SelectCurrentLanguage();
+    void ShowLanguage();
+    void ShowCommandSet();
+    void AddClick();
+    void RemoveClick();
+    void ClearClick();
+    void Help();
+
+    TQVXCommandCatalogue &m_catalogue;
+    TQVXLocalizer &m_localizer;
+    UserPrompts &m_prompts;
+    QString m_appDir;
+    QString m_interfaceLanguage;
+
+    QTabWidget *PageControl1;
+    QListWidget *lvLanguage;
+    QLabel *lblLanguage;
+    QLabel *lblTranslator;
+    QLabel *lblTranslatorMail;
+    QListWidget *lvCommandSets;
+    QLabel *lblSetName;
+    QLabel *lblCreator;
+    QLabel *lblCommandCount;
+    QLabel *lblDescription;
+};
