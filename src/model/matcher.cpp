@@ -178,6 +178,10 @@ public:
         : m_toks(tokens), m_cmd(command), m_line(line), m_keepApart(keepApart), m_owner(tokens.size(), -1) {
         m_result.Operator = std::make_unique<TQVXOperator>();
         m_result.Operator->Command = command;
+        const std::size_t most = std::min(tokens.size(), static_cast<std::size_t>(command->ParamCount()));
+        m_result.Operator->Values.reserve(most);
+        m_ranges.reserve(most);
+        m_valueParam.reserve(most);
     }
 
     TQVXMatch Ordered();
@@ -232,7 +236,8 @@ private:
         AddValue(r, s, s);
         m_usedParam[static_cast<std::size_t>(r)] = true;
     }
-    std::vector<std::size_t> Candidates(int r) const;
+    // Appends the tokens that pass the parameter's test, in token order.
+    void Candidates(int r, std::vector<std::size_t>& out) const;
     void GlueToNeighbour(int r, std::size_t s);
     void Finish();
 
@@ -250,13 +255,6 @@ private:
 TQVXMatch Matcher::Ordered() {
     const int m = m_cmd->ParamCount();
     const std::size_t n = Count();
-    // The last parameter receives the rest of the line.
-    if (m > 0 && n > static_cast<std::size_t>(m)) {
-        TQVXTokenList merged(m_toks.begin(), m_toks.begin() + m);
-        merged.back().End = m_toks.back().End;
-        merged.back().Text = std::string(m_line.substr(merged.back().Begin, merged.back().End - merged.back().Begin));
-        return Matcher(merged, m_cmd, m_line, m_keepApart).Ordered();
-    }
     std::vector<std::size_t> unmatched;
     int j = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -281,16 +279,14 @@ TQVXMatch Matcher::Ordered() {
     return std::move(m_result);
 }
 
-std::vector<std::size_t> Matcher::Candidates(int r) const {
-    std::vector<std::size_t> out;
+void Matcher::Candidates(int r, std::vector<std::size_t>& out) const {
     const TQVXParam& p = P(r);
     const bool byValue = p.ParamType == TQVXParamType::Boolean || p.ParamType == TQVXParamType::List;
     for (std::size_t s = 0; s < Count(); ++s) {
         if (m_toks[s].IsContinuation()) continue;
-        const std::string& t = m_toks[s].Text;
+        const std::string_view t = m_toks[s].Text;
         if (byValue ? IsAllowedValue(t, p.AllowedValues) : MatchesPattern(t, p.ParsingPattern)) out.push_back(s);
     }
-    return out;
 }
 
 void Matcher::GlueToNeighbour(int r, std::size_t s) {
@@ -321,8 +317,18 @@ TQVXMatch Matcher::Unordered() {
         return std::move(m_result);
     }
 
-    std::vector<std::vector<std::size_t>> cands(static_cast<std::size_t>(m));
-    for (int r = 0; r < m; ++r) cands[static_cast<std::size_t>(r)] = Candidates(r);
+    // Candidates of all parameters in one buffer: parameter r owns [start[r], start[r + 1]).
+    std::vector<std::size_t> flat, start(static_cast<std::size_t>(m) + 1);
+    flat.reserve(static_cast<std::size_t>(m) * 2);
+    for (int r = 0; r < m; ++r) {
+        start[static_cast<std::size_t>(r)] = flat.size();
+        Candidates(r, flat);
+    }
+    start[static_cast<std::size_t>(m)] = flat.size();
+    const auto cands = [&](int r) {
+        return std::vector<std::size_t>::const_iterator(flat.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(r)]));
+    };
+    const auto candCount = [&](int r) { return start[static_cast<std::size_t>(r) + 1] - start[static_cast<std::size_t>(r)]; };
     const auto usedParam = [&](int r) { return m_usedParam[static_cast<std::size_t>(r)]; };
 
     // Passes over three groups of parameters: other kinds, patterned strings, plain strings.
@@ -335,15 +341,17 @@ TQVXMatch Matcher::Unordered() {
         std::vector<int> later;
         for (int r = 0; r < m; ++r) {
             if (group(r) != g) continue;
-            const auto& c = cands[static_cast<std::size_t>(r)];
-            if (c.size() == 1) {
-                if (Free(c[0]) && !usedParam(r)) Take(r, c[0]);
-            } else if (c.size() > 1) {
+            const std::size_t count = candCount(r);
+            if (count == 1) {
+                const std::size_t only = *cands(r);
+                if (Free(only) && !usedParam(r)) Take(r, only);
+            } else if (count > 1) {
                 later.push_back(r);
             }
         }
         for (int r : later) {
-            for (std::size_t s : cands[static_cast<std::size_t>(r)]) {
+            for (auto it = cands(r), end = it + static_cast<std::ptrdiff_t>(candCount(r)); it != end; ++it) {
+                const std::size_t s = *it;
                 if (!Free(s)) continue;
                 const TQVXParam& p = P(r);
                 if (g < 2) {
@@ -420,8 +428,14 @@ void Matcher::Finish() {
 TQVXMatch MatchCommand(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line,
                        bool keepApart) {
     if (!command) return {};
-    Matcher matcher(tokens, command, line, keepApart);
-    return command->Ordered ? matcher.Ordered() : matcher.Unordered();
+    if (!command->Ordered) return Matcher(tokens, command, line, keepApart).Unordered();
+    // The last parameter receives the rest of the line.
+    const auto m = static_cast<std::size_t>(command->ParamCount());
+    if (m == 0 || tokens.size() <= m) return Matcher(tokens, command, line, keepApart).Ordered();
+    TQVXTokenList merged(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(m));
+    merged.back().End = tokens.back().End;
+    merged.back().Text = line.substr(merged.back().Begin, merged.back().End - merged.back().Begin);
+    return Matcher(merged, command, line, keepApart).Ordered();
 }
 
 std::unique_ptr<TQVXOperator> MatchCommand(const std::vector<std::string>& texts, const TQVXCommand* command) {

@@ -58,6 +58,12 @@ bool EscapesTo(std::string_view text, std::string_view source) {
 }
 
 void TQVXOperatorParameterValue::TakeScriptText() {
+    // Without carets the text is already what the user sees; the script text is
+    // kept only when it holds an operator that escaping would mark.
+    if (Text.find('^') == std::string::npos) {
+        if (!EscapesTo(Text, Text)) Source = Text;
+        return;
+    }
     std::string script = std::move(Text);
     Text = UnescapeText(script);
     if (!EscapesTo(Text, script)) Source = std::move(script);

@@ -51,7 +51,7 @@ std::unique_ptr<TQVXOperator> TextOperator(std::string_view text) {
 TQVXOperatorParameterValue TokenValue(const TQVXParam* param, const TQVXToken& token) {
     TQVXOperatorParameterValue v;
     v.Param = param;
-    v.Text = token.Text;
+    v.Text = std::string(token.Text);
     return v;
 }
 
@@ -247,7 +247,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
         std::size_t lead = 0;
         while (lead < args.size() && IsBlank(args[lead])) ++lead;
         if (lead < args.size())
-            tokens.push_back({std::string(args.substr(lead)), static_cast<std::uint32_t>(argStart + lead),
+            tokens.push_back({args.substr(lead), static_cast<std::uint32_t>(argStart + lead),
                               static_cast<std::uint32_t>(line.size())});
     } else {
         Tokenize(args, word, tokens, static_cast<std::uint32_t>(argStart));
@@ -321,7 +321,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
         }
         end = std::min(end, line.size());
         if (!TrimRight(line.substr(end)).empty()) return nullptr;
-        const std::string target(line.substr(after, end - after));
+        const std::string_view target = line.substr(after, end - after);
         if (EndsWithCaret(target)) return nullptr;
         TQVXTokenList tokens{{target, static_cast<std::uint32_t>(after), static_cast<std::uint32_t>(end)}};
         TQVXMatch match = MatchCommand(tokens, command, line);
@@ -348,6 +348,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     const std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
     TQVXTokenList toks;
+    toks.reserve(16);
     Tokenize(args, "if", toks, static_cast<std::uint32_t>(argStart));
     for (const auto& t : toks)
         if (t.IsContinuation()) return nullptr;
@@ -422,7 +423,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         TQVXMatch match = MatchCommand(operands, test, line, w == first);
         if (match.Complete) {
             condition = std::move(match.Operator);
-            condition->Word = toks[w].Text;
+            condition->Word = std::string(toks[w].Text);
             condition->Text = std::string(textOf(first, condEnd));
         } else {
             condition = TextOperator(textOf(first, condEnd));
@@ -448,6 +449,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     const std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
     TQVXTokenList toks;
+    toks.reserve(16);
     Tokenize(args, "for", toks, static_cast<std::uint32_t>(argStart));
     if (toks.size() <= 4) return nullptr;
     std::size_t in = 0, d = 0;
@@ -460,7 +462,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     // The pieces in script order: switches, options or root, variable, in, set, do.
     TQVXTokenList pieces(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(in + 1));
     TQVXToken set{{}, toks[in + 1].Begin, toks[d - 1].End};
-    set.Text = std::string(line.substr(set.Begin, set.End - set.Begin));
+    set.Text = line.substr(set.Begin, set.End - set.Begin);
     pieces.push_back(set);
     pieces.push_back(toks[d]);
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -24,16 +24,11 @@ public:
     }
     void Flush() {
         if (m_begin == kNone) return;
+        // A line end inside a token stays in it: logical lines only hold line
+        // ends after a caret, where the scan cuts the token anyway.
         const std::string_view run = m_text.substr(m_begin, m_end - m_begin);
-        if (run != " " && run != "\t") {
-            TQVXToken t{std::string(run), static_cast<std::uint32_t>(m_base + m_begin), static_cast<std::uint32_t>(m_base + m_end)};
-            // Line ends are skipped inside a token; they only occur in text that
-            // did not come through the line splitter.
-            if (std::any_of(run.begin(), run.end(), [](char c) { return c == '\r' || c == '\n'; }))
-                t.Text.erase(std::remove_if(t.Text.begin(), t.Text.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                             t.Text.end());
-            m_out.push_back(std::move(t));
-        }
+        if (run != " " && run != "\t")
+            m_out.push_back({run, static_cast<std::uint32_t>(m_base + m_begin), static_cast<std::uint32_t>(m_base + m_end)});
         m_begin = kNone;
     }
     void AddContinuation(std::size_t caret) {
@@ -146,6 +141,6 @@ void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList
 std::vector<std::string> TokenTexts(const TQVXTokenList& tokens) {
     std::vector<std::string> out;
     out.reserve(tokens.size());
-    for (const auto& t : tokens) out.push_back(t.Text);
+    for (const auto& t : tokens) out.emplace_back(t.Text);
     return out;
 }

@@ -7,9 +7,10 @@
 #include <vector>
 
 // One token with the place it came from, so that values made of several tokens
-// can keep the exact text between them.
+// can keep the exact text between them. Text views the tokenized line, which
+// must outlive the token.
 struct TQVXToken {
-    std::string Text;
+    std::string_view Text;
     std::uint32_t Begin = 0; // offset of the first character in the tokenized line
     std::uint32_t End = 0;   // offset just past the last character
     bool IsContinuation() const { return Text == "^\r\n"; }
