@@ -32,6 +32,23 @@ bool HasBlankBetween(std::string_view line, const TQVXToken& a, const TQVXToken&
     return FindBlank(line.substr(a.End, b.Begin - a.End)) != std::string_view::npos;
 }
 
+// Tokens with nothing between them (/c:"text", "a"b) are one argument to cmd,
+// so a command's arguments are matched as such.
+void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (out > 0 && tokens[k].Begin == tokens[out - 1].End && !tokens[k].IsContinuation() &&
+            !tokens[out - 1].IsContinuation()) {
+            TQVXToken& last = tokens[out - 1];
+            last.End = tokens[k].End;
+            last.Text = line.substr(last.Begin, last.End - last.Begin);
+            continue;
+        }
+        tokens[out++] = tokens[k];
+    }
+    tokens.resize(out);
+}
+
 std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text) {
     auto op = std::make_unique<TQVXOperator>();
     op->Text = std::string(text);
@@ -251,6 +268,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
                               static_cast<std::uint32_t>(line.size())});
     } else {
         Tokenize(args, word, tokens, static_cast<std::uint32_t>(argStart));
+        JoinTouchingTokens(tokens, line);
     }
     TQVXMatch match = MatchCommand(tokens, command, line);
     if (!match.Complete) return nullptr;

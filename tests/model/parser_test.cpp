@@ -183,3 +183,11 @@ TEST(Parser, CompoundTest) {
     };
     for (const auto& c : cases) EXPECT_EQ(IsCompoundLine(c.line), c.compound) << c.line;
 }
+
+TEST(Parser, TouchingTokensAreOneArgument) {
+    TBATParser parser(&TestCatalogue());
+    auto op = parser.ParseLine("copy \"a\"b.txt  c");
+    EXPECT_EQ(Describe(op.get()), "copy(source=\"a\"b.txt,target=c)");
+    EXPECT_EQ(op->GetLine(), "copy \"a\"b.txt c");
+    EXPECT_EQ(Describe(parser.ParseLine("find /c:\"not found\"").get()), "find(file=/c:\"not found\")");
+}

@@ -84,9 +84,7 @@ RunResult RunUnderWine(const fs::path& dir, const std::string& script) {
 TEST(RoundTrip, WrittenBackScriptsBehaveTheSameUnderWine) {
     if (!WineAvailable()) GTEST_SKIP() << "wine is not installed";
     const fs::path work = fs::temp_directory_path() / ("quivex-wine-" + std::to_string(::getpid()));
-    const fs::path prefix = fs::path(QUIVEX_BINARY_DIR) / "wineprefix";
-    ::setenv("WINEPREFIX", prefix.c_str(), 1);
-    RunUnderWine(work / "warmup", "@echo off\r\n"); // the first run creates the prefix
+    RunUnderWine(work / "warmup", "@echo off\r\n"); // creates the prefix when the test runs alone
     for (const auto& path : Fixtures()) {
         SCOPED_TRACE(path.filename().string());
         const std::string original = ReadFile(path);
