@@ -1,6 +1,7 @@
 // The example scripts read with the delivered command sets: every line is
 // recognised, writing them back changes nothing twice and loses nothing, and
 // the written-back scripts behave the same under the interpreter.
+#include "../common/scripttest.h"
 #include "deliveredsets.h"
 #include "model/parser.h"
 
@@ -20,24 +21,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace scripttest;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-std::vector<fs::path> ScriptsIn(const fs::path& folder) {
-    std::vector<fs::path> out;
-    if (!fs::is_directory(folder)) return out;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().extension() == ".bat" || e.path().extension() == ".cmd") out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 std::vector<fs::path> Examples() { return ScriptsIn(fs::path(QUIVEX_SOURCE_DATA) / "Examples"); }
 
@@ -73,14 +59,6 @@ std::string WrittenBack(const std::string& text) {
     TBATParser parser(&DeliveredCatalogue());
     parser.ParseText(text);
     return parser.GetScriptText();
-}
-
-std::string NonBlankCharacters(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 std::string Join(const std::vector<std::string>& lines) {
@@ -131,15 +109,6 @@ TEST(Examples, WritingBackIsIdempotentAndLosesNothing) {
 
 namespace {
 
-bool WineAvailable() { return std::system("command -v wine >/dev/null 2>&1") == 0; }
-
-// Wine prints notes of its own (about missing 32-bit support, volume labels and
-// the like) on the error stream; they say nothing about the script.
-bool IsWineNote(const std::string& line) {
-    return line.rfind("wine:", 0) == 0 || line.find("wine32") != std::string::npos ||
-           line.find("multiarch") != std::string::npos || line.find("dpkg --add-architecture") != std::string::npos;
-}
-
 // Digits are masked since two runs a moment apart may differ in dates, times and sizes.
 std::string MaskDigits(const std::string& text) {
     std::string masked;
@@ -154,19 +123,10 @@ std::string MaskDigits(const std::string& text) {
     return masked;
 }
 
-// Runs a script under wine's cmd from its own folder with no input and returns
-// its output, its error messages and its exit code, ready for comparison.
+// Output, errors and exit code of a run under wine, ready for comparison.
 std::string RunMasked(const fs::path& folder, const std::string& name, const fs::path& scratch) {
-    const fs::path out = scratch / "out.txt", err = scratch / "err.txt";
-    const std::string cmd = "cd '" + folder.string() + "' && WINEDEBUG=-all timeout 120 wine cmd /c '" + name +
-                            "' >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-    const int status = std::system(cmd.c_str());
-    std::string errors;
-    std::istringstream lines(ReadFile(err));
-    for (std::string line; std::getline(lines, line);)
-        if (!IsWineNote(line)) errors += line + "\n";
-    const std::string code = std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return MaskDigits(ReadFile(out)) + "\n--- errors\n" + MaskDigits(errors) + "--- exit " + code;
+    const RunResult r = RunUnderWine(folder, name, scratch);
+    return MaskDigits(r.Out) + "\n--- errors\n" + MaskDigits(r.Err) + "--- exit " + std::to_string(r.Code);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Hostile and odd input: the parser must neither crash nor hang nor lose lines.
+#include "../common/scripttest.h"
 #include "testcatalogue.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,6 @@
 #include <random>
 
 namespace {
-
-std::string NonBlank(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 std::size_t Lines(const std::string& text) {
     TBATParser parser(&TestCatalogue());
@@ -49,7 +42,7 @@ TEST(Robustness, OddInputKeepsEveryCharacter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string once = RoundTrip(c.text);
-        EXPECT_TRUE(NonBlank(once) == NonBlank(c.text)) << "characters were lost or added";
+        EXPECT_TRUE(scripttest::NonBlankCharacters(once) == scripttest::NonBlankCharacters(c.text)) << "characters were lost or added";
         // Compared as a flag so that a failure does not print megabytes.
         EXPECT_TRUE(RoundTrip(once) == once) << "writing back twice changed the text";
         EXPECT_EQ(Lines(once), Lines(c.text));
