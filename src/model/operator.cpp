@@ -70,11 +70,25 @@ void TQVXOperatorParameterValue::TakeScriptText() {
 }
 
 std::string TQVXOperatorParameterValue::ScriptText() const {
+    std::string out;
+    AppendScriptText(out);
+    return out;
+}
+
+void TQVXOperatorParameterValue::AppendScriptText(std::string& out) const {
     if (!Source.empty()) {
         // Cheap test first: most values hold no caret, so Source spells Text exactly.
-        if (Source.find('^') == std::string::npos ? Source == Text : UnescapeText(Source) == Text) return Source;
+        if (Source.find('^') == std::string::npos ? Source == Text : UnescapeText(Source) == Text) {
+            out += Source;
+            return;
+        }
     }
-    return EscapeValue(Text);
+    bool inQuotes = false;
+    for (char c : Text) {
+        if (c == '"') inQuotes = !inQuotes;
+        else if (!inQuotes && IsSpecial(c)) out += '^';
+        out += c;
+    }
 }
 
 std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
@@ -135,7 +149,7 @@ void TQVXOperator::UnescapeValues() {
     for (auto& v : Values) v.Text = UnescapeText(v.Text);
 }
 
-std::string TQVXOperator::CommandWord() const {
+const std::string& TQVXOperator::CommandWord() const {
     if (!Command) return Word;
     if (!Word.empty() && SameTextAscii(Word, Command->Name)) return Word;
     return Command->Name;
@@ -144,99 +158,156 @@ std::string TQVXOperator::CommandWord() const {
 namespace {
 
 // A value's script text followed by its continuation when it has one.
-std::string WithBreak(const TQVXOperatorParameterValue& v) {
-    std::string s = v.ScriptText();
-    if (v.LineBreak) s += kContinuation;
-    return s;
+void AppendWithBreak(std::string& out, const TQVXOperatorParameterValue& v) {
+    v.AppendScriptText(out);
+    if (v.LineBreak) out += kContinuation;
 }
 
 } // namespace
 
 std::string TQVXOperator::GetText() {
-    if (IsEmptyLine) return {};
-    const auto withEcho = [this](std::string s) { return NoEcho ? "@" + s : s; };
+    std::string out;
+    AppendText(out);
+    return out;
+}
+
+// Writes the operator's text straight into out, so that a whole document is
+// produced without a temporary string per line; Text is updated as the
+// generator rules say.
+void TQVXOperator::AppendText(std::string& out) {
+    if (IsEmptyLine) return;
     if (!Command) {
-        if (NoEcho && (Text.empty() || Text[0] != '@')) return "@" + Text;
-        return Text;
+        if (NoEcho && (Text.empty() || Text[0] != '@')) out += '@';
+        out += Text;
+        return;
     }
     const std::string& name = Command->Name;
-    if (name.empty()) return withEcho(Text);
-
-    const std::string word = CommandWord();
-    std::string result = word + Gap;
+    if (NoEcho) out += '@';
+    if (name.empty()) {
+        out += Text;
+        return;
+    }
+    const std::size_t body = out.size(); // where the text without its no-echo prefix starts
+    const std::string& word = CommandWord();
+    out += word;
+    out += Gap;
     if (!SubOperators.empty()) {
         TQVXOperator* a = SubOperators.size() > 0 ? SubOperators[0].get() : nullptr;
         TQVXOperator* b = SubOperators.size() > 1 ? SubOperators[1].get() : nullptr;
         TQVXOperator* c = SubOperators.size() > 2 ? SubOperators[2].get() : nullptr;
         if (IsOneOf(name, {">>", "<", ">", "|", "&&", "&&&&", "||"})) {
-            const std::string symbol = name == "&&" ? "&" : name == "&&&&" ? "&&" : name;
-            result = a ? a->GetLine() + SymbolBefore + Handle + symbol + SymbolAfter : Text;
+            out.resize(body);
+            if (a) {
+                a->AppendLine(out);
+                out += SymbolBefore;
+                out += Handle;
+                out += name == "&&" ? "&" : name == "&&&&" ? "&&" : name.c_str();
+                out += SymbolAfter;
+            } else {
+                out += Text;
+            }
             if (b) {
-                result += b->GetLine();
+                b->AppendLine(out);
             } else if (IsOneOf(name, {">", "<", ">>"})) {
-                if (const auto* target = ValueByIndex(0)) result += WithBreak(*target);
+                if (const auto* target = ValueByIndex(0)) AppendWithBreak(out, *target);
             }
         } else if (SameTextAscii(name, "for")) {
-            for (int i = 0; i < 10; ++i)
-                if (const auto* v = ValueByIndex(i)) result += " " + WithBreak(*v);
-            if (a) result += " " + a->GetLine();
+            for (int i = 0; i < 10; ++i) {
+                if (const auto* v = ValueByIndex(i)) {
+                    out += ' ';
+                    AppendWithBreak(out, *v);
+                }
+            }
+            if (a) {
+                out += ' ';
+                a->AppendLine(out);
+            }
         } else if (SameTextAscii(name, "if")) {
-            if (const auto* v = ValueOf(Command->FindParam("[not]"))) result += " " + WithBreak(*v);
-            if (const auto* v = ValueOf(Command->FindParam("/i"))) result += " " + WithBreak(*v);
-            if (a) result += " " + a->GetLine();
+            for (const char* flag : {"[not]", "/i"}) {
+                if (const auto* v = ValueOf(Command->FindParam(flag))) {
+                    out += ' ';
+                    AppendWithBreak(out, *v);
+                }
+            }
+            if (a) {
+                out += ' ';
+                a->AppendLine(out);
+            }
             // The blank that ends the condition is written only when a command
             // follows, so that writing back never grows the line.
-            if (b) result += (a ? "  " : " ") + b->GetLine();
+            if (b) {
+                out += a ? "  " : " ";
+                b->AppendLine(out);
+            }
             if (c) {
                 const auto* e = ValueOf(Command->FindParam("else"));
-                const std::string elseWord = e && SameTextAscii(e->Text, "else") ? e->Text : "else";
-                result += SymbolBefore + elseWord + SymbolAfter + c->GetLine();
+                out += SymbolBefore;
+                out += e && SameTextAscii(e->Text, "else") ? e->Text : std::string("else");
+                out += SymbolAfter;
+                c->AppendLine(out);
             }
         }
-        if (result != word) {
-            Text = result;
-            return withEcho(result);
+        if (out.compare(body, std::string::npos, word) != 0) {
+            Text.assign(out, body);
+            return;
         }
     }
-    if (Values.empty()) return withEcho(result);
+    if (Values.empty()) return;
 
     if (IsComparison(name)) {
         const auto* left = ValueByIndex(0);
         const auto* right = ValueByIndex(1);
-        const std::string pad = name == "==" ? "" : " ";
-        if (left && right) result = WithBreak(*left) + pad + word + pad + WithBreak(*right);
-        else if (left) result = WithBreak(*left) + pad + word;
-        else if (right) result = word + pad + WithBreak(*right);
-        else result = word;
-        return withEcho(result);
+        const char* pad = name == "==" ? "" : " ";
+        out.resize(body);
+        if (left) {
+            AppendWithBreak(out, *left);
+            out += pad;
+        }
+        out += word;
+        if (right) {
+            out += pad;
+            AppendWithBreak(out, *right);
+        }
+        return;
     }
     if (name == ":") {
         const auto* label = ValueByIndex(0);
         if (!label) throw GeneratorError("ERROR Creating Professional View FOR: " + Text);
-        result = ":" + Gap + WithBreak(*label);
-        Text = result;
-        return withEcho(result);
+        out.resize(body);
+        out += ':';
+        out += Gap;
+        AppendWithBreak(out, *label);
+        Text.assign(out, body);
+        return;
     }
     for (int i = 0; i < Command->ParamCount(); ++i) {
         if (const auto* v = ValueByIndex(i)) {
-            result += " " + v->ScriptText();
-            if (v->LineBreak) result += " ^\r\n";
+            out += ' ';
+            v->AppendScriptText(out);
+            if (v->LineBreak) out += " ^\r\n";
         }
     }
-    Text = result;
-    return withEcho(result);
+    Text.assign(out, body);
 }
 
 std::string TQVXOperator::GetLine() {
-    std::string text = GetText();
+    std::string out;
+    AppendLine(out);
+    return out;
+}
+
+void TQVXOperator::AppendLine(std::string& out) {
+    out += Indent;
+    const std::size_t start = out.size();
+    AppendText(out);
     // A no-echo prefix in front of text that starts with '@' itself is written once;
     // '@' characters elsewhere belong to the script and stay.
     if (NoEcho) {
         std::size_t run = 0;
-        while (run < text.size() && text[run] == '@') ++run;
-        if (run > 1) text.erase(0, run - 1);
+        while (start + run < out.size() && out[start + run] == '@') ++run;
+        if (run > 1) out.erase(start, run - 1);
     }
-    return Indent + text + Trailing;
+    out += Trailing;
 }
 
 TQVXOperator* TQVXOperatorList::Get(int index) const {

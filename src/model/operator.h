@@ -30,6 +30,7 @@ struct TQVXOperatorParameterValue {
     // The script text of the value: Source while it still spells Text,
     // otherwise Text with its special characters escaped.
     std::string ScriptText() const;
+    void AppendScriptText(std::string& out) const;
 };
 
 // Raised when an operator cannot be written; the message names its text.
@@ -84,9 +85,12 @@ public:
     std::string GetText();
     // Indent, GetText with a doubled no-echo prefix reduced, and the trailing blanks.
     std::string GetLine();
+    // The same, appended to out.
+    void AppendText(std::string& out);
+    void AppendLine(std::string& out);
 
 private:
-    std::string CommandWord() const;
+    const std::string& CommandWord() const;
 };
 
 class TQVXOperatorList {

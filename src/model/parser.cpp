@@ -536,8 +536,9 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
 
 std::string TBATParser::GetScriptText() const {
     std::string out;
+    out.reserve(static_cast<std::size_t>(Operators.Count()) * 40);
     for (int i = 0; i < Operators.Count(); ++i) {
-        out += Operators.Get(i)->GetLine();
+        Operators.Get(i)->AppendLine(out);
         out += "\r\n";
     }
     return out;
