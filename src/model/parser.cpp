@@ -2,6 +2,8 @@
 
 #include "model/textutils.h"
 
+#include <algorithm>
+
 namespace {
 
 // Real scripts nest a few levels; this bound keeps hostile input from
@@ -565,6 +567,11 @@ constexpr ColorEntry kColors[] = {
 // Appends shown text: '<' and '>' as entities, and no line breaks, since rows
 // are separated by them (a continuation shows as a blank).
 void AppendShown(std::string& out, std::string_view text) {
+    // Most text needs no change: copy it whole.
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; })) {
+        out += text;
+        return;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '<') out += "&lt;";
@@ -604,7 +611,9 @@ void AppendItem(std::string& row, const TQVXOperator* op) {
     const std::string_view tpl = cmd.Short;
     for (std::size_t i = 0; i < tpl.size(); ++i) {
         if (tpl[i] != '$') {
-            AppendShown(row, tpl.substr(i, 1));
+            const std::size_t next = std::min(tpl.find('$', i), tpl.size());
+            AppendShown(row, tpl.substr(i, next - i));
+            i = next - 1;
             continue;
         }
         const auto close = tpl.find('$', i + 1);
