@@ -1,19 +1,75 @@
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
 #include "platform/appdir.h"
+#include "settings/commandsets.h"
+#include "settings/commonoptions.h"
+#include "settings/localsettings.h"
+#include "settings/messages.h"
+#include "settings/settingsstore.h"
+#include "ui/common/localizer.h"
+#include "ui/common/qtuserprompts.h"
+#include "ui/dialogs/frmabout.h"
+#include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmlang.h"
+#include "ui/dialogs/frmsplash.h"
+#include "ui/main/frmmain.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+
+#include <memory>
 #include <string_view>
 
 int main(int argc, char** argv) {
+    // The conversion command line runs without any window, display or settings write.
     if (argc >= 2 && std::string_view(argv[1]) == "serial") {
         if (argc < 3) return 2;
         TQVXCommandList catalogue;
         LoadStartupCatalogue(catalogue, ExecutableDirectory(argv[0]));
         return RunSerial(argv[2], catalogue);
     }
-    std::printf("Quivex %s - an editor for Windows batch scripts.\n"
-                "  quivex serial SCRIPT   regenerate SCRIPT into SCRIPT~\n",
-                QUIVEX_VERSION);
-    return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
+    QApplication::setApplicationName(QStringLiteral("Quivex"));
+    // Tool bar icons come from the desktop's theme; a bare X session names none.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ExecutableDirectory(argv[0])));
+
+    TfrmSplash splash;
+    splash.Start();
+
+    // The language file is loaded before any window exists, so windows are built for it.
+    const TQVXLocalSettings local = ReadLocalSettings(appDir);
+    TQVXLocalizer localizer;
+    if (!local.InterfaceLanguage.isEmpty()) localizer.Load(ResolveLanguagePath(local.InterfaceLanguage, appDir));
+
+    TQVXCommandCatalogue catalogue(appDir);
+    catalogue.Load(local.CodeTooltipsLanguage);
+    TQVXOptions options;
+    QtUserPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
+
+    TfrmMain window(catalogue, options, localizer, prompts,
+                    {appDir, QDir(QDir::tempPath()).filePath(QStringLiteral("Quivex"))});
+    // The other windows come after the main window; the options are read with their dialog.
+    auto commonOptions = std::make_unique<TfrmCommonOptions>(options, prompts, &window);
+    options.ReadAll();
+    auto lang = std::make_unique<TfrmLang>(catalogue, localizer, prompts, appDir, local.InterfaceLanguage, &window);
+    auto about = std::make_unique<TfrmAbout>(localizer, prompts, &window);
+    localizer.RegisterWindow(commonOptions.get());
+    localizer.RegisterWindow(lang.get());
+    localizer.RegisterWindow(about.get());
+    window.SetDialogs(commonOptions.get(), lang.get(), about.get());
+
+    const QStringList args = QApplication::arguments();
+    QObject::connect(&splash, &TfrmSplash::Finished, &window, [&window, args] {
+        window.show();
+        window.StartUp(args.value(1));
+    });
+    localizer.TranslateWindows();
+    Messages().Load(localizer.File());
+    splash.FinishWhenDue();
+    return app.exec();
 }

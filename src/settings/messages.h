@@ -64,7 +64,10 @@ class TQVXLanguageFile;
     X(Msg_SpecifyArchiveName, "Please, specify the archive name.")                                                     \
     X(Msg_SpecifyOutputFileName, "Please, specify the output file name.")                                              \
     X(Msg_SpecifyBackupLocation, "Please, specify the location of the backup.")                                        \
-    X(Msg_UnsavedCaption, "UNSAVED")
+    X(Msg_UnsavedCaption, "UNSAVED")                                                                                   \
+    X(Msg_ProcessorStillRunning, "Command processor is still running, close anyway?")                                  \
+    X(Msg_CannotSaveFile, "The file could not be saved; it is left as it was.")                                        \
+    X(Msg_CannotOpenFile, "The file could not be opened.")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

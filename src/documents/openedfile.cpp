@@ -1,0 +1,226 @@
+#include "documents/openedfile.h"
+
+#include "settings/messages.h"
+
+#include <QFileInfo>
+
+#include <unordered_map>
+
+namespace {
+
+const TQVXCommandList *CommandsOf(TQVXCommandCatalogue *catalogue) {
+    return catalogue ? &catalogue->Commands() : nullptr;
+}
+
+std::string TextOf(const TQVXOperatorList &list, const TQVXCommandList *commands) {
+    TBATParser writer(commands);
+    writer.Operators.Assign(list);
+    try {
+        return writer.GetScriptText();
+    } catch (const GeneratorError &) {
+        return {};
+    }
+}
+
+std::string TextOf(const TQVXUndoSnapshot &step, const TQVXCommandList *commands) {
+    TQVXOperatorList list;
+    step.RestoreInto(list);
+    return TextOf(list, commands);
+}
+
+void Mix(std::size_t &seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+
+std::size_t HashOf(const TQVXOperator &op) {
+    std::hash<std::string> text;
+    std::size_t seed = std::hash<const void *>()(op.Command);
+    for (const std::string *s : {&op.Text, &op.Indent, &op.Gap, &op.Word, &op.Trailing, &op.SymbolBefore,
+                                 &op.SymbolAfter, &op.Handle})
+        Mix(seed, text(*s));
+    Mix(seed, (op.NoEcho ? 1u : 0u) | (op.IsEmptyLine ? 2u : 0u));
+    for (const auto &v : op.Values) {
+        Mix(seed, std::hash<const void *>()(v.Param));
+        Mix(seed, text(v.Text));
+        Mix(seed, text(v.Source));
+        Mix(seed, v.LineBreak ? 1u : 0u);
+    }
+    for (const auto &sub : op.SubOperators)
+        Mix(seed, sub ? HashOf(*sub) : 7u);
+    return seed;
+}
+
+} // namespace
+
+bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
+    if (a.Command != b.Command || a.Text != b.Text || a.NoEcho != b.NoEcho || a.Indent != b.Indent || a.Gap != b.Gap ||
+        a.IsEmptyLine != b.IsEmptyLine || a.Word != b.Word || a.Trailing != b.Trailing ||
+        a.SymbolBefore != b.SymbolBefore || a.SymbolAfter != b.SymbolAfter || a.Handle != b.Handle ||
+        a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size())
+        return false;
+    for (std::size_t i = 0; i < a.Values.size(); ++i) {
+        const auto &x = a.Values[i];
+        const auto &y = b.Values[i];
+        if (x.Param != y.Param || x.Text != y.Text || x.LineBreak != y.LineBreak || x.Source != y.Source) return false;
+    }
+    for (std::size_t i = 0; i < a.SubOperators.size(); ++i) {
+        const TQVXOperator *x = a.SubOperators[i].get();
+        const TQVXOperator *y = b.SubOperators[i].get();
+        if (!x != !y || (x && !SameOperator(*x, *y))) return false;
+    }
+    return true;
+}
+
+TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVXUndoSnapshot *previous) {
+    std::unordered_multimap<std::size_t, const std::shared_ptr<const TQVXOperator> *> known;
+    if (previous) {
+        known.reserve(previous->m_items.size());
+        for (std::size_t i = 0; i < previous->m_items.size(); ++i)
+            known.emplace(previous->m_hashes[i], &previous->m_items[i]);
+    }
+    m_items.reserve(static_cast<std::size_t>(operators.Count()));
+    m_hashes.reserve(static_cast<std::size_t>(operators.Count()));
+    for (int i = 0; i < operators.Count(); ++i) {
+        const TQVXOperator &op = *operators.Get(i);
+        const std::size_t hash = HashOf(op);
+        m_hashes.push_back(hash);
+        std::shared_ptr<const TQVXOperator> shared;
+        if (!known.empty()) {
+            const auto [first, last] = known.equal_range(hash);
+            for (auto it = first; it != last && !shared; ++it)
+                if (SameOperator(**it->second, op)) shared = *it->second;
+        }
+        m_items.push_back(shared ? shared : std::shared_ptr<const TQVXOperator>(op.Clone()));
+    }
+}
+
+const TQVXOperator *TQVXUndoSnapshot::Get(int index) const {
+    return index >= 0 && index < Count() ? m_items[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void TQVXUndoSnapshot::RestoreInto(TQVXOperatorList &operators) const {
+    operators.Clear();
+    operators.Reserve(m_items.size());
+    for (const auto &item : m_items)
+        operators.Add(item->Clone());
+}
+
+std::unique_ptr<TQVXUndoSnapshot>
+TQVXOpenedFile::Snapshot(const std::vector<std::unique_ptr<TQVXUndoSnapshot>> &onto) const {
+    const TQVXUndoSnapshot *previous = onto.empty() ? nullptr : onto.back().get();
+    return std::make_unique<TQVXUndoSnapshot>(Parser.Operators, previous);
+}
+
+TQVXOpenedFile::TQVXOpenedFile(TQVXCommandCatalogue *catalogue)
+    : Parser(CommandsOf(catalogue)), m_catalogue(catalogue) {
+    if (m_catalogue) m_catalogue->AddListener(this);
+}
+
+TQVXOpenedFile::~TQVXOpenedFile() {
+    if (m_catalogue) m_catalogue->RemoveListener(this);
+}
+
+QString TQVXOpenedFile::DisplayName() const {
+    const QString name = FileName.isEmpty() ? QString() : QFileInfo(FileName).fileName();
+    if (Saved) return name;
+    if (!name.isEmpty()) return QLatin1Char('*') + name;
+    return QStringLiteral("**") + Msg(TQVXMsg::Msg_UnsavedCaption) + QStringLiteral("**");
+}
+
+void TQVXOpenedFile::SetSaved(bool saved) {
+    Saved = saved;
+    emit DisplayChanged();
+}
+
+void TQVXOpenedFile::SetRunning(bool running) {
+    Running = running;
+    emit DisplayChanged();
+}
+
+void TQVXOpenedFile::PushUndo(int capacity) {
+    if (static_cast<int>(UndoStack.size()) > capacity) UndoStack.erase(UndoStack.begin());
+    UndoStack.push_back(Snapshot(UndoStack));
+}
+
+void TQVXOpenedFile::ClearRedo() { RedoStack.clear(); }
+
+bool TQVXOpenedFile::Undo(int capacity) {
+    if (UndoStack.empty()) return false;
+    if (static_cast<int>(RedoStack.size()) > capacity) RedoStack.erase(RedoStack.begin());
+    RedoStack.push_back(Snapshot(UndoStack));
+    UndoStack.back()->RestoreInto(Parser.Operators);
+    UndoStack.pop_back();
+    return true;
+}
+
+bool TQVXOpenedFile::Redo(int capacity) {
+    if (RedoStack.empty()) return false;
+    PushUndo(capacity);
+    RedoStack.back()->RestoreInto(Parser.Operators);
+    RedoStack.pop_back();
+    return true;
+}
+
+void TQVXOpenedFile::CatalogueAboutToChange() {
+    const TQVXCommandList *commands = CommandsOf(m_catalogue);
+    m_keptText = TextOf(Parser.Operators, commands);
+    m_keptUndo.clear();
+    m_keptRedo.clear();
+    for (const auto &step : UndoStack)
+        m_keptUndo.push_back(TextOf(*step, commands));
+    for (const auto &step : RedoStack)
+        m_keptRedo.push_back(TextOf(*step, commands));
+    // Nothing may point at the old commands while the catalogue is rebuilt.
+    Parser.Operators.Clear();
+    for (auto &step : UndoStack)
+        step = std::make_unique<TQVXUndoSnapshot>(TQVXOperatorList(), nullptr);
+    for (auto &step : RedoStack)
+        step = std::make_unique<TQVXUndoSnapshot>(TQVXOperatorList(), nullptr);
+}
+
+void TQVXOpenedFile::CatalogueChanged() {
+    Parser.Commands = CommandsOf(m_catalogue);
+    Parser.ParseText(m_keptText);
+    TBATParser reader(Parser.Commands);
+    auto restore = [&reader](std::vector<std::unique_ptr<TQVXUndoSnapshot>> &stack,
+                             const std::vector<std::string> &texts) {
+        for (std::size_t i = 0; i < stack.size() && i < texts.size(); ++i) {
+            reader.ParseText(texts[i]);
+            stack[i] = std::make_unique<TQVXUndoSnapshot>(reader.Operators, i > 0 ? stack[i - 1].get() : nullptr);
+        }
+    };
+    restore(UndoStack, m_keptUndo);
+    restore(RedoStack, m_keptRedo);
+    m_keptText.clear();
+    m_keptUndo.clear();
+    m_keptRedo.clear();
+}
+
+TQVXOpenedFile *TQVXOpenedFilesManager::Get(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return m_items[static_cast<std::size_t>(index)].get();
+}
+
+TQVXOpenedFile *TQVXOpenedFilesManager::FindByTab(int tab) const {
+    if (tab == 0) return nullptr;
+    for (const auto &d : m_items)
+        if (d->Tab == tab) return d.get();
+    return nullptr;
+}
+
+int TQVXOpenedFilesManager::IndexOf(const TQVXOpenedFile *document) const {
+    for (int i = 0; i < Count(); ++i)
+        if (m_items[static_cast<std::size_t>(i)].get() == document) return i;
+    return -1;
+}
+
+TQVXOpenedFile *TQVXOpenedFilesManager::Add(std::unique_ptr<TQVXOpenedFile> document) {
+    m_items.push_back(std::move(document));
+    return m_items.back().get();
+}
+
+std::unique_ptr<TQVXOpenedFile> TQVXOpenedFilesManager::Remove(TQVXOpenedFile *document) {
+    const int i = IndexOf(document);
+    if (i < 0) return nullptr;
+    auto taken = std::move(m_items[static_cast<std::size_t>(i)]);
+    m_items.erase(m_items.begin() + i);
+    return taken;
+}

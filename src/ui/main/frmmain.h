@@ -1,0 +1,159 @@
+#pragma once
+// TfrmMain: the main window. It builds the layout, registers the commands and
+// shows the active document in its two views; the documents themselves live in
+// TQVXDocumentWorkspace, which this window serves as views and prompts.
+
+#include "documents/workspace.h"
+#include "ui/main/actionregistry.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringListModel>
+
+#include <memory>
+
+class QLabel;
+class QListView;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QsciScintilla;
+class TQVXLocalizer;
+class TQVXWelcomeScreen;
+class TfrmAbout;
+class TfrmCommonOptions;
+class TfrmLang;
+class UserPrompts;
+
+class TfrmMain : public QMainWindow,
+                 public TQVXDocumentViews,
+                 public TQVXDocumentPrompts,
+                 public TQVXCatalogueListener {
+    Q_OBJECT
+  public:
+    struct Setup {
+        QString AppDir;    // the folder with Language/ and Examples/
+        QString RunFolder; // the working folder of runs, created now and deleted at the end
+    };
+
+    TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer, UserPrompts &prompts,
+             Setup setup, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The dialogs created after the window; without them their menu items do nothing.
+    void SetDialogs(TfrmCommonOptions *commonOptions, TfrmLang *lang, TfrmAbout *about);
+    // The start-up when the window is shown: automatic saving, the path argument
+    // and the last opened files.
+    void StartUp(const QString &argument);
+
+    TQVXDocumentWorkspace &Workspace() { return *m_workspace; }
+    TQVXOpenedFile *ActiveDocument() const { return m_workspace->ActiveDocument(); }
+    QAction *Action(const QString &id) const { return m_actions.Get(id); }
+    QsciScintilla *Editor() const { return edtCode; }
+    QListView *ItemList() const { return lbBATItems; }
+    QStringList ListRows() const { return m_rows.stringList(); }
+    QTabBar *Tabs() const { return tbDocs; }
+    QString StatusText(int panel) const;
+    TQVXWelcomeScreen *WelcomeScreen() const { return pnlWelcomeScreen; }
+    QTimer *UndoTimer() const { return tmrUndo1; }
+    QMenu *RecentMenu() const { return OpenRecentlyUsed1; }
+
+    void SwitchToSimpleMode();
+    void SwitchToProfessionalMode();
+
+    // TQVXDocumentViews
+    void CommitView(TQVXOpenedFile &d) override;
+    void ShowDocument(TQVXOpenedFile &d) override;
+    void RefreshList(TQVXOpenedFile &d) override;
+    std::string EditorText() const override;
+    void SetEditorText(const std::string &text) override;
+    int CreateTab(const QString &caption) override;
+    void RemoveTab(int tab) override;
+    void SelectTab(int tab) override;
+    void SetTabCaption(int tab, const QString &caption) override;
+    void SetTabImage(int tab, int image) override;
+    bool WelcomeShowing() const override;
+    void ShowWelcomeScreen() override;
+    void HideWelcomeScreen() override;
+    void SetWindowCaption(const QString &caption) override;
+    void RecentFilesChanged() override;
+
+    // TQVXDocumentPrompts
+    TQVXAnswer Ask(TQVXQuestion kind, const QString &text) override;
+    std::optional<QString> SaveFileName(const QString &proposed) override;
+
+    // TQVXCatalogueListener
+    void CatalogueAboutToChange() override;
+    void CatalogueChanged() override;
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBars();
+    void BuildCentre();
+    void BuildStatusBar();
+    void FillCommandsList();
+    void UpdateActions();
+    void UpdateStatusBar();
+    void UpdateModeButtons(bool simple, bool professional);
+    void FillList(const std::string &items, const TQVXOpenedFile &d);
+    void EditorChangedByUser();
+    void UndoTimerFired();
+    void OpenClick();
+    int TabIndex(int tab) const;
+    void RestoreState();
+    void StoreState() const;
+    void ShowDialog(QWidget *dialog);
+
+    TQVXCommandCatalogue &m_catalogue;
+    TQVXOptions &m_options;
+    TQVXLocalizer &m_localizer;
+    UserPrompts &m_prompts;
+    Setup m_setup;
+    std::unique_ptr<TQVXDocumentWorkspace> m_workspace;
+    TQVXActionRegistry m_actions;
+    QPointer<TfrmCommonOptions> m_commonOptions;
+    QPointer<TfrmLang> m_lang;
+    QPointer<TfrmAbout> m_about;
+
+    // Programmatic text changes of the views are not user edits.
+    bool m_settingViews = false;
+    int m_nextTab = 1;
+    QStringListModel m_rows;
+
+    QToolBar *JvToolBar1 = nullptr;
+    QAction *ToolButton31 = nullptr; // "Simple Mode"
+    QAction *ToolButton34 = nullptr; // "Professional Mode"
+    QTabBar *tbDocs = nullptr;
+    QMenu *mnuTabMenu = nullptr;
+    QMenu *Command1 = nullptr;
+    QMenu *OpenRecentlyUsed1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu3 = nullptr;
+    QStackedWidget *m_views = nullptr;
+    QWidget *pnlSimple = nullptr;
+    QToolBar *JvToolBar2 = nullptr;
+    QListView *lbBATItems = nullptr;
+    QWidget *pnlWork = nullptr;
+    QSplitter *m_workSplitter = nullptr;
+    QWidget *Panel1 = nullptr;
+    QListWidget *lbCommands = nullptr;
+    QLabel *lblDescription = nullptr;
+    QToolBar *tbBookmarks = nullptr;
+    QsciScintilla *edtCode = nullptr;
+    TQVXWelcomeScreen *pnlWelcomeScreen = nullptr;
+    QSplitter *Panel4 = nullptr;
+    QWidget *pnlConsoleIO = nullptr;
+    QPlainTextEdit *mConsoleOutput = nullptr;
+    QLabel *m_panels[4] = {};
+    QTimer *tmrUndo1 = nullptr;
+    QTimer *tmrAutoSave = nullptr;
+};

@@ -1,0 +1,630 @@
+// TfrmMain: the central area, the status bar and the views of the active document.
+
+#include "ui/main/frmmain.h"
+
+#include "documents/scriptfile.h"
+#include "settings/commonoptions.h"
+#include "settings/messages.h"
+#include "settings/settingsstore.h"
+#include "ui/common/localizer.h"
+#include "ui/common/userprompts.h"
+#include "ui/main/markupdelegate.h"
+#include "ui/main/welcomescreen.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerbatch.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The batch lexer's styles in the colours of the editor pack the spec names.
+void StyleEditor(QsciScintilla *editor) {
+    // About 13 pixels on a 96 dpi screen; the editor measures fonts in points.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(10);
+    auto *lexer = new QsciLexerBatch(editor);
+    lexer->setDefaultPaper(Qt::white);
+    lexer->setPaper(Qt::white);
+    lexer->setDefaultFont(font);
+    lexer->setFont(font);
+    lexer->setColor(QColor(0x80, 0x80, 0x80), QsciLexerBatch::Comment);
+    lexer->setColor(QColor(0x80, 0x00, 0x80), QsciLexerBatch::Keyword);
+    lexer->setFont([&] {
+        QFont bold = font;
+        bold.setBold(true);
+        return bold;
+    }(), QsciLexerBatch::Keyword);
+    lexer->setColor(QColor(0x00, 0x00, 0x80), QsciLexerBatch::Variable);
+    lexer->setColor(QColor(0x00, 0x80, 0x80), QsciLexerBatch::Label);
+    lexer->setPaper(QColor(0xee, 0xf3, 0xfb), QsciLexerBatch::Label);
+    lexer->setColor(QColor(0x80, 0x40, 0x00), QsciLexerBatch::Operator);
+    lexer->setColor(QColor(0x1a, 0x5f, 0xb4), QsciLexerBatch::ExternalCommand);
+    lexer->setColor(QColor(0x33, 0x33, 0x33), QsciLexerBatch::Default);
+    editor->setLexer(lexer);
+    editor->setUtf8(true);
+    editor->setEolMode(QsciScintilla::EolWindows);
+    editor->setWrapMode(QsciScintilla::WrapWord);
+    editor->setMarginType(0, QsciScintilla::NumberMargin);
+    editor->setMarginsFont(font);
+    editor->setMarginWidth(0, QStringLiteral("000000"));
+    editor->setMarginsBackgroundColor(QColor(0xf3, 0xf3, 0xf3));
+    editor->setMarginsForegroundColor(QColor(0x90, 0x90, 0x90));
+    editor->setMarginWidth(1, 4);
+    editor->setCaretLineVisible(true);
+    editor->setCaretLineBackgroundColor(QColor(0xf5, 0xf8, 0xff));
+    editor->setTabWidth(4);
+    editor->setFrameShape(QFrame::NoFrame);
+    // Undo and Redo are the document's, with its own steps: the editor's keys go.
+    for (int key : {(Qt::CTRL | Qt::Key_Z).toCombined(), (Qt::CTRL | Qt::Key_Y).toCombined(),
+                    (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(), (Qt::ALT | Qt::Key_Backspace).toCombined()})
+        if (QsciCommand *command = editor->standardCommands()->boundTo(key)) {
+            if (command->key() == key) command->setKey(0);
+            if (command->alternateKey() == key) command->setAlternateKey(0);
+        }
+    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+}
+
+} // namespace
+
+void TfrmMain::BuildCentre() {
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlCentre"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    tbDocs = new QTabBar(central);
+    tbDocs->setObjectName(QStringLiteral("tbDocs"));
+    tbDocs->setMovable(true);
+    tbDocs->setTabsClosable(true);
+    tbDocs->setDocumentMode(true);
+    tbDocs->setExpanding(false);
+    tbDocs->setElideMode(Qt::ElideMiddle);
+    tbDocs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tbDocs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_settingViews || index < 0) return;
+        m_workspace->ActivateTab(tbDocs->tabData(index).toInt());
+        UpdateActions();
+    });
+    connect(tbDocs, &QTabBar::tabCloseRequested, this, [this](int index) {
+        m_workspace->CloseTab(tbDocs->tabData(index).toInt());
+        UpdateActions();
+    });
+    connect(tbDocs, &QTabBar::customContextMenuRequested, this,
+            [this](const QPoint &pos) { mnuTabMenu->popup(tbDocs->mapToGlobal(pos)); });
+    layout->addWidget(tbDocs);
+
+    Panel4 = new QSplitter(Qt::Vertical, central);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setChildrenCollapsible(false);
+    layout->addWidget(Panel4, 1);
+
+    m_views = new QStackedWidget(Panel4);
+    m_views->setObjectName(QStringLiteral("pnlViews"));
+    Panel4->addWidget(m_views);
+
+    // Simple Mode
+    pnlSimple = new QWidget(m_views);
+    pnlSimple->setObjectName(QStringLiteral("pnlSimple"));
+    auto *simpleLayout = new QVBoxLayout(pnlSimple);
+    simpleLayout->setContentsMargins(0, 0, 0, 0);
+    simpleLayout->setSpacing(0);
+    JvToolBar2 = new QToolBar(pnlSimple);
+    JvToolBar2->setObjectName(QStringLiteral("JvToolBar2"));
+    JvToolBar2->setIconSize(QSize(16, 16));
+    JvToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char *, const char *> listButtons[] = {
+        {"Add1", "Add Command"},       {"Insert1", "Insert Command"}, {"Remove1", "Remove Command"},
+        {"Edit2", "Edit Command"},     {"MoveUp1", "Move Up"},        {"MoveDown1", "Move Down"},
+        {"MoveonTop1", "Move on Top"}, {"MovetoBottom1", "Move to Bottom"}, {"InformationonCommand1", "Information on Command"}};
+    for (const auto &[id, hint] : listButtons) {
+        QAction *a = Action(QString::fromLatin1(id));
+        JvToolBar2->addAction(a);
+        if (QWidget *button = JvToolBar2->widgetForAction(a)) button->setToolTip(QString::fromLatin1(hint));
+    }
+    simpleLayout->addWidget(JvToolBar2);
+    lbBATItems = new QListView(pnlSimple);
+    lbBATItems->setObjectName(QStringLiteral("lbBATItems"));
+    lbBATItems->setModel(&m_rows);
+    lbBATItems->setItemDelegate(new TQVXMarkupDelegate(lbBATItems));
+    lbBATItems->setUniformItemSizes(true);
+    lbBATItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lbBATItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbBATItems->setFrameShape(QFrame::NoFrame);
+    lbBATItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbBATItems, &QListView::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu3->popup(lbBATItems->viewport()->mapToGlobal(pos)); });
+    // The selection stays visible in the system's colours when the list has no focus.
+    QPalette listPalette = lbBATItems->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
+    lbBATItems->setPalette(listPalette);
+    QFont listFont = lbBATItems->font();
+    listFont.setPixelSize(13);
+    lbBATItems->setFont(listFont);
+    simpleLayout->addWidget(lbBATItems, 1);
+    m_views->addWidget(pnlSimple);
+
+    // Professional Mode
+    pnlWork = new QWidget(m_views);
+    pnlWork->setObjectName(QStringLiteral("pnlWork"));
+    auto *workLayout = new QHBoxLayout(pnlWork);
+    workLayout->setContentsMargins(0, 0, 0, 0);
+    m_workSplitter = new QSplitter(Qt::Horizontal, pnlWork);
+    m_workSplitter->setObjectName(QStringLiteral("Splitter1"));
+    workLayout->addWidget(m_workSplitter);
+    Panel1 = new QWidget(m_workSplitter);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *panel1Layout = new QVBoxLayout(Panel1);
+    panel1Layout->setContentsMargins(4, 4, 4, 4);
+    lbCommands = new QListWidget(Panel1);
+    lbCommands->setObjectName(QStringLiteral("lbCommands"));
+    panel1Layout->addWidget(lbCommands, 1);
+    auto *insert = new QPushButton(QStringLiteral("Insert Command (ENTER)"), Panel1);
+    insert->setObjectName(QStringLiteral("btnInsertCommand"));
+    // Inserting from the list comes with the list operations.
+    insert->setEnabled(false);
+    panel1Layout->addWidget(insert);
+    lblDescription = new QLabel(QStringLiteral("Select an item from the list above to see its description."), Panel1);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription->setWordWrap(true);
+    lblDescription->setMinimumHeight(60);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    panel1Layout->addWidget(lblDescription);
+    m_workSplitter->addWidget(Panel1);
+    auto *editorSide = new QWidget(m_workSplitter);
+    editorSide->setObjectName(QStringLiteral("pnlEditor"));
+    auto *editorLayout = new QVBoxLayout(editorSide);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(0);
+    tbBookmarks = new QToolBar(editorSide);
+    tbBookmarks->setObjectName(QStringLiteral("tbBookmarks"));
+    for (int i = 0; i <= 9; ++i)
+        tbBookmarks->addAction(QString::number(i))->setEnabled(false);
+    tbBookmarks->hide();
+    editorLayout->addWidget(tbBookmarks);
+    edtCode = new QsciScintilla(editorSide);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    StyleEditor(edtCode);
+    edtCode->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edtCode, &QsciScintilla::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(edtCode->mapToGlobal(pos)); });
+    connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
+    connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
+    editorLayout->addWidget(edtCode, 1);
+    m_workSplitter->addWidget(editorSide);
+    m_workSplitter->setStretchFactor(1, 1);
+    m_workSplitter->setSizes({200, 680});
+    m_views->addWidget(pnlWork);
+
+    pnlWelcomeScreen = new TQVXWelcomeScreen(m_views);
+    m_views->addWidget(pnlWelcomeScreen);
+    connect(pnlWelcomeScreen, &TQVXWelcomeScreen::RecentClicked, this, [this](const QString &name) {
+        m_workspace->OpenRecentFile(name);
+        UpdateActions();
+    });
+    const std::pair<const char *, const char *> links[] = {
+        {"lblOpenMore", "Open1"},         {"lblNewFile", "New1"},          {"lblOpenFile", "Open1"},
+        {"lblExamples", "ExamplesofBatchFiles1"}, {"lblSelectLanguage", "SelectLanguage1"},
+        {"lblEditorSettings", "EditorOptions1"}, {"lblCommonOptions", "CommonOptions1"},
+        {"lblHelp", "HelpforQuivex1"},    {"lblWebSite", "QuivexontheWeb1"}, {"lblBlog", "QuivexDevelopmentTeamsBlog1"}};
+    for (const auto &[label, id] : links) {
+        TQVXLinkLabel *link = pnlWelcomeScreen->Link(QString::fromLatin1(label));
+        QAction *action = Action(QString::fromLatin1(id));
+        if (!link || !action) continue;
+        connect(link, &TQVXLinkLabel::clicked, action, &QAction::trigger);
+        // A link whose command is not built yet looks and acts disabled.
+        link->setEnabled(m_actions.IsBuilt(action->objectName()));
+    }
+    for (int i = 0; i < 5; ++i)
+        MarkDynamicText(pnlWelcomeScreen->RecentLabel(i));
+    MarkDynamicText(pnlWelcomeScreen->Title());
+
+    pnlConsoleIO = new QWidget(Panel4);
+    pnlConsoleIO->setObjectName(QStringLiteral("pnlConsoleIO"));
+    auto *consoleLayout = new QVBoxLayout(pnlConsoleIO);
+    consoleLayout->setContentsMargins(0, 0, 0, 0);
+    mConsoleOutput = new QPlainTextEdit(pnlConsoleIO);
+    mConsoleOutput->setObjectName(QStringLiteral("mConsoleOutput"));
+    mConsoleOutput->setReadOnly(true);
+    mConsoleOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    consoleLayout->addWidget(mConsoleOutput);
+    Panel4->addWidget(pnlConsoleIO);
+    Panel4->setStretchFactor(0, 1);
+    pnlConsoleIO->hide();
+
+    setCentralWidget(central);
+}
+
+void TfrmMain::BuildStatusBar() {
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar2"));
+    const int widths[] = {100, 75, 75, 50};
+    const QString texts[] = {QStringLiteral("0:0"), Msg(TQVXMsg::StrModified), Msg(TQVXMsg::StrInsert), QString()};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new QLabel(texts[i], bar);
+        m_panels[i]->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
+        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i]->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        MarkDynamicText(m_panels[i]);
+        bar->addWidget(m_panels[i]);
+    }
+}
+
+void TfrmMain::FillCommandsList() {
+    lbCommands->clear();
+    const TQVXCommandList &commands = m_catalogue.Commands();
+    for (int i = 0; i < commands.Count(); ++i)
+        lbCommands->addItem(ScriptToUnicode(commands.Get(i)->Name));
+}
+
+QString TfrmMain::StatusText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
+
+void TfrmMain::UpdateStatusBar() {
+    int line = 0, index = 0;
+    edtCode->getCursorPosition(&line, &index);
+    m_panels[0]->setText(QString::asprintf("%6d:%3d", line + 1, index + 1));
+    const TQVXOpenedFile *d = ActiveDocument();
+    m_panels[1]->setText(Msg(d && d->Saved ? TQVXMsg::StrSaved : TQVXMsg::StrModified));
+    m_panels[2]->setText(Msg(edtCode->isReadOnly() ? TQVXMsg::StrReadOnly
+                                                   : edtCode->overwriteMode() ? TQVXMsg::StrOverwrite : TQVXMsg::StrInsert));
+}
+
+void TfrmMain::UpdateActions() {
+    m_actions.UpdateEnabled();
+    const TQVXOpenedFile *d = ActiveDocument();
+    Command1->menuAction()->setVisible(d && d->SimpleMode);
+    ToolButton31->setEnabled(d != nullptr);
+    ToolButton34->setEnabled(d != nullptr);
+}
+
+void TfrmMain::UpdateModeButtons(bool simple, bool professional) {
+    ToolButton31->setChecked(simple);
+    ToolButton34->setChecked(professional);
+}
+
+// ---- Views of the active document
+
+void TfrmMain::CommitView(TQVXOpenedFile &d) {
+    if (d.SimpleMode) {
+        try {
+            d.SnapshotText = d.Parser.GetScriptText();
+        } catch (const GeneratorError &) {
+            // The text kept from the last show stays the document's text.
+        }
+        const QModelIndex current = lbBATItems->currentIndex();
+        if (m_rows.rowCount() == 0)
+            d.SelectedRow = -1;
+        else if (current.isValid() && lbBATItems->selectionModel()->isSelected(current))
+            d.SelectedRow = current.row();
+    } else {
+        d.SnapshotText = EditorText();
+        d.Parser.ParseText(d.SnapshotText);
+        const auto start = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const auto end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        d.EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
+        d.EditorSelEnd = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, end));
+    }
+    d.ConsoleText = mConsoleOutput->toPlainText();
+    d.ConsoleCaret = mConsoleOutput->textCursor().position();
+}
+
+void TfrmMain::FillList(const std::string &items, const TQVXOpenedFile &d) {
+    QStringList rows;
+    rows.reserve(static_cast<qsizetype>(d.Parser.RowMap.size()));
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < d.Parser.RowMap.size(); ++k) {
+        std::size_t end = items.find("\r\n", start);
+        if (end == std::string::npos) end = items.size();
+        rows << ScriptToUnicode(std::string_view(items).substr(start, end - start));
+        start = std::min(items.size(), end + 2);
+    }
+    m_rows.setStringList(rows);
+}
+
+void TfrmMain::ShowDocument(TQVXOpenedFile &d) {
+    m_settingViews = true;
+    tbDocs->show();
+    if (d.SimpleMode) {
+        UpdateModeButtons(true, false);
+        m_views->setCurrentWidget(pnlSimple);
+        Action("SimpleMode1")->setChecked(true);
+        d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+        FillList(d.Parser.ParseAndBuildItems(d.SnapshotText), d);
+        if (d.SelectedRow >= 0 && d.SelectedRow < m_rows.rowCount())
+            lbBATItems->setCurrentIndex(m_rows.index(d.SelectedRow));
+    } else {
+        UpdateModeButtons(false, true);
+        m_views->setCurrentWidget(pnlWork);
+        Action("ProfessionalMode1")->setChecked(true);
+        std::string text;
+        try {
+            text = d.Parser.GetScriptText();
+        } catch (const GeneratorError &) {
+            text = d.SnapshotText;
+        }
+        SetEditorText(text);
+        const auto position = [this](int chars) {
+            return edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, static_cast<long>(std::max(0, chars)));
+        };
+        const long start = position(d.EditorSelStart);
+        const long end = std::max(start, position(d.EditorSelEnd));
+        edtCode->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
+    }
+    mConsoleOutput->setPlainText(d.ConsoleText);
+    QTextCursor cursor = mConsoleOutput->textCursor();
+    cursor.setPosition(std::clamp(d.ConsoleCaret, 0, static_cast<int>(mConsoleOutput->document()->characterCount() - 1)));
+    mConsoleOutput->setTextCursor(cursor);
+    m_settingViews = false;
+    UpdateActions();
+    UpdateStatusBar();
+}
+
+void TfrmMain::RefreshList(TQVXOpenedFile &d) {
+    d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+    FillList(d.Parser.BuildItems(), d);
+}
+
+std::string TfrmMain::EditorText() const { return UnicodeToScript(edtCode->text()); }
+
+void TfrmMain::SetEditorText(const std::string &text) {
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    edtCode->setText(ScriptToUnicode(text));
+    edtCode->setModified(false);
+    m_settingViews = was;
+}
+
+void TfrmMain::EditorChangedByUser() {
+    if (m_settingViews) return;
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    d->SetSaved(false);
+    if (!tmrUndo1->isActive()) tmrUndo1->start();
+    UpdateStatusBar();
+}
+
+void TfrmMain::UndoTimerFired() {
+    if (TQVXOpenedFile *d = ActiveDocument()) m_workspace->SaveUndoStep(*d);
+}
+
+void TfrmMain::SwitchToSimpleMode() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (!d->SimpleMode) {
+        d->SnapshotText = EditorText();
+        d->Parser.ParseText(d->SnapshotText);
+        d->SimpleMode = true;
+        ShowDocument(*d);
+    }
+    UpdateModeButtons(true, false);
+    Action("SimpleMode1")->setChecked(true);
+}
+
+void TfrmMain::SwitchToProfessionalMode() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (d->SimpleMode) {
+        d->SimpleMode = false;
+        ShowDocument(*d);
+    }
+    UpdateModeButtons(false, true);
+    Action("ProfessionalMode1")->setChecked(true);
+}
+
+// ---- Tabs, welcome screen, caption
+
+int TfrmMain::TabIndex(int tab) const {
+    for (int i = 0; i < tbDocs->count(); ++i)
+        if (tbDocs->tabData(i).toInt() == tab) return i;
+    return -1;
+}
+
+int TfrmMain::CreateTab(const QString &caption) {
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    const int id = m_nextTab++;
+    const int index = tbDocs->addTab(caption);
+    tbDocs->setTabData(index, id);
+    m_settingViews = was;
+    return id;
+}
+
+void TfrmMain::RemoveTab(int tab) {
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    const int index = TabIndex(tab);
+    if (index >= 0) tbDocs->removeTab(index);
+    m_settingViews = was;
+    UpdateActions();
+}
+
+void TfrmMain::SelectTab(int tab) {
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    const int index = TabIndex(tab);
+    if (index >= 0) tbDocs->setCurrentIndex(index);
+    m_settingViews = was;
+}
+
+void TfrmMain::SetTabCaption(int tab, const QString &caption) {
+    const int index = TabIndex(tab);
+    if (index >= 0) tbDocs->setTabText(index, caption);
+    if (TQVXOpenedFile *d = ActiveDocument(); d && d->Tab == tab) UpdateStatusBar();
+}
+
+void TfrmMain::SetTabImage(int tab, int image) {
+    const int index = TabIndex(tab);
+    if (index < 0) return;
+    tbDocs->setTabIcon(index, image == 1 ? style()->standardIcon(QStyle::SP_MediaPlay) : QIcon());
+}
+
+bool TfrmMain::WelcomeShowing() const { return m_views->currentWidget() == pnlWelcomeScreen; }
+
+void TfrmMain::ShowWelcomeScreen() {
+    m_views->setCurrentWidget(pnlWelcomeScreen);
+    tbDocs->hide();
+    UpdateModeButtons(false, false);
+    UpdateActions();
+}
+
+void TfrmMain::HideWelcomeScreen() { tbDocs->show(); }
+
+void TfrmMain::SetWindowCaption(const QString &caption) {
+    setWindowTitle(caption);
+}
+
+void TfrmMain::RecentFilesChanged() {
+    OpenRecentlyUsed1->clear();
+    const QStringList &items = m_workspace->RecentFiles.Items();
+    QStringList captions;
+    for (int i = 0; i < items.size(); ++i) {
+        captions << m_workspace->RecentFiles.Caption(i);
+        QAction *entry = OpenRecentlyUsed1->addAction(captions.back());
+        const QString name = items[i];
+        connect(entry, &QAction::triggered, this, [this, name] {
+            m_workspace->OpenRecentFile(name);
+            UpdateActions();
+        });
+    }
+    OpenRecentlyUsed1->setEnabled(!items.isEmpty());
+    OpenRecentlyUsed1->menuAction()->setEnabled(!items.isEmpty());
+    pnlWelcomeScreen->SetRecentFiles(captions, items);
+}
+
+// ---- Prompts
+
+TQVXAnswer TfrmMain::Ask(TQVXQuestion kind, const QString &text) {
+    TQVXPromptKind promptKind = TQVXPromptKind::Information;
+    TQVXPromptButtons buttons = TQVXPromptButtons::OK;
+    switch (kind) {
+    case TQVXQuestion::Information: break;
+    case TQVXQuestion::Warning: promptKind = TQVXPromptKind::Warning; break;
+    case TQVXQuestion::Error: promptKind = TQVXPromptKind::Error; break;
+    case TQVXQuestion::ConfirmYesNo:
+        promptKind = TQVXPromptKind::Confirmation;
+        buttons = TQVXPromptButtons::YesNo;
+        break;
+    case TQVXQuestion::ConfirmYesNoCancel:
+        promptKind = TQVXPromptKind::Confirmation;
+        buttons = TQVXPromptButtons::YesNoCancel;
+        break;
+    case TQVXQuestion::WarningYesNo:
+        promptKind = TQVXPromptKind::Warning;
+        buttons = TQVXPromptButtons::YesNo;
+        break;
+    }
+    switch (m_prompts.Message(this, promptKind, text, buttons)) {
+    case TQVXPromptAnswer::OK: return TQVXAnswer::OK;
+    case TQVXPromptAnswer::Yes: return TQVXAnswer::Yes;
+    case TQVXPromptAnswer::No: return TQVXAnswer::No;
+    case TQVXPromptAnswer::Cancel: break;
+    }
+    return TQVXAnswer::Cancel;
+}
+
+std::optional<QString> TfrmMain::SaveFileName(const QString &proposed) {
+    TQVXFileDialogRequest request;
+    request.Title = QStringLiteral("Save As");
+    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    request.DefaultSuffix = QStringLiteral("bat");
+    request.InitialPath = proposed;
+    return m_prompts.SaveFileName(this, request);
+}
+
+void TfrmMain::OpenClick() {
+    TQVXFileDialogRequest request;
+    request.Title = QStringLiteral("Open");
+    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    request.DefaultSuffix = QStringLiteral("bat");
+    const auto files = m_prompts.OpenFileNames(this, request);
+    if (!files) return;
+    m_workspace->OpenFiles(*files);
+    UpdateActions();
+}
+
+// ---- Catalogue rebuilds
+
+void TfrmMain::CatalogueAboutToChange() {
+    if (TQVXOpenedFile *d = ActiveDocument()) CommitView(*d);
+}
+
+void TfrmMain::CatalogueChanged() {
+    // The documents parse their texts after this window is told; show the result then.
+    QTimer::singleShot(0, this, [this] {
+        FillCommandsList();
+        if (TQVXOpenedFile *d = ActiveDocument()) ShowDocument(*d);
+    });
+}
+
+// ---- Start-up, shutdown, stored state
+
+void TfrmMain::StartUp(const QString &argument) {
+    const TQVXCommonOptions &options = m_options.Values();
+    tmrUndo1->setInterval(options.frmMain_tmrUndo1_Interval);
+    tmrAutoSave->setInterval(std::max(1, options.optAutoSaveTime) * 1000);
+    if (options.optAutoSave)
+        tmrAutoSave->start();
+    else
+        tmrAutoSave->stop();
+    m_workspace->OpenStartupFiles(argument);
+    if (!ActiveDocument()) ShowWelcomeScreen();
+    UpdateActions();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    tmrUndo1->stop();
+    if (!m_workspace->CloseForShutdown()) {
+        event->ignore();
+        UpdateActions();
+        return;
+    }
+    StoreState();
+    event->accept();
+}
+
+void TfrmMain::RestoreState() {
+    auto settings = OpenQuivexSettings();
+    settings->beginGroup(QStringLiteral("frmMain"));
+    if (settings->contains(QStringLiteral("Placement")))
+        restoreGeometry(settings->value(QStringLiteral("Placement")).toByteArray());
+    const int panel1 = settings->value(QStringLiteral("Panel1.Width"), 200).toInt();
+    m_workSplitter->setSizes({panel1, std::max(200, width() - panel1)});
+    const int console = settings->value(QStringLiteral("pnlConsoleIO.Height"), 150).toInt();
+    Panel4->setSizes({std::max(200, height() - console), console});
+    const bool bookmarks = settings->value(QStringLiteral("tbBookmarks.Visible"), false).toBool();
+    tbBookmarks->setVisible(bookmarks);
+    Action("BookmarksBar1")->setChecked(bookmarks);
+    m_workspace->RecentFiles.Load(*settings);
+    RecentFilesChanged();
+}
+
+void TfrmMain::StoreState() const {
+    auto settings = OpenQuivexSettings();
+    settings->beginGroup(QStringLiteral("frmMain"));
+    settings->setValue(QStringLiteral("Placement"), saveGeometry());
+    settings->setValue(QStringLiteral("Panel1.Width"), m_workSplitter->sizes().value(0));
+    if (pnlConsoleIO->isVisible() || pnlConsoleIO->height() > 0)
+        settings->setValue(QStringLiteral("pnlConsoleIO.Height"), Panel4->sizes().value(1, pnlConsoleIO->height()));
+    settings->setValue(QStringLiteral("tbBookmarks.Visible"), !tbBookmarks->isHidden());
+    m_workspace->RecentFiles.Store(*settings);
+}

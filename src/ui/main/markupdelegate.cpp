@@ -1,0 +1,113 @@
+#include "ui/main/markupdelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QRegularExpression>
+
+std::optional<QColor> MarkupColor(const QString &digits) {
+    QString hex = digits.trimmed();
+    if (hex.startsWith(QLatin1Char('#'))) hex.remove(0, 1);
+    bool ok = false;
+    const uint value = hex.toUInt(&ok, 16);
+    if (!ok || hex.size() != 6) return std::nullopt;
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+std::vector<TQVXMarkupRun> ParseRowMarkup(const QString &markup) {
+    static const QRegularExpression colorAttr(QStringLiteral("color\\s*=\\s*\"?([^\"\\s>]*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    std::vector<TQVXMarkupRun> runs;
+    std::vector<std::optional<QColor>> colors;
+    int italic = 0;
+    QString text;
+    auto flush = [&] {
+        if (text.isEmpty()) return;
+        TQVXMarkupRun run{text, colors.empty() ? std::nullopt : colors.back(), italic > 0};
+        if (!runs.empty() && runs.back().Color == run.Color && runs.back().Italic == run.Italic)
+            runs.back().Text += run.Text;
+        else
+            runs.push_back(run);
+        text.clear();
+    };
+    for (qsizetype i = 0; i < markup.size();) {
+        const QChar c = markup[i];
+        if (c == QLatin1Char('&')) {
+            if (markup.mid(i, 4) == QLatin1String("&lt;")) {
+                text += QLatin1Char('<');
+                i += 4;
+                continue;
+            }
+            if (markup.mid(i, 4) == QLatin1String("&gt;")) {
+                text += QLatin1Char('>');
+                i += 4;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('<')) {
+            const qsizetype end = markup.indexOf(QLatin1Char('>'), i);
+            if (end < 0) {
+                text += markup.mid(i);
+                break;
+            }
+            const QString tag = markup.mid(i + 1, end - i - 1).trimmed();
+            const QString name = tag.section(QLatin1Char(' '), 0, 0).toLower();
+            flush();
+            if (name == QLatin1String("i")) {
+                ++italic;
+            } else if (name == QLatin1String("/i")) {
+                italic = std::max(0, italic - 1);
+            } else if (name == QLatin1String("font")) {
+                const auto match = colorAttr.match(tag);
+                std::optional<QColor> color = colors.empty() ? std::nullopt : colors.back();
+                if (match.hasMatch())
+                    if (auto parsed = MarkupColor(match.captured(1))) color = parsed;
+                colors.push_back(color);
+            } else if (name == QLatin1String("/font")) {
+                if (!colors.empty()) colors.pop_back();
+            }
+            i = end + 1;
+            continue;
+        }
+        text += c;
+        ++i;
+    }
+    flush();
+    return runs;
+}
+
+void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString markup = opt.text;
+    opt.text.clear();
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    // The background and the selection in the system's colours.
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QColor plain = opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+    QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(4, 0, -2, 0);
+    painter->save();
+    painter->setClipRect(rect);
+    int x = rect.left();
+    for (const TQVXMarkupRun &run : ParseRowMarkup(markup)) {
+        QFont font = opt.font;
+        font.setItalic(run.Italic);
+        painter->setFont(font);
+        painter->setPen(selected || !run.Color ? plain : *run.Color);
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance(run.Text);
+        painter->drawText(QRect(x, rect.top(), width + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, run.Text);
+        x += width;
+        if (x > rect.right()) break;
+    }
+    painter->restore();
+}
+
+QSize TQVXMarkupDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), QFontMetrics(option.font).height() + 6));
+    return size;
+}

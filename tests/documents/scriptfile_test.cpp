@@ -1,0 +1,115 @@
+// Script files: line ends, the atomic write and backup copies.
+
+#include "documents/recentfiles.h"
+#include "documents/scriptfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void Write(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(ScriptFile, EveryLineEndBecomesCrLfAndTheLastLineGetsOne) {
+    const struct {
+        const char *name;
+        std::string in, out;
+    } rows[] = {
+        {"empty stays empty", "", ""},
+        {"lone LF", "a\nb\n", "a\r\nb\r\n"},
+        {"lone CR", "a\rb", "a\r\nb\r\n"},
+        {"mixed, no end at the last line", "a\r\nb\rc\nd", "a\r\nb\r\nc\r\nd\r\n"},
+        {"empty lines kept", "\n\n", "\r\n\r\n"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(NormalizeLineEnds(row.in), row.out) << row.name;
+}
+
+TEST(ScriptFile, ReadsBytesUnchangedApartFromLineEnds) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.bat");
+    Write(path, QByteArray("echo \xE4\x80\nrem x"));
+    const auto text = ReadScriptFile(path);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, std::string("echo \xE4\x80\r\nrem x\r\n"));
+    QString error;
+    EXPECT_FALSE(ReadScriptFile(dir.filePath("missing.bat"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ScriptFile, AFailingWriteLeavesTheOldFileAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString readOnly = dir.filePath("ro.bat");
+    Write(readOnly, "old\r\n");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    const struct {
+        const char *name;
+        QString path;
+    } rows[] = {
+        {"read-only file", readOnly},
+        {"missing folder", dir.filePath("no/such/folder/x.bat")},
+    };
+    for (const auto &row : rows) {
+        QString error;
+        EXPECT_FALSE(WriteScriptFile(row.path, "new", &error)) << row.name;
+        EXPECT_FALSE(error.isEmpty()) << row.name;
+    }
+    EXPECT_EQ(Read(readOnly), "old\r\n");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
+    // No half-written temporary file stays behind in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ro.bat"});
+}
+
+TEST(ScriptFile, BackupCopyTakesTheSuffixAndIsWrittenAsAScript) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.bat");
+    Write(path, "one\ntwo");
+    EXPECT_EQ(BackupFileName(path, "old"), path + ".old.bat");
+    ASSERT_TRUE(MakeBackupCopy(path, "backup"));
+    EXPECT_EQ(Read(path + ".backup.bat"), "one\r\ntwo\r\n");
+    EXPECT_FALSE(MakeBackupCopy(dir.filePath("missing.bat"), "backup"));
+}
+
+TEST(ScriptFile, WidgetTextRoundTripsWindows1252) {
+    const std::string ansi = "a\xE4\x80\x96z";
+    EXPECT_EQ(ScriptToUnicode(ansi), QString::fromUtf8("aä€–z"));
+    EXPECT_EQ(UnicodeToScript(QString::fromUtf8("aä€–z")), ansi);
+    EXPECT_EQ(UnicodeToScript(QString::fromUtf8("日")), "?");
+}
+
+TEST(RecentFiles, NewestFirstFiveAtMostListedNamesKeepTheirPlace) {
+    TQVXRecentFiles recent;
+    for (const char *name : {"a", "b", "c", "d", "e"})
+        recent.Add(name);
+    EXPECT_EQ(recent.Items(), (QStringList{"e", "d", "c", "b", "a"}));
+    recent.Add("c");
+    EXPECT_EQ(recent.Items(), (QStringList{"e", "d", "c", "b", "a"}));
+    recent.Add("f");
+    EXPECT_EQ(recent.Items(), (QStringList{"f", "e", "d", "c", "b"}));
+    EXPECT_EQ(recent.Caption(1), "&2 e");
+    recent.Remove("d");
+    EXPECT_EQ(recent.Items(), (QStringList{"f", "e", "c", "b"}));
+
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("s.ini"), QSettings::IniFormat);
+    settings.beginGroup("frmMain");
+    recent.Store(settings);
+    TQVXRecentFiles loaded;
+    loaded.Load(settings);
+    EXPECT_EQ(loaded.Items(), recent.Items());
+}
+
+} // namespace

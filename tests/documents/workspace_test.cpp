@@ -1,0 +1,304 @@
+// The document operations of the main window with views and questions faked.
+
+#include "fakeviews.h"
+
+#include "settings/commatext.h"
+
+namespace {
+
+TEST_F(WorkspaceTest, OpeningAddsATabActivatesAndListsTheFileOnce) {
+    const QString a = Write("a.bat", "echo a\n");
+    ASSERT_TRUE(m_workspace.OpenFile(a, TQVXModeRule::User));
+    ASSERT_TRUE(m_workspace.OpenFile(a, TQVXModeRule::User));
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 2);
+    EXPECT_EQ(m_workspace.ActiveIndex, 1);
+    EXPECT_EQ(m_views.Selected, Doc(1)->Tab);
+    EXPECT_FALSE(m_views.Welcome);
+    EXPECT_EQ(m_views.Caption, "a.bat - Quivex");
+    EXPECT_EQ(m_views.Editor, "echo a\r\n");
+    EXPECT_EQ(m_workspace.RecentFiles.Items(), QStringList{a});
+    EXPECT_FALSE(m_workspace.OpenFile(Path("missing.bat"), TQVXModeRule::User));
+    EXPECT_TRUE(m_prompts.Questions.empty());
+}
+
+TEST_F(WorkspaceTest, TheUserRuleFollowsTheStartModeOption) {
+    const QString a = Write("a.bat", "echo a\n");
+    const struct {
+        int startMode;
+        bool activeSimple;
+        TQVXModeRule rule;
+        bool expectSimple;
+    } rows[] = {
+        {1, false, TQVXModeRule::User, true},    {2, true, TQVXModeRule::User, false},
+        {0, true, TQVXModeRule::User, true},     {0, false, TQVXModeRule::User, false},
+        {1, false, TQVXModeRule::Startup, false}, {2, true, TQVXModeRule::Startup, true},
+    };
+    for (const auto &row : rows) {
+        SetOption(&TQVXCommonOptions::optAutoStartMode, row.startMode);
+        TQVXOpenedFile *first = m_workspace.OpenFile(a, TQVXModeRule::Startup);
+        first->SimpleMode = row.activeSimple;
+        TQVXOpenedFile *d = m_workspace.OpenFile(a, row.rule);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->SimpleMode, row.expectSimple) << row.startMode << " " << row.activeSimple;
+    }
+}
+
+TEST_F(WorkspaceTest, ClosingTheActiveTabActivatesItsRightNeighbourOrTheOneBefore) {
+    for (int i = 0; i < 3; ++i)
+        m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
+    TQVXOpenedFile *first = Doc(0), *middle = Doc(1), *last = Doc(2);
+    m_workspace.ActivateDocument(middle);
+    m_workspace.CloseActive();
+    EXPECT_EQ(m_workspace.ActiveDocument(), last);
+    m_workspace.CloseActive();
+    EXPECT_EQ(m_workspace.ActiveDocument(), first);
+    EXPECT_EQ(m_workspace.ClosedDocuments.Count(), 2);
+    m_workspace.CloseActive();
+    EXPECT_EQ(m_workspace.ActiveIndex, -1);
+    EXPECT_TRUE(m_views.Welcome);
+    EXPECT_EQ(m_views.Caption, "0.bat - Quivex") << "the caption keeps its last text";
+}
+
+TEST_F(WorkspaceTest, ClosingAnInactiveTabKeepsTheActiveDocument) {
+    for (int i = 0; i < 3; ++i)
+        m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
+    TQVXOpenedFile *active = Doc(2);
+    m_views.Editor = "echo changed\r\n"; // typed, not yet committed
+    m_workspace.CloseTab(Doc(0)->Tab);
+    EXPECT_EQ(m_workspace.ActiveDocument(), active);
+    EXPECT_EQ(m_workspace.ActiveIndex, 1);
+    EXPECT_EQ(m_views.Editor, "echo changed\r\n");
+}
+
+TEST_F(WorkspaceTest, CloseAllStopsAtTheFirstRefusalAndUndoCloseTabIgnoresIt) {
+    for (int i = 0; i < 3; ++i)
+        m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
+    m_workspace.CloseTab(Doc(0)->Tab); // goes to the closed stack
+    Doc(0)->SetSaved(false);           // 1.bat
+    m_prompts.Answers = {TQVXAnswer::Cancel};
+    EXPECT_FALSE(m_workspace.CloseAll());
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 2);
+    ASSERT_EQ(m_prompts.Questions.size(), 1u);
+    EXPECT_EQ(m_prompts.Questions[0].Text, "Do you want to save changes to\r\n*1.bat?");
+    m_prompts.Answers = {TQVXAnswer::No};
+    EXPECT_TRUE(m_workspace.CloseAll());
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 0);
+    EXPECT_TRUE(m_views.Welcome);
+    EXPECT_EQ(m_workspace.ClosedDocuments.Count(), 1);
+    m_workspace.UndoCloseTab();
+    ASSERT_EQ(m_workspace.OpenDocuments.Count(), 1);
+    EXPECT_EQ(QFileInfo(Doc(0)->FileName).fileName(), "0.bat");
+    m_workspace.UndoCloseTab();
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 1);
+}
+
+TEST_F(WorkspaceTest, CloseAllExceptActiveClosesBothSides) {
+    for (int i = 0; i < 3; ++i)
+        m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
+    TQVXOpenedFile *middle = Doc(1);
+    m_workspace.ActivateDocument(middle);
+    m_workspace.CloseAllExceptActive();
+    ASSERT_EQ(m_workspace.OpenDocuments.Count(), 1);
+    EXPECT_EQ(m_workspace.ActiveDocument(), middle);
+    EXPECT_EQ(m_views.TabOrder, std::vector<int>{middle->Tab});
+}
+
+TEST_F(WorkspaceTest, UndoCloseTabBringsBackTheLastClosedWithItsSteps) {
+    const QString a = Write("a.bat", "echo a\n"), b = Write("b.bat", "echo b\n");
+    m_workspace.OpenFile(a, TQVXModeRule::User);
+    m_workspace.OpenFile(b, TQVXModeRule::User);
+    m_workspace.SaveUndoStep(*Doc(1));
+    m_workspace.CloseTab(Doc(1)->Tab);
+    m_workspace.CloseTab(Doc(0)->Tab);
+    m_workspace.UndoCloseTab();
+    EXPECT_EQ(m_workspace.ActiveDocument()->FileName, a);
+    m_workspace.UndoCloseTab();
+    EXPECT_EQ(m_workspace.ActiveDocument()->FileName, b);
+    EXPECT_EQ(m_workspace.ActiveDocument()->UndoStack.size(), 1u);
+    EXPECT_EQ(m_views.Tabs[m_workspace.ActiveDocument()->Tab], "b.bat");
+}
+
+TEST_F(WorkspaceTest, ClosingAnUnsavedNewDocumentWithYesFollowsTheSaveDialog) {
+    const QString existing = Write("x.bat", "old\r\n");
+    NewUnsaved();
+    m_views.Editor = "echo new\r\n";
+    // Yes, then cancel the dialog; Yes, then refuse to overwrite; Yes and a new name.
+    m_prompts.Answers = {TQVXAnswer::Yes};
+    m_workspace.CloseActive();
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 1);
+    m_prompts.Answers = {TQVXAnswer::Yes, TQVXAnswer::No};
+    m_prompts.Files = {existing};
+    m_workspace.CloseActive();
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 1);
+    EXPECT_EQ(m_prompts.Questions.back().Text, "Do you want to overwrite this file?");
+    EXPECT_EQ(Read(existing), "old\r\n");
+    m_prompts.Answers = {TQVXAnswer::Yes};
+    m_prompts.Files = {Path("new.bat")};
+    m_workspace.CloseActive();
+    EXPECT_EQ(m_workspace.OpenDocuments.Count(), 0);
+    EXPECT_EQ(Read(Path("new.bat")), "echo new\r\n");
+    EXPECT_EQ(m_workspace.RecentFiles.Items(), QStringList{Path("new.bat")});
+}
+
+TEST_F(WorkspaceTest, UndoCapacityTwoLeavesThreeStepsAndUndoRedoRoundTrips) {
+    SetOption(&TQVXCommonOptions::optUndoListCapacity, 2);
+    m_workspace.OpenFile(Write("a.bat", "echo 0\n"), TQVXModeRule::User);
+    TQVXOpenedFile *d = Doc(0);
+    for (int i = 1; i <= 4; ++i) {
+        m_workspace.SaveUndoStep(*d);
+        m_views.Editor = "echo " + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(d->UndoStack.size(), 3u);
+    m_workspace.Undo();
+    EXPECT_EQ(m_views.Editor, "echo 3\r\n");
+    EXPECT_FALSE(d->Saved);
+    m_workspace.Undo();
+    EXPECT_EQ(m_views.Editor, "echo 2\r\n");
+    m_workspace.Redo();
+    EXPECT_EQ(m_views.Editor, "echo 3\r\n");
+    m_workspace.SaveUndoStep(*d); // a change after an undo empties the redo stack
+    EXPECT_TRUE(d->RedoStack.empty());
+}
+
+TEST_F(WorkspaceTest, SaveWritesCrLfMakesBackupsAndClearsTheAsterisk) {
+    SetOption(&TQVXCommonOptions::optBackup, true);
+    const QString path = Write("run.bat", "echo one\necho two");
+    m_workspace.OpenFile(path, TQVXModeRule::User);
+    TQVXOpenedFile *d = Doc(0);
+    m_views.Editor = "echo three\r\n";
+    d->SetSaved(false);
+    EXPECT_EQ(m_views.Tabs[d->Tab], "*run.bat");
+    ASSERT_TRUE(m_workspace.Save());
+    EXPECT_EQ(Read(path), "echo three\r\n");
+    EXPECT_EQ(Read(path + ".backup.bat"), "echo one\r\necho two\r\n");
+    EXPECT_EQ(m_views.Tabs[d->Tab], "run.bat");
+    m_views.Editor = "echo four";
+    ASSERT_TRUE(m_workspace.Save());
+    EXPECT_EQ(Read(path), "echo four\r\n");
+    EXPECT_EQ(Read(path + ".backup.bat"), "echo three\r\n");
+}
+
+TEST_F(WorkspaceTest, SaveAsOntoAnExistingFileBacksItUpWithTheSuffix) {
+    SetOption(&TQVXCommonOptions::optBackup, true);
+    SetOption(&TQVXCommonOptions::optBackupSuffix, QString("old"));
+    const QString target = Write("x.cmd", "previous\n");
+    NewUnsaved();
+    m_views.Editor = "echo  as typed\r\n";
+    m_prompts.Files = {target};
+    m_prompts.Answers = {TQVXAnswer::Yes};
+    ASSERT_TRUE(m_workspace.SaveAs());
+    EXPECT_EQ(Read(target + ".old.bat"), "previous\r\n");
+    EXPECT_EQ(Read(target), "echo  as typed\r\n");
+    EXPECT_EQ(Doc(0)->FileName, target);
+    EXPECT_EQ(m_views.Caption, "x.cmd - Quivex");
+}
+
+TEST_F(WorkspaceTest, AFailedSaveSaysWhyKeepsTheOldFileAndStaysUnsaved) {
+    const QString path = Write("ro.bat", "old\r\n");
+    m_workspace.OpenFile(path, TQVXModeRule::User);
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    m_views.Editor = "echo new\r\n";
+    Doc(0)->SetSaved(false);
+    EXPECT_FALSE(m_workspace.Save());
+    EXPECT_EQ(Read(path), "old\r\n");
+    EXPECT_FALSE(Doc(0)->Saved);
+    ASSERT_EQ(m_prompts.Questions.size(), 1u);
+    EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
+    EXPECT_TRUE(m_prompts.Questions[0].Text.startsWith(Msg(TQVXMsg::Msg_CannotSaveFile)));
+    EXPECT_TRUE(m_prompts.Questions[0].Text.contains(path));
+}
+
+TEST_F(WorkspaceTest, SaveAllAsksForEveryUnnamedDocumentAndStopsAtNo) {
+    const QString existing = Write("e.bat", "keep\r\n");
+    NewUnsaved();
+    NewUnsaved();
+    // Cancelling the first dialog still offers the second.
+    m_prompts.Files = {std::nullopt, Path("two.bat")};
+    EXPECT_TRUE(m_workspace.SaveAll());
+    EXPECT_EQ(m_prompts.SaveDialogs.size(), 2u);
+    EXPECT_FALSE(Doc(0)->Saved);
+    EXPECT_TRUE(Doc(1)->Saved);
+    // No at the overwrite question for the first stops the command.
+    NewUnsaved();
+    m_prompts.SaveDialogs.clear();
+    m_prompts.Files = {existing};
+    m_prompts.Answers = {TQVXAnswer::No};
+    EXPECT_FALSE(m_workspace.SaveAll());
+    EXPECT_EQ(m_prompts.SaveDialogs.size(), 1u);
+    EXPECT_FALSE(Doc(2)->Saved);
+    EXPECT_EQ(Read(existing), "keep\r\n");
+}
+
+TEST_F(WorkspaceTest, SaveAllStopsAtTheFirstWriteFailureAndSaysWhy) {
+    const QString a = Write("a.bat", "a\r\n"), b = Write("b.bat", "b\r\n");
+    m_workspace.OpenFile(a, TQVXModeRule::User);
+    m_workspace.OpenFile(b, TQVXModeRule::User);
+    Doc(0)->SetSaved(false);
+    Doc(1)->SetSaved(false);
+    QFile::setPermissions(a, QFileDevice::ReadOwner);
+    EXPECT_FALSE(m_workspace.SaveAll());
+    EXPECT_FALSE(Doc(0)->Saved);
+    EXPECT_FALSE(Doc(1)->Saved) << "the documents after the failure are not reached";
+    ASSERT_EQ(m_prompts.Questions.size(), 1u);
+    EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
+}
+
+TEST_F(WorkspaceTest, ConvertToDosAndBackInProfessionalModeOnly) {
+    m_workspace.OpenFile(Write("a.bat", "echo \xE4\n"), TQVXModeRule::User);
+    m_workspace.ConvertToDos();
+    EXPECT_EQ(m_views.Editor, "echo \x84\r\n");
+    EXPECT_FALSE(Doc(0)->Saved);
+    EXPECT_EQ(Doc(0)->UndoStack.size(), 1u);
+    m_workspace.ConvertToWindows();
+    EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
+
+    Doc(0)->SimpleMode = true;
+    m_workspace.ConvertToDos();
+    ASSERT_EQ(m_prompts.Questions.size(), 1u);
+    EXPECT_EQ(m_prompts.Questions[0].Text, "Please, switch to professional mode.");
+    EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
+}
+
+TEST_F(WorkspaceTest, ShutdownStoresTheOpenFilesAndTheNextStartReopensThemInOrder) {
+    const QString a = Write("a b.bat", "echo a\n"), b = Write("b,c.bat", "echo b\n");
+    m_workspace.OpenFile(a, TQVXModeRule::User);
+    m_workspace.OpenFile(b, TQVXModeRule::User);
+    ASSERT_TRUE(m_workspace.CloseForShutdown());
+    EXPECT_EQ(SplitCommaText(m_options.Values().optLastOpenedFile), (QStringList{a, b}));
+    // With nothing open the option keeps its value.
+    ASSERT_TRUE(m_workspace.CloseForShutdown());
+    EXPECT_EQ(SplitCommaText(m_options.Values().optLastOpenedFile), (QStringList{a, b}));
+
+    SetOption(&TQVXCommonOptions::optAutoLoadLastOpenedFile, true);
+    SetOption(&TQVXCommonOptions::optAutoStartMode, 1);
+    m_workspace.OpenStartupFiles(QString());
+    ASSERT_EQ(m_workspace.OpenDocuments.Count(), 2);
+    EXPECT_EQ(Doc(0)->FileName, a);
+    EXPECT_EQ(Doc(1)->FileName, b);
+    EXPECT_FALSE(Doc(0)->SimpleMode);
+}
+
+TEST_F(WorkspaceTest, ShutdownRefusedAtTheSecondKeepsTheSecondAndThird) {
+    for (int i = 0; i < 3; ++i)
+        m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
+    Doc(1)->SetSaved(false);
+    m_prompts.Answers = {TQVXAnswer::Cancel};
+    EXPECT_FALSE(m_workspace.CloseForShutdown());
+    ASSERT_EQ(m_workspace.OpenDocuments.Count(), 2);
+    EXPECT_EQ(QFileInfo(Doc(0)->FileName).fileName(), "1.bat");
+    EXPECT_NE(m_workspace.ActiveDocument(), nullptr);
+    EXPECT_EQ(SplitCommaText(m_options.Values().optLastOpenedFile).size(), 3);
+}
+
+TEST_F(WorkspaceTest, DocumentsSurviveACatalogueRebuild) {
+    m_workspace.OpenFile(Write("a.bat", "copy a b\n"), TQVXModeRule::User);
+    TQVXOpenedFile *d = Doc(0);
+    m_workspace.SaveUndoStep(*d);
+    ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
+    m_catalogue.Load(QString());
+    ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
+    EXPECT_EQ(d->Parser.GetScriptText(), "copy a b\r\n");
+    EXPECT_EQ(d->UndoStack.back()->Get(0)->Command, d->Parser.Operators.Get(0)->Command);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// A main window on the offscreen platform with scripted prompts, settings in a
+// temporary folder and the delivered command set.
+
+#include "../settings/settingsfixture.h"
+
+#include "settings/commonoptions.h"
+#include "ui/common/localizer.h"
+#include "ui/common/scriptedprompts.h"
+#include "ui/main/frmmain.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTabBar>
+
+#include <functional>
+#include <memory>
+
+class MainWindowTest : public SettingsTest {
+  protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        m_catalogue.Load(QString());
+        ASSERT_GT(m_catalogue.Commands().Count(), 0);
+        m_window = MakeWindow();
+    }
+    void TearDown() override { m_window.reset(); }
+
+    std::unique_ptr<TfrmMain> MakeWindow() {
+        return std::make_unique<TfrmMain>(m_catalogue, m_options, m_localizer, m_prompts,
+                                          TfrmMain::Setup{QStringLiteral(QUIVEX_SOURCE_DATA), RunFolder()});
+    }
+    QString RunFolder() const { return TempPath("run/Quivex"); }
+
+    void SetOption(auto member, auto value) {
+        TQVXCommonOptions v = m_options.Values();
+        v.*member = value;
+        m_options.SetValues(v);
+    }
+    QString Script(const QString &name, const QByteArray &bytes) const {
+        const QString path = TempPath(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+    static QByteArray Read(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    void Trigger(const char *id) {
+        QAction *action = m_window->Action(QString::fromLatin1(id));
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    }
+    QStringList TabTexts() const {
+        QStringList texts;
+        for (int i = 0; i < m_window->Tabs()->count(); ++i)
+            texts << m_window->Tabs()->tabText(i);
+        return texts;
+    }
+    // Lets the event loop run until the condition holds or a generous limit passes.
+    static bool WaitFor(const std::function<bool()> &condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+    // Types text into the editor as the user does.
+    void Type(const QString &text) {
+        m_window->Editor()->setFocus();
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(m_window->Editor()->viewport(), &press);
+        }
+    }
+
+    TQVXOptions m_options;
+    ScriptedUserPrompts m_prompts;
+    TQVXLocalizer m_localizer;
+    TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
+    std::unique_ptr<TfrmMain> m_window;
+};

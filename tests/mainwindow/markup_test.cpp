@@ -1,0 +1,48 @@
+// The Simple Mode row markup as the list painter reads it.
+
+#include "ui/main/markupdelegate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowMarkup, ColoursAreBlueGreenRedAndNest) {
+    EXPECT_EQ(MarkupColor("#0000FF"), QColor(255, 0, 0));
+    EXPECT_EQ(MarkupColor("#FF0000"), QColor(0, 0, 255));
+    EXPECT_EQ(MarkupColor("#339900"), QColor(0, 0x99, 0x33));
+    EXPECT_EQ(MarkupColor("#12"), std::nullopt);
+
+    const auto runs = ParseRowMarkup(
+        "<font color=\"#0000FF\"> Copy <i> <font color=\"#000000\"> a&lt;b </font> </i> to </font>");
+    const std::vector<TQVXMarkupRun> expected = {
+        {" Copy ", QColor(255, 0, 0), false},
+        {" ", QColor(255, 0, 0), true},
+        {" a<b ", QColor(0, 0, 0), true},
+        {" ", QColor(255, 0, 0), true},
+        {" to ", QColor(255, 0, 0), false},
+    };
+    EXPECT_EQ(runs, expected);
+}
+
+TEST(RowMarkup, PlainTextAndBrokenTags) {
+    const struct {
+        const char *name;
+        QString markup;
+        QString text;
+    } rows[] = {
+        {"unknown command with brackets", "a &gt; b", "a > b"},
+        {"unknown tag dropped", "<b>x</b>", "x"},
+        {"unclosed tag shown", "a <font", "a <font"},
+        {"lone ampersand kept", "a & b", "a & b"},
+    };
+    for (const auto &row : rows) {
+        QString shown;
+        for (const auto &run : ParseRowMarkup(row.markup)) {
+            shown += run.Text;
+            EXPECT_FALSE(run.Color) << row.name;
+        }
+        EXPECT_EQ(shown, row.text) << row.name;
+    }
+}
+
+} // namespace
