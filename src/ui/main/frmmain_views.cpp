@@ -36,7 +36,7 @@
 
 namespace {
 
-// The batch lexer's styles in the colours of the editor pack the spec names.
+// The batch lexer in the colours batch-script readers know: comments grey, keywords purple, variables navy.
 void StyleEditor(QsciScintilla *editor) {
     // About 13 pixels on a 96 dpi screen; the editor measures fonts in points.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
