@@ -2,6 +2,9 @@
 
 #include "model/textutils.h"
 
+#include <cstddef>
+#include <mutex>
+
 #include <utility>
 
 namespace {
@@ -89,6 +92,66 @@ void TQVXOperatorParameterValue::AppendScriptText(std::string& out) const {
         else if (!inQuotes && IsSpecial(c)) out += '^';
         out += c;
     }
+}
+
+namespace {
+
+// Fixed-size blocks carved from large slabs, handed out and taken back through
+// a free list; slabs live until the program ends.
+class OperatorPool {
+public:
+    void* Take() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_free) Grow();
+        FreeBlock* block = m_free;
+        m_free = block->Next;
+        return block;
+    }
+    void Give(void* p) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto* block = static_cast<FreeBlock*>(p);
+        block->Next = m_free;
+        m_free = block;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* Next;
+    };
+    static constexpr std::size_t kBlock = (sizeof(TQVXOperator) + alignof(std::max_align_t) - 1) /
+                                          alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr std::size_t kBlocksPerSlab = 512;
+
+    void Grow() {
+        m_slabs.push_back(std::make_unique<std::max_align_t[]>(kBlock * kBlocksPerSlab / sizeof(std::max_align_t)));
+        auto* base = reinterpret_cast<unsigned char*>(m_slabs.back().get());
+        for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
+            auto* block = reinterpret_cast<FreeBlock*>(base + i * kBlock);
+            block->Next = m_free;
+            m_free = block;
+        }
+    }
+
+    std::mutex m_mutex;
+    FreeBlock* m_free = nullptr;
+    std::vector<std::unique_ptr<std::max_align_t[]>> m_slabs;
+};
+
+OperatorPool& Pool() {
+    static auto* pool = new OperatorPool; // never destroyed: operators may outlive static objects
+    return *pool;
+}
+
+} // namespace
+
+void* TQVXOperator::operator new(std::size_t size) {
+    return size == sizeof(TQVXOperator) ? Pool().Take() : ::operator new(size);
+}
+
+void TQVXOperator::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (size == sizeof(TQVXOperator)) Pool().Give(block);
+    else ::operator delete(block);
 }
 
 std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {

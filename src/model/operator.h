@@ -67,6 +67,11 @@ public:
     TQVXOperator(const TQVXOperator&) = delete;
     TQVXOperator& operator=(const TQVXOperator&) = delete;
 
+    // Operators come and go by the hundred thousand with every parse of a large
+    // script; a pool of same-sized blocks keeps that away from the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+
     std::unique_ptr<TQVXOperator> Clone() const;
 
     TQVXOperatorParameterValue* ValueByIndex(int index);

@@ -147,7 +147,10 @@ bool IsCompoundLine(std::string_view line) {
 
 void TBATParser::ParseText(std::string_view text) {
     Operators.Clear();
-    std::vector<std::string_view> lines;
+    // Reused between calls: a fresh large buffer per parse makes the allocator
+    // sweep all the small blocks the old operators just freed.
+    thread_local std::vector<std::string_view> lines;
+    lines.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
