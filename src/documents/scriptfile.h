@@ -30,3 +30,6 @@ bool MakeBackupCopy(const QString &path, const QString &suffix, QString *error =
 // Windows-1252 byte become '?'.
 QString ScriptToUnicode(std::string_view ansi);
 std::string UnicodeToScript(const QString &text);
+// The same for widgets that hold UTF-8 bytes themselves.
+std::string ScriptToUtf8(std::string_view ansi);
+std::string Utf8ToScript(std::string_view utf8);

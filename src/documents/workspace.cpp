@@ -14,6 +14,17 @@ const QString CaptionSuffix = QStringLiteral(" - Quivex");
 
 bool Exists(const QString &fileName) { return !fileName.isEmpty() && QFileInfo(fileName).isFile(); }
 
+// A code page the system does not know leaves every character as it was; two
+// different known single-byte code pages always move or replace some of the
+// upper 128 characters.
+bool CodePagesConvertible(int ansi, int oem) {
+    if (ansi == oem) return true;
+    std::string upper;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        upper += static_cast<char>(c);
+    return AnsiToOem(upper, ansi, oem) != upper && OemToAnsi(upper, oem, ansi) != upper;
+}
+
 } // namespace
 
 QString SaveChangesQuestion(const TQVXOpenedFile &d) {
@@ -72,6 +83,7 @@ void TQVXDocumentWorkspace::SaveUndoStep(TQVXOpenedFile &d) {
     if (!d.SimpleMode && &d == ActiveDocument()) d.Parser.ParseText(m_views.EditorText());
     d.PushUndo(UndoCapacity());
     d.ClearRedo();
+    emit UndoStepsChanged();
 }
 
 void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse) {
@@ -100,6 +112,7 @@ void TQVXDocumentWorkspace::Undo() {
     if (!d->Undo(UndoCapacity())) return;
     RefreshAfterUndo(*d, true);
     d->SetSaved(false);
+    emit UndoStepsChanged();
 }
 
 void TQVXDocumentWorkspace::Redo() {
@@ -109,6 +122,7 @@ void TQVXDocumentWorkspace::Redo() {
     if (!d->Redo(UndoCapacity())) return;
     RefreshAfterUndo(*d, false);
     d->SetSaved(false);
+    emit UndoStepsChanged();
 }
 
 bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const QString &error) {
@@ -253,7 +267,8 @@ TQVXOpenedFile *TQVXDocumentWorkspace::OpenFile(const QString &fileName, TQVXMod
         d->SimpleMode = false;
     else
         d->SimpleMode = active ? active->SimpleMode : false;
-    d->Parser.ParseText(*text);
+    // Showing a Simple Mode document parses SnapshotText itself; parsing here as well would do it twice.
+    if (!d->SimpleMode) d->Parser.ParseText(*text);
     d->SnapshotText = *text;
     AddRecentFile(fileName);
     return AddDocument(std::move(d));
@@ -385,9 +400,18 @@ void TQVXDocumentWorkspace::Convert(bool toDos) {
         m_prompts.Ask(TQVXQuestion::Information, Msg(TQVXMsg::StrProfModeOnly));
         return;
     }
+    const int ansi = m_options.Values().optAnsiCodePage;
+    const int oem = m_options.Values().optOemCodePage;
+    if (!CodePagesConvertible(ansi, oem)) {
+        m_prompts.Ask(TQVXQuestion::Error, QStringLiteral("The code pages %1 and %2 cannot be converted into each other on "
+                                                          "this system. Choose others in the Common Options.")
+                                               .arg(ansi)
+                                               .arg(oem));
+        return;
+    }
     SaveUndoStep(*d);
     const std::string text = m_views.EditorText();
-    m_views.SetEditorText(toDos ? AnsiToOem(text) : OemToAnsi(text));
+    m_views.SetEditorText(toDos ? AnsiToOem(text, ansi, oem) : OemToAnsi(text, oem, ansi));
     d->Parser.ParseText(m_views.EditorText());
     d->SnapshotText = m_views.EditorText();
     d->SetSaved(false);

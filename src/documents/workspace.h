@@ -20,7 +20,8 @@ class TQVXDocumentViews {
     virtual ~TQVXDocumentViews() = default;
     // Stores the views into the active document d.
     virtual void CommitView(TQVXOpenedFile &d) = 0;
-    // Puts the active document d into the views in its mode.
+    // Puts the active document d into the views in its mode; in Simple Mode this
+    // rebuilds d's operators from its SnapshotText.
     virtual void ShowDocument(TQVXOpenedFile &d) = 0;
     // Refills the Simple Mode list from d's operators without parsing.
     virtual void RefreshList(TQVXOpenedFile &d) = 0;
@@ -111,6 +112,10 @@ class TQVXDocumentWorkspace : public QObject {
     void ConvertToWindows();
 
     int UndoCapacity() const;
+
+  signals:
+    // A document's undo or redo stack changed.
+    void UndoStepsChanged();
 
   private:
     void OnDisplayChanged();

@@ -23,8 +23,8 @@ TQVXOptionDef Text(const char *key, QString O::*m, const char *def) {
     return {key, T, nullptr, nullptr, m, 0, def, 0, 0, false};
 }
 
-const std::array<TQVXOptionDef, 24> &Table() {
-    static const std::array<TQVXOptionDef, 24> table = {
+const std::array<TQVXOptionDef, 26> &Table() {
+    static const std::array<TQVXOptionDef, 26> table = {
         Flag("optAddCommandDescription", &O::optAddCommandDescription, 1),
         Flag("optHighlightRequiredParameters", &O::optHighlightRequiredParameters, 1),
         Flag("optPerformAutomaticUpdate", &O::optPerformAutomaticUpdate, 1),
@@ -50,6 +50,9 @@ const std::array<TQVXOptionDef, 24> &Table() {
         // The copyright sign is character 169 of the ANSI code page, U+00A9.
         Text("optCopyright", &O::optCopyright, "Copyright \xC2\xA9 %YEAR% %OWNER%"),
         Flag("optShowDeleteCommandConfirmation", &O::optShowDeleteCommandConfirmation, 0),
+        // The Windows and DOS code pages of the encoding conversions, for a system without its own.
+        Number("optAnsiCodePage", &O::optAnsiCodePage, 1252, 37, 65535),
+        Number("optOemCodePage", &O::optOemCodePage, 850, 37, 65535),
     };
     return table;
 }

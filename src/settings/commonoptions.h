@@ -38,6 +38,8 @@ struct TQVXCommonOptions {
     bool optAutoAddCopyright;
     QString optCopyright; // lines separated by CR LF
     bool optShowDeleteCommandConfirmation;
+    int optAnsiCodePage; // Convert to DOS reads and Convert to Windows writes this code page
+    int optOemCodePage;  // and this one the other way round
 
     bool operator==(const TQVXCommonOptions &) const = default;
 };

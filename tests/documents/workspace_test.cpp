@@ -243,19 +243,51 @@ TEST_F(WorkspaceTest, SaveAllStopsAtTheFirstWriteFailureAndSaysWhy) {
     EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
 }
 
-TEST_F(WorkspaceTest, ConvertToDosAndBackInProfessionalModeOnly) {
-    m_workspace.OpenFile(Write("a.bat", "echo \xE4\n"), TQVXModeRule::User);
-    m_workspace.ConvertToDos();
-    EXPECT_EQ(m_views.Editor, "echo \x84\r\n");
-    EXPECT_FALSE(Doc(0)->Saved);
-    EXPECT_EQ(Doc(0)->UndoStack.size(), 1u);
-    m_workspace.ConvertToWindows();
-    EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
+TEST_F(WorkspaceTest, ConvertToDosAndBackUseTheCodePagesOfTheOptions) {
+    struct Row {
+        const char *name;
+        int ansi, oem;
+        std::string windows, dos;
+    };
+    const Row rows[] = {
+        {"defaults: a-umlaut 228 of 1252 is 132 of 850", 1252, 850, "echo \xE4\r\n", "echo \x84\r\n"},
+        {"Cyrillic: 1251 to 866", 1251, 866, "echo \xE0\xC0\r\n", "echo \xA0\x80\r\n"},
+    };
+    for (const Row &row : rows) {
+        SetOption(&TQVXCommonOptions::optAnsiCodePage, row.ansi);
+        SetOption(&TQVXCommonOptions::optOemCodePage, row.oem);
+        TQVXOpenedFile *d = m_workspace.OpenFile(Write("a.bat", QByteArray::fromStdString(row.windows)), TQVXModeRule::User);
+        ASSERT_NE(d, nullptr) << row.name;
+        m_workspace.ConvertToDos();
+        EXPECT_EQ(m_views.Editor, row.dos) << row.name;
+        EXPECT_EQ(d->SnapshotText, row.dos) << row.name;
+        EXPECT_FALSE(d->Saved) << row.name;
+        EXPECT_EQ(d->UndoStack.size(), 1u) << row.name;
+        m_workspace.ConvertToWindows();
+        EXPECT_EQ(m_views.Editor, row.windows) << row.name;
+    }
+    EXPECT_TRUE(m_prompts.Questions.empty());
+    EXPECT_EQ(TQVXCommonOptions().optAnsiCodePage, 1252);
+    EXPECT_EQ(TQVXCommonOptions().optOemCodePage, 850);
+}
 
-    Doc(0)->SimpleMode = true;
+TEST_F(WorkspaceTest, ConvertingRefusesInSimpleModeAndWithAnUnknownCodePage) {
+    TQVXOpenedFile *d = m_workspace.OpenFile(Write("a.bat", "echo \xE4\n"), TQVXModeRule::User);
+    ASSERT_NE(d, nullptr);
+    SetOption(&TQVXCommonOptions::optOemCodePage, 9999);
     m_workspace.ConvertToDos();
     ASSERT_EQ(m_prompts.Questions.size(), 1u);
-    EXPECT_EQ(m_prompts.Questions[0].Text, "Please, switch to professional mode.");
+    EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
+    EXPECT_TRUE(m_prompts.Questions[0].Text.contains("9999"));
+    EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
+    EXPECT_TRUE(d->UndoStack.empty());
+    EXPECT_TRUE(d->Saved);
+
+    SetOption(&TQVXCommonOptions::optOemCodePage, 850);
+    d->SimpleMode = true;
+    m_workspace.ConvertToDos();
+    ASSERT_EQ(m_prompts.Questions.size(), 2u);
+    EXPECT_EQ(m_prompts.Questions[1].Text, "Please, switch to professional mode.");
     EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
 }
 

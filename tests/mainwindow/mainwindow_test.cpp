@@ -40,6 +40,8 @@ TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode)
     EXPECT_EQ(m_window->StatusText(0), "     1:  1");
     EXPECT_EQ(m_window->StatusText(1), "Saved");
     EXPECT_EQ(m_window->StatusText(2), "Insert");
+    // The text is set without wrapping every line at once, and word wrap stays on.
+    EXPECT_EQ(m_window->Editor()->wrapMode(), QsciScintilla::WrapWord);
 }
 
 TEST_F(MainWindowTest, ViewSwitchesNormaliseTheTextButLeaveSavedAlone) {
@@ -108,6 +110,58 @@ TEST_F(MainWindowTest, UndoRightAfterTypingKeepsTheKeystrokesForRedo) {
     EXPECT_EQ(m_window->Editor()->text(), "echo az\r\n");
 }
 
+TEST_F(MainWindowTest, UndoAndRedoAreEnabledExactlyWhileTheirStacksHoldSteps) {
+    SetOption(&TQVXCommonOptions::frmMain_tmrUndo1_Interval, 50);
+    m_window->StartUp(Script("run.bat", "echo a\n"));
+    TQVXOpenedFile *d = m_window->ActiveDocument();
+    QAction *undo = m_window->Action("Undo1");
+    QAction *redo = m_window->Action("Redo1");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    m_window->Editor()->setCursorPosition(0, 6);
+    Type("b");
+    // The step of a burst of typing is stored when the timer fires.
+    EXPECT_FALSE(undo->isEnabled()) << "nothing is stored before the timer fires";
+    ASSERT_TRUE(WaitFor([&] { return !m_window->UndoTimer()->isActive(); }));
+    ASSERT_EQ(d->UndoStack.size(), 1u);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    Trigger("Undo1");
+    EXPECT_FALSE(undo->isEnabled()) << "the only step went to the redo stack";
+    EXPECT_TRUE(redo->isEnabled());
+    Trigger("Redo1");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(m_window->Editor()->text(), "echo ab\r\n");
+}
+
+TEST_F(MainWindowTest, PendingTypingIsRecordedForItsOwnDocumentWhenTheViewsChange) {
+    SetOption(&TQVXCommonOptions::frmMain_tmrUndo1_Interval, 100000);
+    const QString a = Script("a.bat", "echo a\n"), b = Script("b.bat", "echo b\n");
+    m_window->StartUp(QString());
+    m_prompts.Files = {QStringList{a, b}};
+    Trigger("Open1");
+    TQVXOpenedFile *first = m_window->Workspace().OpenDocuments.Get(0);
+    TQVXOpenedFile *second = m_window->Workspace().OpenDocuments.Get(1);
+    m_window->Editor()->setCursorPosition(0, 6);
+    Type("x");
+    // Leaving the tab stores the typing as the second document's step.
+    m_window->Tabs()->setCurrentIndex(0);
+    EXPECT_FALSE(m_window->UndoTimer()->isActive());
+    ASSERT_EQ(second->UndoStack.size(), 1u);
+    EXPECT_EQ(second->Parser.GetScriptText(), "echo bx\r\n");
+    EXPECT_TRUE(first->UndoStack.empty());
+
+    // A switch to Simple Mode stores it as well, and nothing is recorded later.
+    m_window->Editor()->setCursorPosition(0, 6);
+    Type("y");
+    Trigger("SimpleMode1");
+    EXPECT_FALSE(m_window->UndoTimer()->isActive());
+    ASSERT_EQ(first->UndoStack.size(), 1u);
+    EXPECT_EQ(first->Parser.GetScriptText(), "echo ay\r\n");
+    EXPECT_EQ(second->UndoStack.size(), 1u);
+}
+
 TEST_F(MainWindowTest, OpenSeveralFilesCloseAnInactiveTabAndUndoTheClose) {
     const QString a = Script("a.bat", "echo a\n"), b = Script("b.bat", "echo b\n"), c = Script("c.bat", "echo c\n");
     m_window->StartUp(QString());
@@ -115,6 +169,7 @@ TEST_F(MainWindowTest, OpenSeveralFilesCloseAnInactiveTabAndUndoTheClose) {
     Trigger("Open1");
     ASSERT_EQ(m_prompts.FileDialogs.size(), 1u);
     EXPECT_EQ(m_prompts.FileDialogs[0].Request.Filter, "Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    EXPECT_TRUE(m_prompts.FileDialogs[0].Request.PreviewScripts);
     EXPECT_EQ(TabTexts(), (QStringList{"a.bat", "b.bat", "c.bat"}));
     EXPECT_EQ(m_window->Tabs()->currentIndex(), 2);
     EXPECT_EQ(m_window->RecentMenu()->actions().size(), 3);

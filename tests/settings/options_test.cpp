@@ -36,6 +36,8 @@ const std::vector<std::pair<const char *, QString>> StoredDefaults = {
     {"optAutoAddCopyright", "0"},
     {"optCopyright", QStringLiteral("Copyright ") + QChar(0xA9) + QStringLiteral(" %YEAR% %OWNER%")},
     {"optShowDeleteCommandConfirmation", "0"},
+    {"optAnsiCodePage", "1252"},
+    {"optOemCodePage", "850"},
 };
 
 TEST_F(OptionsTest, FreshStartHasEveryDefaultAndWritesAllValuesAsStringsUnderTheDoubledGroup) {

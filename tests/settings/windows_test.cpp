@@ -15,6 +15,7 @@
 #include "settingsfixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,19 @@ TEST_F(CommonOptionsTest, OkCopiesEveryControlKeepsNumbersInRangeAndWritesAllOpt
     for (const auto &[key, value] : expected)
         EXPECT_EQ(Stored(Group + key), value) << key;
     EXPECT_EQ(m_options.Values().optAutoSaveTime, 60);
+}
+
+TEST_F(CommonOptionsTest, CodePagesShowTheStoredPagesAndOkWritesTheChoice) {
+    auto dialog = Open({{"optOemCodePage", "866"}});
+    auto *ansi = Child<QSpinBox>(dialog.get(), "edtAnsiCodePage");
+    auto *oem = Child<QSpinBox>(dialog.get(), "edtOemCodePage");
+    EXPECT_EQ(ansi->value(), 1252) << "the default";
+    EXPECT_EQ(oem->value(), 866);
+    ansi->setValue(1251);
+    Click(dialog.get(), "btnOK");
+    EXPECT_EQ(Stored(Group + "optAnsiCodePage"), "1251");
+    EXPECT_EQ(Stored(Group + "optOemCodePage"), "866");
+    EXPECT_EQ(m_options.Values().optAnsiCodePage, 1251);
 }
 
 TEST_F(CommonOptionsTest, CancelChangesNothing) {

@@ -1,5 +1,7 @@
 #include "ui/common/qtuserprompts.h"
 
+#include "ui/common/scriptpreview.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -109,6 +111,7 @@ std::optional<QStringList> QtUserPrompts::OpenFileNames(QWidget *parent, const T
     Prepare(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (request.PreviewScripts) AddScriptPreview(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles();
 }

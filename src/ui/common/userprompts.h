@@ -21,6 +21,7 @@ struct TQVXFileDialogRequest {
     QString Filter;
     QString DefaultSuffix; // without a dot; added when the chosen name has none
     QString InitialPath;   // a folder or a file name
+    bool PreviewScripts = false; // the open dialog shows the text of a highlighted .bat or .cmd file
 };
 
 class UserPrompts {

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -202,9 +203,22 @@ void TfrmCommonOptions::BuildMiscellaneous(QWidget *page) {
     mCopyright = Named<QPlainTextEdit>("mCopyright", page);
     mCopyright->setTabChangesFocus(true);
 
+    auto *codePages = Named<QGroupBox>("gbCodePages", QStringLiteral("Code Pages of Convert to DOS and Convert to Windows"), page);
+    // Any code page the system knows may be typed; the conversion says so when it does not know one.
+    edtAnsiCodePage = RangedSpin("edtAnsiCodePage", "optAnsiCodePage", codePages);
+    edtOemCodePage = RangedSpin("edtOemCodePage", "optOemCodePage", codePages);
+    auto *lblAnsiCodePage = Named<QLabel>("lblAnsiCodePage", QStringLiteral("Windows (ANSI) code page:"), codePages);
+    auto *lblOemCodePage = Named<QLabel>("lblOemCodePage", QStringLiteral("DOS (OEM) code page:"), codePages);
+    lblAnsiCodePage->setBuddy(edtAnsiCodePage);
+    lblOemCodePage->setBuddy(edtOemCodePage);
+    auto *codePageLayout = new QFormLayout(codePages);
+    codePageLayout->addRow(lblAnsiCodePage, edtAnsiCodePage);
+    codePageLayout->addRow(lblOemCodePage, edtOemCodePage);
+
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(chkEnableAutomaticUpdates);
     layout->addWidget(engines);
+    layout->addWidget(codePages);
     layout->addWidget(chkAutoAddCopyright);
     layout->addWidget(mCopyright, 1);
 }
@@ -237,6 +251,8 @@ void TfrmCommonOptions::LoadControls() {
     QString copyright = o.optCopyright;
     copyright.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     mCopyright->setPlainText(copyright);
+    edtAnsiCodePage->setValue(o.optAnsiCodePage);
+    edtOemCodePage->setValue(o.optOemCodePage);
     UpdateEnabling();
 }
 
@@ -271,6 +287,10 @@ void TfrmCommonOptions::accept() {
     QString copyright = mCopyright->toPlainText();
     copyright.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     o.optCopyright = copyright;
+    edtAnsiCodePage->interpretText();
+    edtOemCodePage->interpretText();
+    o.optAnsiCodePage = edtAnsiCodePage->value();
+    o.optOemCodePage = edtOemCodePage->value();
 
     m_options.SetValues(o);
     QDialog::accept();

@@ -69,4 +69,6 @@ class TfrmCommonOptions : public QDialog {
     QButtonGroup *m_searchEngine;
     QCheckBox *chkAutoAddCopyright;
     QPlainTextEdit *mCopyright;
+    QSpinBox *edtAnsiCodePage;
+    QSpinBox *edtOemCodePage;
 };

@@ -65,6 +65,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     // The window is told first, so it commits its views before documents keep their texts.
     m_catalogue.AddListener(this);
     m_workspace = std::make_unique<TQVXDocumentWorkspace>(&m_catalogue, m_options, *this, *this, this);
+    connect(m_workspace.get(), &TQVXDocumentWorkspace::UndoStepsChanged, this, &TfrmMain::UpdateActions);
 
     tmrUndo1 = new QTimer(this);
     tmrUndo1->setObjectName(QStringLiteral("tmrUndo1"));
@@ -140,13 +141,16 @@ void TfrmMain::BuildActions() {
         if (!ActiveDocument()->SimpleMode) edtCode->paste();
     });
     set("SelectAll1", [this] { edtCode->selectAll(true); });
+    // The workspace parses the editor's typing itself, so the timer's pending step is dropped, not recorded.
     set("Undo1", [this] {
         tmrUndo1->stop();
+        m_undoTimerDocument = nullptr;
         m_workspace->Undo();
         UpdateStatusBar();
     });
     set("Redo1", [this] {
         tmrUndo1->stop();
+        m_undoTimerDocument = nullptr;
         m_workspace->Redo();
         UpdateStatusBar();
     });

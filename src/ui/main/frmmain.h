@@ -5,10 +5,10 @@
 
 #include "documents/workspace.h"
 #include "ui/main/actionregistry.h"
+#include "ui/main/itemlistmodel.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QStringListModel>
 
 #include <memory>
 
@@ -56,7 +56,7 @@ class TfrmMain : public QMainWindow,
     QAction *Action(const QString &id) const { return m_actions.Get(id); }
     QsciScintilla *Editor() const { return edtCode; }
     QListView *ItemList() const { return lbBATItems; }
-    QStringList ListRows() const { return m_rows.stringList(); }
+    QStringList ListRows() const { return m_rows.Rows(); }
     QTabBar *Tabs() const { return tbDocs; }
     QString StatusText(int panel) const;
     TQVXWelcomeScreen *WelcomeScreen() const { return pnlWelcomeScreen; }
@@ -104,9 +104,11 @@ class TfrmMain : public QMainWindow,
     void UpdateActions();
     void UpdateStatusBar();
     void UpdateModeButtons(bool simple, bool professional);
-    void FillList(const std::string &items, const TQVXOpenedFile &d);
+    void FillList(std::string items, const TQVXOpenedFile &d);
     void EditorChangedByUser();
     void UndoTimerFired();
+    // Records the typing the undo timer waits for now; true when it parsed the editor's text.
+    bool FlushUndoTimer();
     void OpenClick();
     int TabIndex(int tab) const;
     void RestoreState();
@@ -126,8 +128,10 @@ class TfrmMain : public QMainWindow,
 
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;
+    // The document whose typing the running undo timer will record.
+    QPointer<TQVXOpenedFile> m_undoTimerDocument;
     int m_nextTab = 1;
-    QStringListModel m_rows;
+    TQVXItemListModel m_rows;
 
     QToolBar *JvToolBar1 = nullptr;
     QAction *ToolButton31 = nullptr; // "Simple Mode"

@@ -292,6 +292,9 @@ void TfrmMain::UpdateStatusBar() {
 void TfrmMain::UpdateActions() {
     m_actions.UpdateEnabled();
     const TQVXOpenedFile *d = ActiveDocument();
+    // Undo and Redo only while their stacks hold a step; typing counts once the undo timer stored it.
+    Action("Undo1")->setEnabled(d && !d->UndoStack.empty());
+    Action("Redo1")->setEnabled(d && !d->RedoStack.empty());
     Command1->menuAction()->setVisible(d && d->SimpleMode);
     ToolButton31->setEnabled(d != nullptr);
     ToolButton34->setEnabled(d != nullptr);
@@ -317,8 +320,10 @@ void TfrmMain::CommitView(TQVXOpenedFile &d) {
         else if (current.isValid() && lbBATItems->selectionModel()->isSelected(current))
             d.SelectedRow = current.row();
     } else {
+        // Typing not yet recorded becomes its undo step now, before the document leaves the views.
+        const bool parsed = &d == ActiveDocument() && FlushUndoTimer();
         d.SnapshotText = EditorText();
-        d.Parser.ParseText(d.SnapshotText);
+        if (!parsed) d.Parser.ParseText(d.SnapshotText);
         const auto start = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const auto end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         d.EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
@@ -328,17 +333,8 @@ void TfrmMain::CommitView(TQVXOpenedFile &d) {
     d.ConsoleCaret = mConsoleOutput->textCursor().position();
 }
 
-void TfrmMain::FillList(const std::string &items, const TQVXOpenedFile &d) {
-    QStringList rows;
-    rows.reserve(static_cast<qsizetype>(d.Parser.RowMap.size()));
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < d.Parser.RowMap.size(); ++k) {
-        std::size_t end = items.find("\r\n", start);
-        if (end == std::string::npos) end = items.size();
-        rows << ScriptToUnicode(std::string_view(items).substr(start, end - start));
-        start = std::min(items.size(), end + 2);
-    }
-    m_rows.setStringList(rows);
+void TfrmMain::FillList(std::string items, const TQVXOpenedFile &d) {
+    m_rows.SetItems(std::move(items), d.Parser.RowMap.size());
 }
 
 void TfrmMain::ShowDocument(TQVXOpenedFile &d) {
@@ -384,12 +380,29 @@ void TfrmMain::RefreshList(TQVXOpenedFile &d) {
     FillList(d.Parser.BuildItems(), d);
 }
 
-std::string TfrmMain::EditorText() const { return UnicodeToScript(edtCode->text()); }
+std::string TfrmMain::EditorText() const {
+    // The editor's own UTF-8 bytes, without a round trip through QString.
+    const auto length = edtCode->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    if (length > 0) edtCode->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), utf8.data());
+    return Utf8ToScript(utf8);
+}
 
 void TfrmMain::SetEditorText(const std::string &text) {
     const bool was = m_settingViews;
     m_settingViews = true;
-    edtCode->setText(ScriptToUnicode(text));
+    const std::string utf8 = ScriptToUtf8(text);
+    // With word wrap on, the editor would wrap every line before returning; set
+    // without it, the visible lines wrap at once and the rest while the program is idle.
+    const auto wrap = edtCode->SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE);
+    edtCode->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, QsciScintillaBase::SC_WRAP_NONE);
+    const bool readOnly = edtCode->isReadOnly();
+    edtCode->setReadOnly(false);
+    edtCode->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    edtCode->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    edtCode->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    edtCode->setReadOnly(readOnly);
+    edtCode->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
     edtCode->setModified(false);
     m_settingViews = was;
 }
@@ -399,20 +412,36 @@ void TfrmMain::EditorChangedByUser() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
     d->SetSaved(false);
-    if (!tmrUndo1->isActive()) tmrUndo1->start();
+    if (!tmrUndo1->isActive()) {
+        m_undoTimerDocument = d;
+        tmrUndo1->start();
+    }
     UpdateStatusBar();
 }
 
 void TfrmMain::UndoTimerFired() {
-    if (TQVXOpenedFile *d = ActiveDocument()) m_workspace->SaveUndoStep(*d);
+    TQVXOpenedFile *d = ActiveDocument();
+    // Typing belongs to the document it was made in; another one shown since must not get the step.
+    if (d && d == m_undoTimerDocument && !d->SimpleMode) m_workspace->SaveUndoStep(*d);
+    m_undoTimerDocument = nullptr;
+}
+
+bool TfrmMain::FlushUndoTimer() {
+    if (!tmrUndo1->isActive()) return false;
+    tmrUndo1->stop();
+    TQVXOpenedFile *d = ActiveDocument();
+    const bool recorded = d && d == m_undoTimerDocument && !d->SimpleMode;
+    UndoTimerFired();
+    return recorded;
 }
 
 void TfrmMain::SwitchToSimpleMode() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
     if (!d->SimpleMode) {
+        FlushUndoTimer();
+        // Showing the document parses SnapshotText into the operators; parsing it here too would do it twice.
         d->SnapshotText = EditorText();
-        d->Parser.ParseText(d->SnapshotText);
         d->SimpleMode = true;
         ShowDocument(*d);
     }
@@ -556,6 +585,7 @@ void TfrmMain::OpenClick() {
     request.Title = QStringLiteral("Open");
     request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
     request.DefaultSuffix = QStringLiteral("bat");
+    request.PreviewScripts = true;
     const auto files = m_prompts.OpenFileNames(this, request);
     if (!files) return;
     m_workspace->OpenFiles(*files);

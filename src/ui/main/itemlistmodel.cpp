@@ -1,0 +1,45 @@
+#include "ui/main/itemlistmodel.h"
+
+#include "documents/scriptfile.h"
+
+#include <algorithm>
+
+void TQVXItemListModel::SetItems(std::string items, std::size_t rows) {
+    beginResetModel();
+    m_items = std::move(items);
+    m_starts.clear();
+    m_starts.reserve(rows + 1);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        m_starts.push_back(start);
+        const std::size_t end = m_items.find("\r\n", start);
+        start = end == std::string::npos ? m_items.size() + 2 : std::min(m_items.size() + 2, end + 2);
+    }
+    m_starts.push_back(start);
+    endResetModel();
+}
+
+QString TQVXItemListModel::Row(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const std::size_t start = std::min(m_starts[static_cast<std::size_t>(row)], m_items.size());
+    const std::size_t end = std::max(start, std::min(m_starts[static_cast<std::size_t>(row) + 1] - 2, m_items.size()));
+    return ScriptToUnicode(std::string_view(m_items).substr(start, end - start));
+}
+
+QStringList TQVXItemListModel::Rows() const {
+    QStringList rows;
+    rows.reserve(rowCount());
+    for (int i = 0; i < rowCount(); ++i)
+        rows << Row(i);
+    return rows;
+}
+
+int TQVXItemListModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() || m_starts.empty() ? 0 : static_cast<int>(m_starts.size() - 1);
+}
+
+QVariant TQVXItemListModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return Row(index.row());
+    return {};
+}
