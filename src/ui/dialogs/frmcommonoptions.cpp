@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmcommonoptions.h"
 
 #include "settings/commonoptions.h"
+#include "ui/common/dialogparts.h"
 #include "ui/common/userprompts.h"
 
 #include <QButtonGroup>
@@ -20,12 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W, typename... Args> W *Named(const char *name, Args &&...args) {
-    auto *w = new W(std::forward<Args>(args)...);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QCheckBox *Check(const char *name, const char *caption, QWidget *parent) {
     return Named<QCheckBox>(name, QString::fromUtf8(caption), parent);
@@ -91,22 +86,8 @@ TfrmCommonOptions::TfrmCommonOptions(TQVXOptions &options, UserPrompts &prompts,
     BuildBehavior(behavior);
     BuildMiscellaneous(misc);
 
-    auto *btnOK = Named<QPushButton>("btnOK", QStringLiteral("OK"), this);
-    auto *btnCancel = Named<QPushButton>("btnCancel", QStringLiteral("Cancel"), this);
-    auto *btnHelp = Named<QPushButton>("btnHelp", QStringLiteral("Help"), this);
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmCommonOptions::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmCommonOptions::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmCommonOptions::Help);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    const TQVXDialogButtons buttons = AddDialogButtons(this, PageControl1);
+    connect(buttons.Help, &QPushButton::clicked, this, &TfrmCommonOptions::Help);
 
     for (QCheckBox *c : {chkSaveOutputToFile, chkAutoSave, chkBackup})
         connect(c, &QCheckBox::toggled, this, &TfrmCommonOptions::UpdateEnabling);

@@ -7,6 +7,7 @@
 #include "settings/localsettings.h"
 #include "settings/messages.h"
 #include "ui/common/localizer.h"
+#include "ui/common/dialogparts.h"
 #include "ui/common/userprompts.h"
 
 #include <QDir>
@@ -26,12 +27,6 @@ namespace {
 
 constexpr int BaseNameRole = Qt::UserRole;
 constexpr int FilePathRole = Qt::UserRole + 1;
-
-template <typename W, typename... Args> W *Named(const char *name, Args &&...args) {
-    auto *w = new W(std::forward<Args>(args)...);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLabel *ValueLabel(const char *name, QWidget *parent) {
     auto *label = Named<QLabel>(name, parent);
@@ -115,22 +110,8 @@ TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, Us
     setsLayout->addLayout(setsLeft, 1);
     setsLayout->addLayout(setsRight, 1);
 
-    auto *btnOK = Named<QPushButton>("btnOK", QStringLiteral("OK"), this);
-    auto *btnCancel = Named<QPushButton>("btnCancel", QStringLiteral("Cancel"), this);
-    auto *btnHelp = Named<QPushButton>("btnHelp", QStringLiteral("Help"), this);
-    btnOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
-
-    connect(btnOK, &QPushButton::clicked, this, &TfrmLang::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmLang::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TfrmLang::Help);
+    const TQVXDialogButtons buttons = AddDialogButtons(this, PageControl1);
+    connect(buttons.Help, &QPushButton::clicked, this, &TfrmLang::Help);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmLang::AddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TfrmLang::RemoveClick);
     connect(btnClear, &QPushButton::clicked, this, &TfrmLang::ClearClick);
