@@ -70,7 +70,9 @@ bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
 }
 
 TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVXUndoSnapshot *previous) {
-    std::unordered_multimap<std::size_t, const std::shared_ptr<const TQVXOperator> *> known;
+    // One operator per hash is enough: equal operators are interchangeable, and
+    // a script repeats lines often enough that keeping them all made lookups slow.
+    std::unordered_map<std::size_t, const std::shared_ptr<const TQVXOperator> *> known;
     if (previous) {
         known.reserve(previous->m_items.size());
         for (std::size_t i = 0; i < previous->m_items.size(); ++i)
@@ -83,11 +85,7 @@ TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVX
         const std::size_t hash = HashOf(op);
         m_hashes.push_back(hash);
         std::shared_ptr<const TQVXOperator> shared;
-        if (!known.empty()) {
-            const auto [first, last] = known.equal_range(hash);
-            for (auto it = first; it != last && !shared; ++it)
-                if (SameOperator(**it->second, op)) shared = *it->second;
-        }
+        if (const auto it = known.find(hash); it != known.end() && SameOperator(**it->second, op)) shared = *it->second;
         m_items.push_back(shared ? shared : std::shared_ptr<const TQVXOperator>(op.Clone()));
     }
 }
