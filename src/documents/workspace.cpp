@@ -99,8 +99,8 @@ void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse) {
     }
     m_views.SetEditorText(text);
     if (reparse) {
-        d.Parser.ParseText(m_views.EditorText());
         d.SnapshotText = m_views.EditorText();
+        d.Parser.ParseText(d.SnapshotText);
     }
 }
 

@@ -404,10 +404,8 @@ void Matcher::Finish() {
     std::size_t prev = Count();
     for (std::size_t s = 0; s < Count(); ++s) {
         if (m_toks[s].IsContinuation()) continue;
-        if (m_keepApart && prev < Count() && m_owner[prev] != m_owner[s]) {
-            const std::string_view between = m_line.substr(m_toks[prev].End, m_toks[s].Begin - m_toks[prev].End);
-            if (FindBlank(between) == std::string_view::npos) m_result.Complete = false;
-        }
+        if (m_keepApart && prev < Count() && m_owner[prev] != m_owner[s] && !BlankBetween(m_line, m_toks[prev], m_toks[s]))
+            m_result.Complete = false;
         prev = s;
     }
     // A continuation written after a value that moved would end the line early.

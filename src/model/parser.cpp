@@ -11,7 +11,6 @@ namespace {
 constexpr int kMaxNesting = 64;
 constexpr std::size_t kMaxLineOperators = 256;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimRight(std::string_view s) {
@@ -28,10 +27,6 @@ bool EndsWithContinuation(std::string_view s) {
     std::size_t run = 0;
     while (run < s.size() && s[s.size() - 1 - run] == '^') ++run;
     return run % 2 == 1;
-}
-
-bool HasBlankBetween(std::string_view line, const TQVXToken& a, const TQVXToken& b) {
-    return FindBlank(line.substr(a.End, b.Begin - a.End)) != std::string_view::npos;
 }
 
 // Tokens with nothing between them (/c:"text", "a"b) are one argument to cmd,
@@ -51,21 +46,19 @@ void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
     tokens.resize(out);
 }
 
-std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text) {
+// An operator without command: the text written for it, and one value without
+// parameter (the arguments of an unknown command, or the whole text).
+std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text, std::string_view value) {
     auto op = std::make_unique<TQVXOperator>();
     op->Text = std::string(text);
-    return op;
-}
-
-// An operator without command that holds some text of the line, such as a
-// condition that names no known test.
-std::unique_ptr<TQVXOperator> TextOperator(std::string_view text) {
-    auto op = UnknownOperator(text);
     TQVXOperatorParameterValue v;
-    v.Text = op->Text;
+    v.Text = std::string(value);
     op->Values.push_back(std::move(v));
     return op;
 }
+
+// Some text of the line kept as it is, such as a condition that names no known test.
+std::unique_ptr<TQVXOperator> TextOperator(std::string_view text) { return UnknownOperator(text, text); }
 
 TQVXOperatorParameterValue TokenValue(const TQVXParam* param, const TQVXToken& token) {
     TQVXOperatorParameterValue v;
@@ -243,10 +236,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     }
     if (op && op->Command && op->Command->Name == ":") gap = op->Gap; // labels keep their own
     if (!op) {
-        op = UnknownOperator(rest);
-        TQVXOperatorParameterValue v;
-        v.Text = std::string(rest.substr(std::min(word.size() + 1, rest.size())));
-        op->Values.push_back(std::move(v));
+        op = UnknownOperator(rest, rest.substr(std::min(word.size() + 1, rest.size())));
     }
     op->NoEcho = noEcho;
     for (auto& v : op->Values) v.TakeScriptText();
@@ -405,7 +395,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     // it is an argument of the command before it (echo prints it).
     for (std::size_t e = first + 1; e + 1 < toks.size(); ++e) {
         if (!SameTextAscii(toks[e].Text, "else") || toks[e - 1].Text.back() != ')') continue;
-        if (!HasBlankBetween(line, toks[e - 1], toks[e]) || !HasBlankBetween(line, toks[e], toks[e + 1])) return nullptr;
+        if (!BlankBetween(line, toks[e - 1], toks[e]) || !BlankBetween(line, toks[e], toks[e + 1])) return nullptr;
         const TQVXParam* p = ifCmd->FindParam("else");
         if (!p) return nullptr;
         op->Values.push_back(TokenValue(p, toks[e]));
@@ -416,7 +406,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         break;
     }
     if (first >= last) return nullptr;
-    if (first > 0 && !HasBlankBetween(line, toks[first - 1], toks[first])) return nullptr;
+    if (first > 0 && !BlankBetween(line, toks[first - 1], toks[first])) return nullptr;
 
     std::size_t w = last;
     for (std::size_t k = first; k < last && w == last; ++k)
@@ -457,7 +447,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         commandStart = w;
     }
     // Condition and command must be apart in the script: they are written with blanks between.
-    if (commandStart < last && !HasBlankBetween(line, toks[commandStart - 1], toks[commandStart])) return nullptr;
+    if (commandStart < last && !BlankBetween(line, toks[commandStart - 1], toks[commandStart])) return nullptr;
 
     for (auto& v : condition->Values) v.TakeScriptText();
     op->SubOperators.push_back(std::move(condition));
@@ -490,9 +480,9 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     pieces.push_back(toks[d]);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (pieces[k].IsContinuation()) return nullptr;
-        if (k > 0 && !HasBlankBetween(line, pieces[k - 1], pieces[k])) return nullptr;
+        if (k > 0 && !BlankBetween(line, pieces[k - 1], pieces[k])) return nullptr;
     }
-    if (d + 1 < toks.size() && !HasBlankBetween(line, toks[d], toks[d + 1])) return nullptr;
+    if (d + 1 < toks.size() && !BlankBetween(line, toks[d], toks[d + 1])) return nullptr;
 
     std::unique_ptr<TQVXOperator> op;
     if (forCmd->ParamCount() >= 10) {

@@ -6,7 +6,6 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Tokens are runs of the text; the scanner only tracks where the current one
 // starts and ends, and cuts it out when it is flushed.
