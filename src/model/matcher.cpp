@@ -1,5 +1,7 @@
 #include "model/matcher.h"
 
+#include "model/scratch.h"
+
 #include <algorithm>
 
 namespace {
@@ -171,39 +173,58 @@ bool Accepts(const TQVXParam& p, std::string_view text) {
 
 bool IsStringKind(const TQVXParam& p) { return p.ParamType == TQVXParamType::String; }
 
+struct Range {
+    std::size_t First, Last; // token indices covered by the value
+};
+
+// The vectors a match works in, kept between matches.
+struct MatchBuffers {
+    std::vector<int> Owner;
+    std::vector<Range> Ranges;
+    std::vector<int> ValueParam;
+    std::vector<bool> UsedParam;
+    std::vector<std::size_t> Unmatched, Flat, Start, Order;
+    std::vector<int> Later;
+    void clear() {
+        Owner.clear();
+        Ranges.clear();
+        ValueParam.clear();
+        UsedParam.clear();
+        Unmatched.clear();
+        Flat.clear();
+        Start.clear();
+        Order.clear();
+        Later.clear();
+    }
+};
+
 // The working state of one match: tokens with the value that owns each.
 class Matcher {
 public:
     Matcher(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line, bool keepApart)
-        : m_toks(tokens), m_cmd(command), m_line(line), m_keepApart(keepApart), m_owner(tokens.size(), -1) {
+        : m_toks(tokens), m_cmd(command), m_line(line), m_keepApart(keepApart), m_owner(m_buffers->Owner),
+          m_ranges(m_buffers->Ranges), m_valueParam(m_buffers->ValueParam), m_usedParam(m_buffers->UsedParam) {
+        m_owner.assign(tokens.size(), -1);
         m_result.Operator = std::make_unique<TQVXOperator>();
         m_result.Operator->Command = command;
-        const std::size_t most = std::min(tokens.size(), static_cast<std::size_t>(command->ParamCount()));
-        m_result.Operator->Values.reserve(most);
-        m_ranges.reserve(most);
-        m_valueParam.reserve(most);
+        m_result.Operator->Values.reserve(std::min(tokens.size(), static_cast<std::size_t>(command->ParamCount())));
     }
 
     TQVXMatch Ordered();
     TQVXMatch Unordered();
 
 private:
-    struct Range {
-        std::size_t First, Last; // token indices covered by the value
-    };
-
-    std::string SourceOf(std::size_t first, std::size_t last) const {
-        return std::string(m_line.substr(m_toks[first].Begin, m_toks[last].End - m_toks[first].Begin));
+    std::string_view SourceOf(std::size_t first, std::size_t last) const {
+        return m_line.substr(m_toks[first].Begin, m_toks[last].End - m_toks[first].Begin);
     }
     std::size_t Count() const { return m_toks.size(); }
     const TQVXParam& P(int r) const { return *m_cmd->Params[static_cast<std::size_t>(r)]; }
     bool Free(std::size_t s) const { return m_owner[s] < 0; }
 
     int AddValue(int r, std::size_t first, std::size_t last) {
-        TQVXOperatorParameterValue v;
+        TQVXOperatorParameterValue& v = m_result.Operator->Values.emplace_back();
         v.Param = &P(r);
-        v.Text = SourceOf(first, last);
-        m_result.Operator->Values.push_back(std::move(v));
+        v.Text.assign(SourceOf(first, last));
         m_ranges.push_back({first, last});
         m_valueParam.push_back(r);
         const int id = static_cast<int>(m_ranges.size()) - 1;
@@ -216,12 +237,12 @@ private:
         if (s + 1 == r.First) r.First = s;
         else if (s == r.Last + 1) r.Last = s;
         else return false;
-        const std::string text = SourceOf(r.First, r.Last);
+        const std::string_view text = SourceOf(r.First, r.Last);
         const TQVXParam& p = P(m_valueParam[id]);
         if (!MatchesPattern(text, p.ParsingPattern)) return false;
         if (checkAllowed && !IsAllowedValue(text, p.AllowedValues)) return false;
         auto& v = m_result.Operator->Values[static_cast<std::size_t>(id)];
-        v.Text = text;
+        v.Text.assign(text);
         m_ranges[id] = r;
         m_owner[s] = id;
         return true;
@@ -245,17 +266,18 @@ private:
     const TQVXCommand* m_cmd;
     std::string_view m_line;
     bool m_keepApart;
-    std::vector<int> m_owner;
-    std::vector<Range> m_ranges;
-    std::vector<int> m_valueParam;
-    std::vector<bool> m_usedParam;
+    TQVXScratch<MatchBuffers> m_buffers;
+    std::vector<int>& m_owner;
+    std::vector<Range>& m_ranges;
+    std::vector<int>& m_valueParam;
+    std::vector<bool>& m_usedParam;
     TQVXMatch m_result;
 };
 
 TQVXMatch Matcher::Ordered() {
     const int m = m_cmd->ParamCount();
     const std::size_t n = Count();
-    std::vector<std::size_t> unmatched;
+    std::vector<std::size_t>& unmatched = m_buffers->Unmatched;
     int j = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (m_toks[i].IsContinuation()) continue; // attached to a value in Finish
@@ -318,8 +340,9 @@ TQVXMatch Matcher::Unordered() {
     }
 
     // Candidates of all parameters in one buffer: parameter r owns [start[r], start[r + 1]).
-    std::vector<std::size_t> flat, start(static_cast<std::size_t>(m) + 1);
-    flat.reserve(static_cast<std::size_t>(m) * 2);
+    std::vector<std::size_t>& flat = m_buffers->Flat;
+    std::vector<std::size_t>& start = m_buffers->Start;
+    start.resize(static_cast<std::size_t>(m) + 1);
     for (int r = 0; r < m; ++r) {
         start[static_cast<std::size_t>(r)] = flat.size();
         Candidates(r, flat);
@@ -337,8 +360,9 @@ TQVXMatch Matcher::Unordered() {
         if (!IsStringKind(p)) return 0;
         return IsPlainStringPattern(p.ParsingPattern) ? 2 : 1;
     };
+    std::vector<int>& later = m_buffers->Later;
     for (int g = 0; g < 3; ++g) {
-        std::vector<int> later;
+        later.clear();
         for (int r = 0; r < m; ++r) {
             if (group(r) != g) continue;
             const std::size_t count = candCount(r);
@@ -412,7 +436,8 @@ void Matcher::Finish() {
     bool hasBreak = false;
     for (const auto& v : values) hasBreak = hasBreak || v.LineBreak;
     if (hasBreak) {
-        std::vector<std::size_t> order(values.size());
+        std::vector<std::size_t>& order = m_buffers->Order;
+        order.resize(values.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return m_valueParam[a] < m_valueParam[b]; });
         for (std::size_t i = 0; i + 1 < order.size(); ++i)
@@ -430,7 +455,9 @@ TQVXMatch MatchCommand(const TQVXTokenList& tokens, const TQVXCommand* command, 
     // The last parameter receives the rest of the line.
     const auto m = static_cast<std::size_t>(command->ParamCount());
     if (m == 0 || tokens.size() <= m) return Matcher(tokens, command, line, keepApart).Ordered();
-    TQVXTokenList merged(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(m));
+    TQVXScratch<TQVXTokenList> buffer;
+    TQVXTokenList& merged = *buffer;
+    merged.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(m));
     merged.back().End = tokens.back().End;
     merged.back().Text = line.substr(merged.back().Begin, merged.back().End - merged.back().Begin);
     return Matcher(merged, command, line, keepApart).Ordered();

@@ -67,8 +67,8 @@ void TQVXOperatorParameterValue::TakeScriptText() {
         if (!EscapesTo(Text, Text)) Source = Text;
         return;
     }
-    std::string script = std::move(Text);
-    Text = UnescapeText(script);
+    std::pmr::string script(std::move(Text), Text.get_allocator());
+    Text.assign(UnescapeText(script));
     if (!EscapesTo(Text, script)) Source = std::move(script);
 }
 
@@ -81,7 +81,7 @@ std::string TQVXOperatorParameterValue::ScriptText() const {
 void TQVXOperatorParameterValue::AppendScriptText(std::string& out) const {
     if (!Source.empty()) {
         // Cheap test first: most values hold no caret, so Source spells Text exactly.
-        if (Source.find('^') == std::string::npos ? Source == Text : UnescapeText(Source) == Text) {
+        if (Source.find('^') == std::string::npos ? Source == Text : std::string_view(UnescapeText(Source)) == Text) {
             out += Source;
             return;
         }
@@ -144,20 +144,41 @@ OperatorPool& Pool() {
 
 } // namespace
 
+namespace {
+thread_local TQVXArena* t_currentArena = nullptr;
+} // namespace
+
+TQVXArena* CurrentArena() noexcept { return t_currentArena; }
+
+TQVXArenaScope::TQVXArenaScope(TQVXArena* arena) noexcept : m_previous(t_currentArena) { t_currentArena = arena; }
+
+TQVXArenaScope::~TQVXArenaScope() { t_currentArena = m_previous; }
+
+TQVXOperator::TQVXOperator()
+    : m_arena(t_currentArena), Values(Resource()), SubOperators(Resource()), Text(Resource()) {}
+
 void* TQVXOperator::operator new(std::size_t size) {
-    return size == sizeof(TQVXOperator) ? Pool().Take() : ::operator new(size);
+    if (TQVXArena* arena = t_currentArena) return arena->allocate(size, alignof(TQVXOperator));
+    return Pool().Take();
 }
 
-void TQVXOperator::operator delete(void* block, std::size_t size) noexcept {
-    if (!block) return;
-    if (size == sizeof(TQVXOperator)) Pool().Give(block);
-    else ::operator delete(block);
+void TQVXOperator::operator delete(TQVXOperator* op, std::destroying_delete_t) {
+    if (!op) return;
+    // The arena may hold the operator itself, so it is let go only after the
+    // operator is destroyed.
+    TQVXArenaRef arena = std::move(op->m_arena);
+    op->~TQVXOperator();
+    if (!arena) Pool().Give(op);
+}
+
+void TQVXOperator::operator delete(void* block) noexcept {
+    if (block && !t_currentArena) Pool().Give(block);
 }
 
 std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
     auto copy = std::make_unique<TQVXOperator>();
     copy->Command = Command;
-    copy->Values = Values;
+    copy->Values.assign(Values.begin(), Values.end());
     copy->SubOperators.reserve(SubOperators.size());
     for (const auto& sub : SubOperators) copy->SubOperators.push_back(sub ? sub->Clone() : nullptr);
     copy->Text = Text;
@@ -209,10 +230,10 @@ void TQVXOperator::SetValue(const TQVXParam* param, TQVXOperatorParameterValue v
 }
 
 void TQVXOperator::UnescapeValues() {
-    for (auto& v : Values) v.Text = UnescapeText(v.Text);
+    for (auto& v : Values) v.Text.assign(UnescapeText(v.Text));
 }
 
-const std::string& TQVXOperator::CommandWord() const {
+std::string_view TQVXOperator::CommandWord() const {
     if (!Command) return Word;
     if (!Word.empty() && SameTextAscii(Word, Command->Name)) return Word;
     return Command->Name;
@@ -251,7 +272,7 @@ void TQVXOperator::AppendText(std::string& out) {
         return;
     }
     const std::size_t body = out.size(); // where the text without its no-echo prefix starts
-    const std::string& word = CommandWord();
+    const std::string_view word = CommandWord();
     out += word;
     out += Gap;
     if (!SubOperators.empty()) {
@@ -305,7 +326,7 @@ void TQVXOperator::AppendText(std::string& out) {
             if (c) {
                 const auto* e = ValueOf(Command->FindParam("else"));
                 out += SymbolBefore;
-                out += e && SameTextAscii(e->Text, "else") ? e->Text : std::string("else");
+                out += e && SameTextAscii(e->Text, "else") ? std::string_view(e->Text) : std::string_view("else");
                 out += SymbolAfter;
                 c->AppendLine(out);
             }
@@ -335,7 +356,7 @@ void TQVXOperator::AppendText(std::string& out) {
     }
     if (name == ":") {
         const auto* label = ValueByIndex(0);
-        if (!label) throw GeneratorError("ERROR Creating Professional View FOR: " + Text);
+        if (!label) throw GeneratorError("ERROR Creating Professional View FOR: " + std::string(Text));
         out.resize(body);
         out += ':';
         out += Gap;

@@ -3,25 +3,43 @@
 // of a compound line, and the list of them that makes a document.
 
 #include "catalogue/commandlist.h"
+#include "model/arena.h"
 
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-// The value of one parameter in one operator.
+// The value of one parameter in one operator. Its strings live where the
+// operator's do (see TQVXArena).
 struct TQVXOperatorParameterValue {
+    using allocator_type = std::pmr::polymorphic_allocator<char>;
+
     const TQVXParam* Param = nullptr;
     // What the user sees: without the escape carets of script text.
-    std::string Text;
+    std::pmr::string Text;
     // Followed in the script by a caret line continuation.
     bool LineBreak = false;
     // The value exactly as it stood in the script, kept only where escaping Text
     // would not give it back (a caret the script did not need, an operator in a
     // comment). Written back as long as Text still corresponds to it, so that a
     // line that was not edited keeps its meaning.
-    std::string Source;
+    std::pmr::string Source;
+
+    TQVXOperatorParameterValue() = default;
+    explicit TQVXOperatorParameterValue(const allocator_type& a) : Text(a), Source(a) {}
+    TQVXOperatorParameterValue(const TQVXOperatorParameterValue&) = default;
+    TQVXOperatorParameterValue(TQVXOperatorParameterValue&&) noexcept = default;
+    TQVXOperatorParameterValue(const TQVXOperatorParameterValue& o, const allocator_type& a)
+        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), Source(o.Source, a) {}
+    TQVXOperatorParameterValue(TQVXOperatorParameterValue&& o, const allocator_type& a)
+        : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), Source(std::move(o.Source), a) {}
+    TQVXOperatorParameterValue& operator=(const TQVXOperatorParameterValue&) = default;
+    TQVXOperatorParameterValue& operator=(TQVXOperatorParameterValue&&) = default;
 
     // Takes Text as script text: unescapes it and keeps the script text in
     // Source where escaping would not restore it.
@@ -39,17 +57,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TQVXOperator {
+// An operator made while a TQVXArenaScope is active lives, with its strings and
+// vectors, in that scope's arena; otherwise on the general heap. Either way it
+// is used and owned the same (std::unique_ptr), and may move between lists.
+class TQVXOperator final {
+    // First, so that it is destroyed last: it may hold the operator's own memory.
+    TQVXArenaRef m_arena;
+
 public:
+    // The fields every walk over a document reads come first, close together.
     const TQVXCommand* Command = nullptr;
-    std::vector<TQVXOperatorParameterValue> Values;
-    // Nested operators; a null entry is an empty slot.
-    std::vector<std::unique_ptr<TQVXOperator>> SubOperators;
-    std::string Text;
     bool NoEcho = false;
+    bool IsEmptyLine = false;
+    std::pmr::vector<TQVXOperatorParameterValue> Values;
+    // Nested operators; a null entry is an empty slot.
+    std::pmr::vector<std::unique_ptr<TQVXOperator>> SubOperators;
+    std::pmr::string Text;
+    // The short pieces below rarely outgrow a string's own buffer, so they are
+    // plain strings, which are smaller.
     std::string Indent;
     std::string Gap;
-    bool IsEmptyLine = false;
 
     // The command word as the script spelled it (letter case kept); empty for
     // operators made in dialogs, which are written with the catalogue's name.
@@ -63,14 +90,20 @@ public:
     std::string SymbolAfter = " ";
     std::string Handle;
 
-    TQVXOperator() = default;
+    TQVXOperator();
     TQVXOperator(const TQVXOperator&) = delete;
     TQVXOperator& operator=(const TQVXOperator&) = delete;
 
     // Operators come and go by the hundred thousand with every parse of a large
-    // script; a pool of same-sized blocks keeps that away from the general heap.
+    // script: inside an arena scope they come from the arena, otherwise from a
+    // pool of same-sized blocks, both away from the general heap.
     static void* operator new(std::size_t size);
-    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(TQVXOperator* op, std::destroying_delete_t);
+    // Only reached when a constructor throws.
+    static void operator delete(void* block) noexcept;
+
+    // Where this operator's strings and vectors are allocated.
+    std::pmr::memory_resource* Resource() const noexcept { return m_arena.Resource(); }
 
     std::unique_ptr<TQVXOperator> Clone() const;
 
@@ -95,7 +128,7 @@ public:
     void AppendLine(std::string& out);
 
 private:
-    const std::string& CommandWord() const;
+    std::string_view CommandWord() const;
 };
 
 class TQVXOperatorList {
@@ -114,6 +147,10 @@ public:
     // Deep copy of another list; catalogue references are shared.
     void Assign(const TQVXOperatorList& other);
     void Reserve(std::size_t n) { m_items.reserve(n); }
+    // Hands the operators over, leaving the list empty.
+    std::vector<std::unique_ptr<TQVXOperator>> Release() { return std::exchange(m_items, {}); }
+    // Replaces the operators with the given ones.
+    void Adopt(std::vector<std::unique_ptr<TQVXOperator>> items) { m_items = std::move(items); }
 
 private:
     std::vector<std::unique_ptr<TQVXOperator>> m_items;

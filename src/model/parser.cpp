@@ -1,8 +1,13 @@
 #include "model/parser.h"
 
+#include "model/scratch.h"
 #include "model/textutils.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -50,21 +55,19 @@ void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
 // parameter (the arguments of an unknown command, or the whole text).
 std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text, std::string_view value) {
     auto op = std::make_unique<TQVXOperator>();
-    op->Text = std::string(text);
-    TQVXOperatorParameterValue v;
-    v.Text = std::string(value);
-    op->Values.push_back(std::move(v));
+    op->Text.assign(text);
+    op->Values.emplace_back().Text.assign(value);
     return op;
 }
 
 // Some text of the line kept as it is, such as a condition that names no known test.
 std::unique_ptr<TQVXOperator> TextOperator(std::string_view text) { return UnknownOperator(text, text); }
 
-TQVXOperatorParameterValue TokenValue(const TQVXParam* param, const TQVXToken& token) {
-    TQVXOperatorParameterValue v;
+// Adds a value holding one token's text.
+void AddTokenValue(TQVXOperator& op, const TQVXParam* param, const TQVXToken& token) {
+    TQVXOperatorParameterValue& v = op.Values.emplace_back();
     v.Param = param;
-    v.Text = std::string(token.Text);
-    return v;
+    v.Text.assign(token.Text);
 }
 
 // The first word of a line as the compound test sees it.
@@ -78,8 +81,14 @@ std::string_view FirstWord(std::string_view line) {
 
 } // namespace
 
-std::vector<TQVXLineOperator> FindLineOperators(std::string_view t) {
+std::vector<TQVXLineOperator> FindLineOperators(std::string_view line) {
     std::vector<TQVXLineOperator> hits;
+    FindLineOperators(line, hits);
+    return hits;
+}
+
+void FindLineOperators(std::string_view t, std::vector<TQVXLineOperator>& hits) {
+    hits.clear();
     bool inQuotes = false;
     const std::size_t n = t.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -97,24 +106,24 @@ std::vector<TQVXLineOperator> FindLineOperators(std::string_view t) {
         hit.Begin = i;
         if (c == '>' || c == '<') {
             if (i > 0 && IsDigit(t[i - 1]) && (i == 1 || IsBlank(t[i - 2]))) {
-                hit.Handle = std::string(1, t[i - 1]);
+                hit.Handle = t.substr(i - 1, 1);
                 hit.Begin = i - 1;
             }
-            hit.Symbol = (c == '>' && i + 1 < n && t[i + 1] == '>') ? ">>" : std::string(1, c);
+            hit.Symbol = c == '<' ? "<" : (i + 1 < n && t[i + 1] == '>') ? ">>" : ">";
             hit.End = i + hit.Symbol.size();
             i = hit.End - 1;
             // The & of a handle duplication (2>&1) belongs to the target.
             if (hit.End + 1 < n && t[hit.End] == '&' && IsDigit(t[hit.End + 1])) i = hit.End + 1;
         } else if (c == '|' || c == '&') {
-            hit.Symbol = (i + 1 < n && t[i + 1] == c) ? std::string(2, c) : std::string(1, c);
+            const bool doubled = i + 1 < n && t[i + 1] == c;
+            hit.Symbol = c == '|' ? (doubled ? "||" : "|") : (doubled ? "&&" : "&");
             hit.End = i + hit.Symbol.size();
             i = hit.End - 1;
         } else {
             continue;
         }
-        hits.push_back(std::move(hit));
+        hits.push_back(hit);
     }
-    return hits;
 }
 
 bool IsCompoundLine(std::string_view line) {
@@ -138,8 +147,33 @@ bool IsCompoundLine(std::string_view line) {
     return false;
 }
 
+namespace {
+
+// Runs work(begin, end) over [0, count): in two halves on two threads when the
+// range is large and the machine has a second core, otherwise in one piece.
+// Every piece writes only its own slots, so the halves need no locking.
+template <typename Work>
+void InHalves(std::size_t count, std::size_t threshold, Work work) {
+    static const bool severalCores = std::thread::hardware_concurrency() > 1;
+    if (count < threshold || count < 2 || !severalCores) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    const std::size_t mid = count / 2;
+    std::future<void> second;
+    try {
+        second = std::async(std::launch::async, [&] { work(mid, count); });
+    } catch (const std::system_error&) { // no thread to be had: one piece after all
+        work(std::size_t{0}, count);
+        return;
+    }
+    work(std::size_t{0}, mid);
+    second.get();
+}
+
+} // namespace
+
 void TBATParser::ParseText(std::string_view text) {
-    Operators.Clear();
     // Reused between calls: a fresh large buffer per parse makes the allocator
     // sweep all the small blocks the old operators just freed.
     thread_local std::vector<std::string_view> lines;
@@ -152,15 +186,21 @@ void TBATParser::ParseText(std::string_view text) {
         start = i + 1;
     }
     if (start < text.size()) lines.push_back(text.substr(start));
-    Operators.Reserve(lines.size());
 
-    std::string joined;
+    // Logical lines first, so that they can be parsed in any order; the few
+    // joined ones live in a deque, which never moves its strings.
+    thread_local std::vector<std::string_view> logicalBuffer;
+    // A plain reference: inside the second thread the name of a thread_local
+    // would mean that thread's own, empty buffer.
+    std::vector<std::string_view>& logical = logicalBuffer;
+    logical.clear();
+    std::deque<std::string> joinedLines;
     for (std::size_t i = 0; i < lines.size();) {
         std::string_view line = lines[i++];
         if (EndsWithContinuation(line) && i < lines.size()) {
             // As cmd does: the line after a caret joins; when it is empty its line
             // end is taken literally and the line after it joins as well.
-            joined.assign(line);
+            std::string& joined = joinedLines.emplace_back(line);
             while (i < lines.size()) {
                 std::string_view next = lines[i++];
                 joined += "\r\n";
@@ -174,18 +214,29 @@ void TBATParser::ParseText(std::string_view text) {
             }
             line = joined;
         }
-        Operators.Add(ParseLine(line));
+        logical.push_back(line);
     }
+
+    const TQVXBlockRecycling recycling;
+    std::vector<std::unique_ptr<TQVXOperator>> old = Operators.Release();
+    std::vector<std::unique_ptr<TQVXOperator>> parsed(logical.size());
+    // Each half frees its share of the old operators and parses its lines.
+    InHalves(std::max(old.size(), logical.size()), ParallelThreshold, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < std::min(end, old.size()); ++k) old[k].reset();
+        // The new operators share an arena per half; it lives as long as any of them.
+        const TQVXArenaRef arena(new TQVXArena);
+        const TQVXArenaScope scope(arena.get());
+        for (std::size_t k = begin; k < std::min(end, logical.size()); ++k) parsed[k] = ParseLine(logical[k]);
+    });
+    Operators.Adopt(std::move(parsed));
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const {
-    std::string indent;
+    // The indent: spaces, then tabs.
     std::size_t p = 0;
     while (p < line.size() && line[p] == ' ') ++p;
-    const std::size_t spaces = p;
     while (p < line.size() && line[p] == '\t') ++p;
-    indent.assign(spaces, ' ');
-    indent.append(p - spaces, '\t');
+    const std::string_view indent = line.substr(0, p);
 
     std::string_view rest = line.substr(p);
     const std::string_view body = TrimRight(rest);
@@ -196,8 +247,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     if (rest.empty()) {
         op = std::make_unique<TQVXOperator>();
         op->IsEmptyLine = true;
-        op->Indent = std::move(indent);
-        op->Trailing = std::string(trailing);
+        op->Indent.assign(indent);
+        op->Trailing.assign(trailing);
         return op;
     }
 
@@ -213,11 +264,11 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
 
     // The blanks after the command word, less the one separating blank, which is
     // written back as the last one so that a tab among them keeps its place.
-    std::string gap;
+    std::string_view gap;
     if (rest.size() > word.size() + 2) {
         std::size_t end = word.size();
         while (end + 1 < rest.size() && IsBlank(rest[end])) ++end;
-        if (end > word.size()) gap.assign(rest.substr(word.size(), end - word.size() - 1));
+        if (end > word.size()) gap = rest.substr(word.size(), end - word.size() - 1);
     }
 
     if (!(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
@@ -234,15 +285,15 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
             op = ParseLabel(rest);
         }
     }
-    if (op && op->Command && op->Command->Name == ":") gap = op->Gap; // labels keep their own
+    const bool label = op && op->Command && op->Command->Name == ":"; // labels keep their own gap
     if (!op) {
         op = UnknownOperator(rest, rest.substr(std::min(word.size() + 1, rest.size())));
     }
     op->NoEcho = noEcho;
     for (auto& v : op->Values) v.TakeScriptText();
-    op->Indent = std::move(indent);
-    op->Gap = std::move(gap);
-    op->Trailing = std::string(trailing);
+    op->Indent.assign(indent);
+    if (!label) op->Gap.assign(gap);
+    op->Trailing.assign(trailing);
     return op;
 }
 
@@ -267,8 +318,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
     }
     TQVXMatch match = MatchCommand(tokens, command, line);
     if (!match.Complete) return nullptr;
-    match.Operator->Text = std::string(args);
-    match.Operator->Word = std::string(word);
+    match.Operator->Text.assign(args);
+    match.Operator->Word.assign(word);
     return std::move(match.Operator);
 }
 
@@ -277,28 +328,40 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) cons
     if (!label || EndsWithCaret(line)) return nullptr;
     std::size_t lead = 1;
     while (lead < line.size() && IsBlank(line[lead])) ++lead;
-    TQVXTokenList tokens;
-    Tokenize(line.substr(lead), ":", tokens, static_cast<std::uint32_t>(lead));
-    TQVXMatch match = MatchCommand(tokens, label, line);
+    TQVXScratch<TQVXTokenList> tokens;
+    Tokenize(line.substr(lead), ":", *tokens, static_cast<std::uint32_t>(lead));
+    TQVXMatch match = MatchCommand(*tokens, label, line);
     if (!match.Complete) return nullptr;
     auto& op = match.Operator;
-    op->Text = std::string(line.substr(1));
+    op->Text.assign(line.substr(1));
     op->Word = ":";
-    op->Gap = std::string(line.substr(1, lead - 1));
+    op->Gap.assign(line.substr(1, lead - 1));
     return std::move(op);
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::size_t begin, std::size_t end) const {
+    // How deep the current line is nested in compound lines; absurdly deep
+    // lines are kept as text instead of exhausting the stack. Per thread, since
+    // the halves of a large script are parsed side by side.
+    thread_local int depth = 0;
     const std::string_view part = line.substr(begin, end - begin);
-    if (m_depth >= kMaxNesting) return TextOperator(part);
-    ++m_depth;
-    auto op = ParseLine(part);
-    --m_depth;
+    if (depth >= kMaxNesting) return TextOperator(part);
+    ++depth;
+    std::unique_ptr<TQVXOperator> op;
+    try {
+        op = ParseLine(part);
+    } catch (...) {
+        --depth;
+        throw;
+    }
+    --depth;
     return op;
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) const {
-    const auto hits = FindLineOperators(line);
+    TQVXScratch<std::vector<TQVXLineOperator>> buffer;
+    const std::vector<TQVXLineOperator>& hits = *buffer;
+    FindLineOperators(line, *buffer);
     if (hits.empty() || hits.size() > kMaxLineOperators) return nullptr;
     // Split where cmd binds least: '&', then '&&' and '||', then '|'; a command
     // with several redirections is split at its last one.
@@ -336,11 +399,12 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
         if (!TrimRight(line.substr(end)).empty()) return nullptr;
         const std::string_view target = line.substr(after, end - after);
         if (EndsWithCaret(target)) return nullptr;
-        TQVXTokenList tokens{{target, static_cast<std::uint32_t>(after), static_cast<std::uint32_t>(end)}};
-        TQVXMatch match = MatchCommand(tokens, command, line);
+        TQVXScratch<TQVXTokenList> tokens;
+        tokens->push_back({target, static_cast<std::uint32_t>(after), static_cast<std::uint32_t>(end)});
+        TQVXMatch match = MatchCommand(*tokens, command, line);
         if (!match.Complete || match.Operator->Values.empty()) return nullptr;
         op = std::move(match.Operator);
-        op->Handle = split->Handle;
+        op->Handle.assign(split->Handle);
         op->SubOperators.push_back(ParsePart(line, 0, left.size()));
     } else {
         op = std::make_unique<TQVXOperator>();
@@ -348,10 +412,10 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
         op->SubOperators.push_back(ParsePart(line, 0, left.size()));
         op->SubOperators.push_back(ParsePart(line, after, line.size()));
     }
-    op->Word = split->Symbol;
-    op->SymbolBefore = std::string(line.substr(left.size(), split->Begin - left.size()));
-    op->SymbolAfter = std::string(line.substr(split->End, after - split->End));
-    op->Text = std::string(line);
+    op->Word.assign(split->Symbol);
+    op->SymbolBefore.assign(line.substr(left.size(), split->Begin - left.size()));
+    op->SymbolAfter.assign(line.substr(split->End, after - split->End));
+    op->Text.assign(line);
     return op;
 }
 
@@ -360,16 +424,16 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     const std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
-    TQVXTokenList toks;
-    toks.reserve(16);
+    TQVXScratch<TQVXTokenList> buffer;
+    TQVXTokenList& toks = *buffer;
     Tokenize(args, "if", toks, static_cast<std::uint32_t>(argStart));
     for (const auto& t : toks)
         if (t.IsContinuation()) return nullptr;
 
     auto op = std::make_unique<TQVXOperator>();
     op->Command = ifCmd;
-    op->Word = std::string(word);
-    op->Text = std::string(args);
+    op->Word.assign(word);
+    op->Text.assign(args);
     if (toks.empty()) {
         op->SubOperators.resize(2);
         return op;
@@ -384,7 +448,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
             const std::string_view keyword = name[0] == '[' ? "not" : name;
             const TQVXParam* param = ifCmd->FindParam(name);
             if (first < toks.size() && param && !op->ValueOf(param) && SameTextAscii(toks[first].Text, keyword)) {
-                op->Values.push_back(TokenValue(param, toks[first++]));
+                AddTokenValue(*op, param, toks[first++]);
                 again = true;
             }
         }
@@ -398,10 +462,10 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         if (!BlankBetween(line, toks[e - 1], toks[e]) || !BlankBetween(line, toks[e], toks[e + 1])) return nullptr;
         const TQVXParam* p = ifCmd->FindParam("else");
         if (!p) return nullptr;
-        op->Values.push_back(TokenValue(p, toks[e]));
+        AddTokenValue(*op, p, toks[e]);
         elseCommand = ParsePart(line, toks[e + 1].Begin, toks.back().End);
-        op->SymbolBefore = std::string(line.substr(toks[e - 1].End, toks[e].Begin - toks[e - 1].End));
-        op->SymbolAfter = std::string(line.substr(toks[e].End, toks[e + 1].Begin - toks[e].End));
+        op->SymbolBefore.assign(line.substr(toks[e - 1].End, toks[e].Begin - toks[e - 1].End));
+        op->SymbolAfter.assign(line.substr(toks[e].End, toks[e + 1].Begin - toks[e].End));
         last = e;
         break;
     }
@@ -421,7 +485,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         condition = TextOperator(textOf(first, last));
     } else if (w == first || (w == first + 1 && IsComparison(toks[w].Text))) {
         const TQVXCommand* test = Find(toks[w].Text);
-        TQVXTokenList operands;
+        TQVXScratch<TQVXTokenList> operandBuffer;
+        TQVXTokenList& operands = *operandBuffer;
         std::size_t condEnd;
         if (w == first) {
             if (IsComparison(toks[w].Text)) return nullptr;
@@ -436,8 +501,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         TQVXMatch match = MatchCommand(operands, test, line, w == first);
         if (match.Complete) {
             condition = std::move(match.Operator);
-            condition->Word = std::string(toks[w].Text);
-            condition->Text = std::string(textOf(first, condEnd));
+            condition->Word.assign(toks[w].Text);
+            condition->Text.assign(textOf(first, condEnd));
         } else {
             condition = TextOperator(textOf(first, condEnd));
         }
@@ -461,8 +526,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     const std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
-    TQVXTokenList toks;
-    toks.reserve(16);
+    TQVXScratch<TQVXTokenList> buffer;
+    TQVXTokenList& toks = *buffer;
     Tokenize(args, "for", toks, static_cast<std::uint32_t>(argStart));
     if (toks.size() <= 4) return nullptr;
     std::size_t in = 0, d = 0;
@@ -473,7 +538,9 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     if (!in || d <= in + 1) return nullptr;
 
     // The pieces in script order: switches, options or root, variable, in, set, do.
-    TQVXTokenList pieces(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(in + 1));
+    TQVXScratch<TQVXTokenList> pieceBuffer;
+    TQVXTokenList& pieces = *pieceBuffer;
+    pieces.assign(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(in + 1));
     TQVXToken set{{}, toks[in + 1].Begin, toks[d - 1].End};
     set.Text = line.substr(set.Begin, set.End - set.Begin);
     pieces.push_back(set);
@@ -491,10 +558,11 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
         // pattern would accept.
         op = std::make_unique<TQVXOperator>();
         op->Command = forCmd;
+        op->Values.reserve(in + 3);
         int lastIndex = -1;
         const auto add = [&](int index, const TQVXToken& t) {
             if (index <= lastIndex) return false;
-            op->Values.push_back(TokenValue(forCmd->GetParam(index), t));
+            AddTokenValue(*op, forCmd->GetParam(index), t);
             lastIndex = index;
             return true;
         };
@@ -523,22 +591,28 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
             previous = index;
         }
     }
-    op->Word = std::string(word);
-    op->Text = std::string(args);
+    op->Word.assign(word);
+    op->Text.assign(args);
     op->SubOperators.push_back(d + 1 < toks.size() ? ParsePart(line, toks[d + 1].Begin, line.size()) : nullptr);
     return op;
 }
 
 std::string TBATParser::GetScriptText() const {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(Operators.Count()) * 40);
-    for (int i = 0; i < Operators.Count(); ++i) {
-        Operators.Get(i)->AppendLine(out);
-        out += "\r\n";
-    }
+    std::string out, second;
+    const auto count = static_cast<std::size_t>(Operators.Count());
+    const auto write = [&](std::string& text, std::size_t begin, std::size_t end) {
+        text.reserve((begin == 0 ? count : end - begin) * 40);
+        for (std::size_t i = begin; i < end; ++i) {
+            Operators.Get(static_cast<int>(i))->AppendLine(text);
+            text += "\r\n";
+        }
+    };
+    InHalves(count, ParallelThreshold, [&](std::size_t begin, std::size_t end) {
+        write(begin == 0 ? out : second, begin, end);
+    });
+    out += second;
     return out;
 }
-
 namespace {
 
 struct ColorEntry {
@@ -638,20 +712,34 @@ std::string TBATParser::RenderItem(const TQVXOperator* op) {
 }
 
 std::string TBATParser::BuildItems() {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(Operators.Count()) * 96);
-    RowMap.clear();
-    RowMap.reserve(static_cast<std::size_t>(Operators.Count()));
-    for (int i = 0; i < Operators.Count(); ++i) {
-        const TQVXOperator* op = Operators.Get(i);
-        if (op->IsEmptyLine && !DisplayEmptyLines) continue;
-        if (!RowMap.empty()) out += "\r\n";
-        AppendItem(out, op);
-        RowMap.push_back(i);
-    }
-    return out;
+    struct Rows {
+        std::string Text;
+        std::vector<int> Map;
+    };
+    Rows first, second;
+    const auto count = static_cast<std::size_t>(Operators.Count());
+    const auto render = [&](Rows& rows, std::size_t begin, std::size_t end) {
+        // The first part gets room for both, so that the second is appended
+        // without moving it; rows take about 200 bytes of markup.
+        rows.Text.reserve((begin == 0 ? count : end - begin) * 224);
+        rows.Map.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i) {
+            const TQVXOperator* op = Operators.Get(static_cast<int>(i));
+            if (op->IsEmptyLine && !DisplayEmptyLines) continue;
+            if (!rows.Map.empty()) rows.Text += "\r\n";
+            AppendItem(rows.Text, op);
+            rows.Map.push_back(static_cast<int>(i));
+        }
+    };
+    InHalves(count, ParallelThreshold, [&](std::size_t begin, std::size_t end) {
+        render(begin == 0 ? first : second, begin, end);
+    });
+    if (!first.Map.empty() && !second.Map.empty()) first.Text += "\r\n";
+    first.Text += second.Text;
+    first.Map.insert(first.Map.end(), second.Map.begin(), second.Map.end());
+    RowMap = std::move(first.Map);
+    return std::move(first.Text);
 }
-
 std::string TBATParser::ParseAndBuildItems(std::string_view text) {
     ParseText(text);
     return BuildItems();

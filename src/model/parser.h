@@ -16,13 +16,14 @@
 struct TQVXLineOperator {
     std::size_t Begin = 0; // the handle digit or the symbol
     std::size_t End = 0;   // just past the symbol
-    std::string Symbol;    // ">", ">>", "<", "|", "||", "&", "&&"
-    std::string Handle;
+    std::string_view Symbol; // ">", ">>", "<", "|", "||", "&", "&&"
+    std::string_view Handle; // part of the line
     bool IsRedirection() const { return Symbol == ">" || Symbol == ">>" || Symbol == "<"; }
 };
 
 // The operators of a line as cmd sees them: quotes and carets hide them.
 std::vector<TQVXLineOperator> FindLineOperators(std::string_view line);
+void FindLineOperators(std::string_view line, std::vector<TQVXLineOperator>& hits);
 // True when the line chains, pipes or redirects commands (comments and labels never do).
 bool IsCompoundLine(std::string_view line);
 
@@ -38,6 +39,9 @@ public:
     std::vector<int> RowMap;
     // Whether empty lines get a Simple Mode row.
     bool DisplayEmptyLines = false;
+    // From this many lines on, parsing, rows and writing back run in two halves
+    // on two threads (when the machine has them); the result is the same.
+    std::size_t ParallelThreshold = 8192;
 
     // Rebuilds Operators from script text, one operator per logical line.
     void ParseText(std::string_view text);
@@ -62,10 +66,6 @@ private:
                                                const TQVXCommand* command) const;
     std::unique_ptr<TQVXOperator> ParsePart(std::string_view line, std::size_t begin, std::size_t end) const;
     const TQVXCommand* Find(std::string_view name) const { return Commands ? Commands->FindCommand(name) : nullptr; }
-
-    // How deep the current line is nested in compound lines; absurdly deep
-    // lines are kept as text instead of exhausting the stack.
-    mutable int m_depth = 0;
 };
 
 // The font tag of a row for a colour name.

@@ -105,7 +105,7 @@ TEST(MatchCommand, OrderedGivesTheLastParameterTheRest) {
     // In a line the rest keeps its own blanks.
     TQVXTokenList tokens;
     const std::string line = "x 1 2   3";
-    Tokenize(line.substr(2), "x", tokens, 2);
+    Tokenize(std::string_view(line).substr(2), "x", tokens, 2);
     EXPECT_EQ(Describe(MatchCommand(tokens, cmd.get(), line).Operator.get()), "x(a=1,b=2   3)");
     EXPECT_EQ(MatchCommand(Texts{}, nullptr), nullptr);
 }

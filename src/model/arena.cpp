@@ -1,0 +1,146 @@
+#include "model/arena.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Standard blocks come straight from the system and go straight back to it:
+// from the general heap they would stay in the allocator of whichever thread
+// made them, and a process that parses often would keep growing.
+void* SystemBlock(std::size_t size) {
+#ifdef _WIN32
+    void* block = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!block) throw std::bad_alloc();
+#else
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+#endif
+    return block;
+}
+
+void FreeSystemBlock(void* block, std::size_t size) noexcept {
+#ifdef _WIN32
+    (void)size;
+    VirtualFree(block, 0, MEM_RELEASE);
+#else
+    munmap(block, size);
+#endif
+}
+
+// Blocks start small, so that a short script costs little, and then come in
+// one standard size.
+constexpr std::size_t kFirstBlock = 16 * 1024;
+constexpr std::size_t kStandardBlock = 1024 * 1024;
+// While blocks are recycled, at most this many are kept.
+constexpr std::size_t kMostKept = 256;
+
+// Standard blocks of finished arenas, kept for new arenas while a reparse
+// frees the old operators and makes new ones: the system hands out large
+// blocks as fresh pages, and faulting in a hundred megabytes again on every
+// reparse of a large script costs more than the parse itself.
+class BlockCache {
+public:
+    void Open() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_users;
+    }
+    // The last user lets the kept blocks go, so that nothing is held between parses.
+    void Close() noexcept {
+        std::vector<void*> blocks;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (--m_users > 0) return;
+            blocks.swap(m_blocks);
+        }
+        for (void* block : blocks) FreeSystemBlock(block, kStandardBlock);
+    }
+    void* Take() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_blocks.empty()) {
+                void* block = m_blocks.back();
+                m_blocks.pop_back();
+                return block;
+            }
+        }
+        return SystemBlock(kStandardBlock);
+    }
+    void Give(void* block) noexcept {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_users > 0 && m_blocks.size() < kMostKept) {
+                m_blocks.push_back(block);
+                return;
+            }
+        }
+        FreeSystemBlock(block, kStandardBlock);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<void*> m_blocks;
+    int m_users = 0;
+};
+
+BlockCache& Cache() {
+    static auto* cache = new BlockCache; // never destroyed: arenas may outlive static objects
+    return *cache;
+}
+
+} // namespace
+
+TQVXBlockRecycling::TQVXBlockRecycling() { Cache().Open(); }
+
+TQVXBlockRecycling::~TQVXBlockRecycling() { Cache().Close(); }
+
+TQVXArena::~TQVXArena() {
+    while (m_last) {
+        Block* previous = m_last->Previous;
+        if (m_last->Size == kStandardBlock) Cache().Give(m_last);
+        else ::operator delete(static_cast<void*>(m_last));
+        m_last = previous;
+    }
+}
+
+void* TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
+    while (m_busy.test_and_set(std::memory_order_acquire)) {
+    }
+    struct Unlock {
+        std::atomic_flag& Flag;
+        ~Unlock() { Flag.clear(std::memory_order_release); }
+    } unlock{m_busy};
+    auto at = reinterpret_cast<std::uintptr_t>(m_next);
+    at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
+    if (!m_next || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
+        Grow(bytes + alignment);
+        at = reinterpret_cast<std::uintptr_t>(m_next);
+        at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
+    }
+    m_next = reinterpret_cast<unsigned char*>(at + bytes);
+    return reinterpret_cast<void*>(at);
+}
+
+void TQVXArena::Grow(std::size_t atLeast) {
+    m_blockSize = m_blockSize == 0 ? kFirstBlock : std::min(m_blockSize * 4, kStandardBlock);
+    const std::size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                               alignof(std::max_align_t);
+    const std::size_t size = std::max(m_blockSize, header + atLeast);
+    auto* block = static_cast<Block*>(size == kStandardBlock ? Cache().Take() : ::operator new(size));
+    block->Previous = m_last;
+    block->Size = size;
+    m_last = block;
+    m_next = reinterpret_cast<unsigned char*>(block) + header;
+    m_end = reinterpret_cast<unsigned char*>(block) + size;
+}
