@@ -38,6 +38,30 @@ TEST(RenderItem, Rows) {
                   kValueOpen + "x" + kValueClose + " </font> else  </font>");
 }
 
+TEST(RenderItem, NestedRowsKeepEveryCommandsOwnTemplate) {
+    // Many different commands in one line: each nested row must read as it
+    // does alone, whatever order the templates are met in.
+    const char* line = "if exist a (copy a b) else echo c & del d && md e || rd f | find \"g\" > h";
+    TBATParser parser(&TestCatalogue());
+    auto op = parser.ParseLine(line);
+    const std::string row = TBATParser::RenderItem(op.get());
+    std::vector<const TQVXOperator*> stack{op.get()};
+    int nested = 0;
+    while (!stack.empty()) {
+        const TQVXOperator* o = stack.back();
+        stack.pop_back();
+        for (const auto& sub : o->SubOperators) {
+            if (!sub) continue;
+            ++nested;
+            EXPECT_NE(row.find(TBATParser::RenderItem(sub.get())), std::string::npos) << TBATParser::RenderItem(sub.get());
+            stack.push_back(sub.get());
+        }
+    }
+    EXPECT_GE(nested, 6);
+    parser.ParseText(line);
+    EXPECT_EQ(parser.BuildItems(), row);
+}
+
 TEST(RenderItem, ColourNames) {
     EXPECT_EQ(ColorFontTag("RED"), "<font color=\"#0000FF\"> ");
     EXPECT_EQ(ColorFontTag("gray"), "<font color=\"#555555\"> ");
