@@ -101,6 +101,16 @@ BlockCache& Cache() {
 
 } // namespace
 
+namespace {
+thread_local TQVXArena* t_currentArena = nullptr;
+} // namespace
+
+TQVXArena* CurrentArena() noexcept { return t_currentArena; }
+
+TQVXArenaScope::TQVXArenaScope(TQVXArena* arena) noexcept : m_previous(t_currentArena) { t_currentArena = arena; }
+
+TQVXArenaScope::~TQVXArenaScope() { t_currentArena = m_previous; }
+
 TQVXBlockRecycling::TQVXBlockRecycling() { Cache().Open(); }
 
 TQVXBlockRecycling::~TQVXBlockRecycling() { Cache().Close(); }
@@ -115,12 +125,19 @@ TQVXArena::~TQVXArena() {
 }
 
 void* TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
+    // Within its scope an arena is this thread's alone (see TQVXArenaScope),
+    // and a parse makes a million allocations: no lock there.
+    if (t_currentArena == this) return Bump(bytes, alignment);
     while (m_busy.test_and_set(std::memory_order_acquire)) {
     }
     struct Unlock {
         std::atomic_flag& Flag;
         ~Unlock() { Flag.clear(std::memory_order_release); }
     } unlock{m_busy};
+    return Bump(bytes, alignment);
+}
+
+void* TQVXArena::Bump(std::size_t bytes, std::size_t alignment) {
     auto at = reinterpret_cast<std::uintptr_t>(m_next);
     at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
     if (!m_next || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {

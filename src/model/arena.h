@@ -33,6 +33,7 @@ private:
     // Single frees are dropped: the memory returns with the whole arena.
     void do_deallocate(void*, std::size_t, std::size_t) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    void* Bump(std::size_t bytes, std::size_t alignment);
     void Grow(std::size_t atLeast);
 
     Block* m_last = nullptr;
@@ -73,7 +74,8 @@ private:
 };
 
 // The arena that operators created on this thread take their memory from, or
-// none for the general heap. Set for the length of a parse.
+// none for the general heap. Set for the length of a parse; while the scope
+// lasts, no other thread may use the arena.
 TQVXArena* CurrentArena() noexcept;
 
 class TQVXArenaScope {

@@ -144,21 +144,11 @@ OperatorPool& Pool() {
 
 } // namespace
 
-namespace {
-thread_local TQVXArena* t_currentArena = nullptr;
-} // namespace
-
-TQVXArena* CurrentArena() noexcept { return t_currentArena; }
-
-TQVXArenaScope::TQVXArenaScope(TQVXArena* arena) noexcept : m_previous(t_currentArena) { t_currentArena = arena; }
-
-TQVXArenaScope::~TQVXArenaScope() { t_currentArena = m_previous; }
-
 TQVXOperator::TQVXOperator()
-    : m_arena(t_currentArena), Values(Resource()), SubOperators(Resource()), Text(Resource()) {}
+    : m_arena(CurrentArena()), Values(Resource()), SubOperators(Resource()), Text(Resource()) {}
 
 void* TQVXOperator::operator new(std::size_t size) {
-    if (TQVXArena* arena = t_currentArena) return arena->allocate(size, alignof(TQVXOperator));
+    if (TQVXArena* arena = CurrentArena()) return arena->allocate(size, alignof(TQVXOperator));
     return Pool().Take();
 }
 
@@ -172,7 +162,7 @@ void TQVXOperator::operator delete(TQVXOperator* op, std::destroying_delete_t) {
 }
 
 void TQVXOperator::operator delete(void* block) noexcept {
-    if (block && !t_currentArena) Pool().Give(block);
+    if (block && !CurrentArena()) Pool().Give(block);
 }
 
 std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {

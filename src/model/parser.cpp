@@ -152,6 +152,20 @@ bool IsCompoundLine(std::string_view line) {
 
 namespace {
 
+// Walking a large document touches memory last used long ago; asking for an
+// operator a few steps ahead lets its cache lines arrive meanwhile. Freeing
+// reads all of it, the other walks its first fields.
+constexpr std::size_t kPrefetchAhead = 8;
+void PrefetchOperator(const TQVXOperator* op, std::size_t bytes = sizeof(TQVXOperator)) {
+#if defined(__GNUC__) || defined(__clang__)
+    const char* at = reinterpret_cast<const char*>(op);
+    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+#else
+    (void)op;
+    (void)bytes;
+#endif
+}
+
 // Runs work(begin, end) over [0, count): in two halves on two threads when the
 // range is large and the machine has a second core, otherwise in one piece.
 // Every piece writes only its own slots, so the halves need no locking.
@@ -225,7 +239,11 @@ void TBATParser::ParseText(std::string_view text) {
     std::vector<std::unique_ptr<TQVXOperator>> parsed(logical.size());
     // Each half frees its share of the old operators and parses its lines.
     InHalves(std::max(old.size(), logical.size()), ParallelThreshold, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < std::min(end, old.size()); ++k) old[k].reset();
+        const std::size_t oldEnd = std::min(end, old.size());
+        for (std::size_t k = begin; k < oldEnd; ++k) {
+            if (k + kPrefetchAhead < oldEnd) PrefetchOperator(old[k + kPrefetchAhead].get());
+            old[k].reset();
+        }
         // The new operators share an arena per half; it lives as long as any of them.
         const TQVXArenaRef arena(new TQVXArena);
         const TQVXArenaScope scope(arena.get());
@@ -408,10 +426,13 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
         if (!match.Complete || match.Operator->Values.empty()) return nullptr;
         op = std::move(match.Operator);
         op->Handle.assign(split->Handle);
+        op->SubOperators.reserve(1);
         op->SubOperators.push_back(ParsePart(line, 0, left.size()));
     } else {
         op = std::make_unique<TQVXOperator>();
         op->Command = command;
+        // Room for the parts before they are parsed keeps it next to the operator in memory.
+        op->SubOperators.reserve(2);
         op->SubOperators.push_back(ParsePart(line, 0, left.size()));
         op->SubOperators.push_back(ParsePart(line, after, line.size()));
     }
@@ -435,6 +456,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
 
     auto op = std::make_unique<TQVXOperator>();
     op->Command = ifCmd;
+    op->SubOperators.reserve(2);
     op->Word.assign(word);
     op->Text.assign(args);
     if (toks.empty()) {
@@ -596,6 +618,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     }
     op->Word.assign(word);
     op->Text.assign(args);
+    op->SubOperators.reserve(1);
     op->SubOperators.push_back(d + 1 < toks.size() ? ParsePart(line, toks[d + 1].Begin, line.size()) : nullptr);
     return op;
 }
@@ -606,6 +629,7 @@ std::string TBATParser::GetScriptText() const {
     const auto write = [&](std::string& text, std::size_t begin, std::size_t end) {
         text.reserve((begin == 0 ? count : end - begin) * 40);
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
             Operators.Get(static_cast<int>(i))->AppendLine(text);
             text += "\r\n";
         }
@@ -796,6 +820,7 @@ std::string TBATParser::BuildItems() {
         rows.Text.reserve((begin == 0 ? count : end - begin) * 224);
         rows.Map.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {
+            if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
             const TQVXOperator* op = Operators.Get(static_cast<int>(i));
             if (op->IsEmptyLine && !DisplayEmptyLines) continue;
             if (!rows.Map.empty()) rows.Text += "\r\n";
