@@ -84,12 +84,6 @@ std::string_view FirstWord(std::string_view line) {
 
 } // namespace
 
-std::vector<TQVXLineOperator> FindLineOperators(std::string_view line) {
-    std::vector<TQVXLineOperator> hits;
-    FindLineOperators(line, hits);
-    return hits;
-}
-
 void FindLineOperators(std::string_view t, std::vector<TQVXLineOperator>& hits) {
     hits.clear();
     bool inQuotes = false;
@@ -367,16 +361,12 @@ std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::
     thread_local int depth = 0;
     const std::string_view part = line.substr(begin, end - begin);
     if (depth >= kMaxNesting) return TextOperator(part);
-    ++depth;
-    std::unique_ptr<TQVXOperator> op;
-    try {
-        op = ParseLine(part);
-    } catch (...) {
-        --depth;
-        throw;
-    }
-    --depth;
-    return op;
+    struct Deeper {
+        int& Depth;
+        explicit Deeper(int& d) : Depth(++d) {}
+        ~Deeper() { --Depth; }
+    } deeper(depth);
+    return ParseLine(part);
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) const {

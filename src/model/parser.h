@@ -22,7 +22,7 @@ struct TQVXLineOperator {
 };
 
 // The operators of a line as cmd sees them: quotes and carets hide them.
-std::vector<TQVXLineOperator> FindLineOperators(std::string_view line);
+// Fills hits (emptied first), so that a caller can keep one buffer for many lines.
 void FindLineOperators(std::string_view line, std::vector<TQVXLineOperator>& hits);
 // True when the line chains, pipes or redirects commands (comments and labels never do).
 bool IsCompoundLine(std::string_view line);
