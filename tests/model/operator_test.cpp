@@ -22,6 +22,14 @@ void Set(TQVXOperator& op, int index, const std::string& text, bool lineBreak = 
     op.SetValue(op.Command->GetParam(index), v, true);
 }
 
+// The condition left==right as a dialog builds it.
+std::unique_ptr<TQVXOperator> Comparison(const std::string& left, const std::string& right) {
+    auto op = Make("==");
+    Set(*op, 0, left);
+    Set(*op, 1, right);
+    return op;
+}
+
 std::unique_ptr<TQVXOperator> Unknown(const std::string& text) {
     auto op = Make(nullptr);
     op->Text = text;
@@ -109,10 +117,7 @@ TEST(Operator, ListEditing) {
 TEST(Generator, ShapesBuiltInDialogs) {
     auto ifOp = Make("if");
     Set(*ifOp, 1, "not");
-    auto cond = Make("==");
-    Set(*cond, 0, "a");
-    Set(*cond, 1, "b");
-    ifOp->SubOperators.push_back(std::move(cond));
+    ifOp->SubOperators.push_back(Comparison("a", "b"));
     auto then = Make("echo");
     Set(*then, 0, "x");
     ifOp->SubOperators.push_back(std::move(then));
@@ -124,10 +129,7 @@ TEST(Generator, ShapesBuiltInDialogs) {
 
     auto emptyNot = Make("if");
     Set(*emptyNot, 1, "");
-    auto c2 = Make("==");
-    Set(*c2, 0, "a");
-    Set(*c2, 1, "b");
-    emptyNot->SubOperators.push_back(std::move(c2));
+    emptyNot->SubOperators.push_back(Comparison("a", "b"));
     EXPECT_EQ(emptyNot->GetLine(), "if  a==b");
 
     auto pipe = Make("|");
