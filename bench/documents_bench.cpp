@@ -5,7 +5,7 @@
 #include "documents/scriptfile.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
-#include "ui/common/scriptedprompts.h"
+#include "prompts/scriptedprompts.h"
 #include "ui/main/frmmain.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ struct Environment {
     TQVXCommandCatalogue catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
     TQVXOptions options;
     TQVXLocalizer localizer;
-    ScriptedUserPrompts prompts;
+    TQVXScriptedPrompts prompts;
     Environment() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());

@@ -7,7 +7,7 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
-#include "ui/common/qtuserprompts.h"
+#include "ui/common/qtprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     TQVXCommandCatalogue catalogue(appDir);
     catalogue.Load(local.CodeTooltipsLanguage);
     TQVXOptions options;
-    QtUserPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
+    TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
 
     TfrmMain window(catalogue, options, localizer, prompts,
                     {appDir, QDir(QDir::tempPath()).filePath(QStringLiteral("Quivex"))});

@@ -6,7 +6,7 @@
 
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
-#include "ui/common/scriptedprompts.h"
+#include "prompts/scriptedprompts.h"
 #include "ui/main/frmmain.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -79,7 +79,7 @@ class MainWindowTest : public SettingsTest {
     }
 
     TQVXOptions m_options;
-    ScriptedUserPrompts m_prompts;
+    TQVXScriptedPrompts m_prompts;
     TQVXLocalizer m_localizer;
     TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
     std::unique_ptr<TfrmMain> m_window;

@@ -8,7 +8,7 @@
 #include "settings/localsettings.h"
 #include "settings/messages.h"
 #include "ui/common/localizer.h"
-#include "ui/common/qtuserprompts.h"
+#include "ui/common/qtprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"
@@ -41,7 +41,7 @@ int main(int argc, char **argv) {
     options.ReadAll();
     TQVXCommandCatalogue catalogue(appDir);
     catalogue.Load(ReadLocalSettings(appDir).CodeTooltipsLanguage);
-    QtUserPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
+    TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
 
     TfrmCommonOptions frmCommonOptions(options, prompts);
     TfrmAbout frmAbout(localizer, prompts);

@@ -1,7 +1,7 @@
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
-#include "ui/common/scriptedprompts.h"
+#include "prompts/scriptedprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"
@@ -149,7 +149,7 @@ class DeliveredFiles : public TranslationTest {
     }
 
     TQVXOptions m_options;
-    ScriptedUserPrompts m_prompts;
+    TQVXScriptedPrompts m_prompts;
     TQVXLocalizer m_localizer;
     TQVXCommandCatalogue m_catalogue{TempPath("app")};
     std::unique_ptr<TfrmCommonOptions> m_common;

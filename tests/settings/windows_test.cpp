@@ -5,7 +5,7 @@
 #include "settings/messages.h"
 #include "settings/version.h"
 #include "ui/common/localizer.h"
-#include "ui/common/scriptedprompts.h"
+#include "prompts/scriptedprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"
@@ -33,7 +33,7 @@ namespace {
 
 const QString Group = QStringLiteral("Common Options/Common Options/");
 
-std::vector<QString> MessageTextsOf(const ScriptedUserPrompts &prompts) {
+std::vector<QString> MessageTextsOf(const TQVXScriptedPrompts &prompts) {
     std::vector<QString> texts;
     for (const auto &m : prompts.Messages)
         texts.push_back(m.Text);
@@ -53,7 +53,7 @@ class WindowsTest : public SettingsTest {
     }
     static void Click(QWidget *window, const char *button) { Child<QAbstractButton>(window, button)->click(); }
 
-    ScriptedUserPrompts m_prompts;
+    TQVXScriptedPrompts m_prompts;
 };
 
 // ---- Common Options ----
@@ -217,7 +217,7 @@ TEST_F(CommonOptionsTest, TheOutputFileIsChosenWithASaveDialog) {
     Click(dialog.get(), "btnExecutionOutputFile");
     ASSERT_EQ(m_prompts.FileDialogs.size(), 1u);
     const auto &asked = m_prompts.FileDialogs[0];
-    EXPECT_EQ(asked.DialogType, ScriptedUserPrompts::FileAsked::Type::Save);
+    EXPECT_EQ(asked.DialogType, TQVXScriptedPrompts::FileAsked::Type::Save);
     EXPECT_EQ(asked.Request.DefaultSuffix, "log");
     EXPECT_EQ(asked.Request.Filter, "LOG files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     EXPECT_EQ(QtFileFilter(asked.Request.Filter), "LOG files (*.log);;Text files (*.txt);;All files (*.*)");

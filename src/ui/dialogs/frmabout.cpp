@@ -2,7 +2,7 @@
 
 #include "settings/version.h"
 #include "ui/common/localizer.h"
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmAbout::TfrmAbout(const TQVXLocalizer &localizer, UserPrompts &prompts, QWidget *parent)
+TfrmAbout::TfrmAbout(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QWidget *parent)
     : QDialog(parent), m_localizer(localizer), m_prompts(prompts) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
@@ -37,7 +37,7 @@ TfrmAbout::TfrmAbout(const TQVXLocalizer &localizer, UserPrompts &prompts, QWidg
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TfrmAbout::accept);
-    connect(btnTranslation, &QPushButton::clicked, this, [this] { m_prompts.Information(this, TranslationText()); });
+    connect(btnTranslation, &QPushButton::clicked, this, [this] { m_prompts.Information(TranslationText()); });
 
     auto *version = new QHBoxLayout;
     version->addWidget(lblVersionCaption);

@@ -4,17 +4,17 @@
 #include <QDialog>
 
 class TQVXLocalizer;
-class UserPrompts;
+class TQVXPrompts;
 
 class TfrmAbout : public QDialog {
     Q_OBJECT
   public:
-    TfrmAbout(const TQVXLocalizer &localizer, UserPrompts &prompts, QWidget *parent = nullptr);
+    TfrmAbout(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QWidget *parent = nullptr);
 
     // The three lines "Translation..." shows for the current language file.
     QString TranslationText() const;
 
   private:
     const TQVXLocalizer &m_localizer;
-    UserPrompts &m_prompts;
+    TQVXPrompts &m_prompts;
 };

@@ -2,7 +2,7 @@
 
 #include "settings/commonoptions.h"
 #include "ui/common/dialogparts.h"
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -70,7 +70,7 @@ QHBoxLayout *Row(std::initializer_list<QWidget *> widgets) {
 
 } // namespace
 
-TfrmCommonOptions::TfrmCommonOptions(TQVXOptions &options, UserPrompts &prompts, QWidget *parent)
+TfrmCommonOptions::TfrmCommonOptions(TQVXOptions &options, TQVXPrompts &prompts, QWidget *parent)
     : QDialog(parent), m_options(options), m_prompts(prompts) {
     setObjectName(QStringLiteral("frmCommonOptions"));
     setWindowTitle(QStringLiteral("Common Options"));
@@ -276,7 +276,7 @@ void TfrmCommonOptions::accept() {
     m_options.SetValues(o);
     QDialog::accept();
     if (!m_options.WriteAll())
-        m_prompts.Warning(parentWidget(), QStringLiteral("The options could not be saved to \"%1\". They apply until "
+        m_prompts.Warning(QStringLiteral("The options could not be saved to \"%1\". They apply until "
                                                          "Quivex ends.")
                                               .arg(TQVXOptions::StoreLocation()));
 }
@@ -300,7 +300,7 @@ void TfrmCommonOptions::ChooseOutputFile() {
     request.Filter = QStringLiteral("LOG files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
     request.DefaultSuffix = QStringLiteral("log");
     request.InitialPath = edtExecutionOutputFile->text();
-    if (const auto file = m_prompts.SaveFileName(this, request)) edtExecutionOutputFile->setText(*file);
+    if (const auto file = m_prompts.SaveFileName(request)) edtExecutionOutputFile->setText(*file);
 }
 
 void TfrmCommonOptions::Help() { m_prompts.ShowHelp(QStringLiteral("CommonOptions")); }

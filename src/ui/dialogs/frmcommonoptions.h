@@ -12,12 +12,12 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TQVXOptions;
-class UserPrompts;
+class TQVXPrompts;
 
 class TfrmCommonOptions : public QDialog {
     Q_OBJECT
   public:
-    TfrmCommonOptions(TQVXOptions &options, UserPrompts &prompts, QWidget *parent = nullptr);
+    TfrmCommonOptions(TQVXOptions &options, TQVXPrompts &prompts, QWidget *parent = nullptr);
     // Writes all options, so values changed while the application ran are kept.
     ~TfrmCommonOptions() override;
 
@@ -40,7 +40,7 @@ class TfrmCommonOptions : public QDialog {
     void Help();
 
     TQVXOptions &m_options;
-    UserPrompts &m_prompts;
+    TQVXPrompts &m_prompts;
 
     QTabWidget *PageControl1;
     // Appearance

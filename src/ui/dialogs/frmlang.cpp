@@ -8,7 +8,7 @@
 #include "settings/messages.h"
 #include "ui/common/localizer.h"
 #include "ui/common/dialogparts.h"
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ QString Ansi(const std::string &text) { return QString::fromStdString(AnsiToUtf8
 
 } // namespace
 
-TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, UserPrompts &prompts, QString appDir,
+TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQVXPrompts &prompts, QString appDir,
                    QString interfaceLanguage, QWidget *parent)
     : QDialog(parent), m_catalogue(catalogue), m_localizer(localizer), m_prompts(prompts), m_appDir(std::move(appDir)),
       m_interfaceLanguage(std::move(interfaceLanguage)) {
@@ -210,14 +210,14 @@ void TfrmLang::AddClick() {
     request.DefaultSuffix = QStringLiteral("xml");
     request.Filter = QStringLiteral("Quivex XML Command Tooltips File|*.xml|All Files|*.*");
     request.InitialPath = QDir(m_appDir).filePath(QStringLiteral("Language"));
-    const std::optional<QString> file = m_prompts.OpenFileName(this, request);
+    const std::optional<QString> file = m_prompts.OpenFileName(request);
     if (!file) {
         FillCommandSets();
         return;
     }
     switch (m_catalogue.AddSet(*file)) {
     case TQVXCommandCatalogue::AddResult::Added:
-        m_prompts.Information(this, Msg(TQVXMsg::Msg_RestartQuivex));
+        m_prompts.Information(Msg(TQVXMsg::Msg_RestartQuivex));
         FillCommandSets();
         lvCommandSets->setCurrentRow(lvCommandSets->count() - 1);
         break;
@@ -227,7 +227,7 @@ void TfrmLang::AddClick() {
         lvCommandSets->setCurrentRow(m_catalogue.IndexOfSet(*file));
         break;
     case TQVXCommandCatalogue::AddResult::Invalid:
-        m_prompts.Error(this, QDir::toNativeSeparators(*file) + QLatin1String(":\n") +
+        m_prompts.Error(QDir::toNativeSeparators(*file) + QLatin1String(":\n") +
                                   Msg(TQVXMsg::Msg_CommandTooltipsXMLFormatError));
         break;
     }
@@ -237,20 +237,20 @@ void TfrmLang::RemoveClick() {
     const int row = lvCommandSets->currentRow();
     if (row < 0 || row >= static_cast<int>(m_catalogue.Sets().size())) return;
     if (m_catalogue.IsStandardFile(m_catalogue.SetPaths()[row])) {
-        m_prompts.Error(this, Msg(TQVXMsg::Msg_CannotDeleteStdCmdFile));
+        m_prompts.Error(Msg(TQVXMsg::Msg_CannotDeleteStdCmdFile));
         return;
     }
-    if (!m_prompts.Confirm(this, Msg(TQVXMsg::Msg_AreYouSureWantToDelete))) return;
+    if (!m_prompts.Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToDelete))) return;
     m_catalogue.RemoveSet(row);
     FillCommandSets();
-    m_prompts.Information(this, Msg(TQVXMsg::Msg_RestartQuivex));
+    m_prompts.Information(Msg(TQVXMsg::Msg_RestartQuivex));
 }
 
 void TfrmLang::ClearClick() {
-    if (!m_prompts.Confirm(this, Msg(TQVXMsg::Msg_AreYouSureWantToClear))) return;
+    if (!m_prompts.Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToClear))) return;
     m_catalogue.ClearSets();
     FillCommandSets();
-    m_prompts.Information(this, Msg(TQVXMsg::Msg_RestartQuivex));
+    m_prompts.Information(Msg(TQVXMsg::Msg_RestartQuivex));
 }
 
 void TfrmLang::accept() {
@@ -265,8 +265,7 @@ void TfrmLang::accept() {
     emit CommandSetsApplied();
     m_interfaceLanguage = language;
     if (!StoreLocalSettings())
-        m_prompts.Warning(this,
-                          QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
+        m_prompts.Warning(QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
     FillCommandSets();
     QDialog::accept();
 }

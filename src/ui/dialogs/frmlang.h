@@ -8,13 +8,13 @@ class QListWidget;
 class QTabWidget;
 class TQVXCommandCatalogue;
 class TQVXLocalizer;
-class UserPrompts;
+class TQVXPrompts;
 
 class TfrmLang : public QDialog {
     Q_OBJECT
   public:
     // interfaceLanguage is the stored "Interface Language" value.
-    TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, UserPrompts &prompts, QString appDir,
+    TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQVXPrompts &prompts, QString appDir,
              QString interfaceLanguage, QWidget *parent = nullptr);
     // Stores the local settings, so the command-set list changed without OK is kept.
     ~TfrmLang() override;
@@ -48,7 +48,7 @@ class TfrmLang : public QDialog {
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXLocalizer &m_localizer;
-    UserPrompts &m_prompts;
+    TQVXPrompts &m_prompts;
     QString m_appDir;
     QString m_interfaceLanguage;
 

@@ -5,7 +5,7 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"
@@ -47,7 +47,7 @@ const QString BlogSite = QStringLiteral("https://quivex.quenmark.example/blog/")
 } // namespace
 
 TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer,
-                   UserPrompts &prompts, Setup setup, QWidget *parent)
+                   TQVXPrompts &prompts, Setup setup, QWidget *parent)
     : QMainWindow(parent), m_catalogue(catalogue), m_options(options), m_localizer(localizer), m_prompts(prompts),
       m_setup(std::move(setup)),
       m_actions(
@@ -57,7 +57,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
               return TQVXActionRegistry::State{d != nullptr, d && d->SimpleMode};
           },
           [this](TQVXActionScope scope) {
-              m_prompts.Information(this, Msg(scope == TQVXActionScope::SimpleOnly ? TQVXMsg::StrSimpleModeOnly
+              m_prompts.Information(Msg(scope == TQVXActionScope::SimpleOnly ? TQVXMsg::StrSimpleModeOnly
                                                                                    : TQVXMsg::StrProfModeOnly));
           }) {
     setObjectName(QStringLiteral("frmMain"));

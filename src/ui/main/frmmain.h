@@ -28,7 +28,7 @@ class TQVXWelcomeScreen;
 class TfrmAbout;
 class TfrmCommonOptions;
 class TfrmLang;
-class UserPrompts;
+class TQVXPrompts;
 
 class TfrmMain : public QMainWindow,
                  public TQVXDocumentViews,
@@ -41,7 +41,7 @@ class TfrmMain : public QMainWindow,
         QString RunFolder; // the working folder of runs, created now and deleted at the end
     };
 
-    TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer, UserPrompts &prompts,
+    TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer, TQVXPrompts &prompts,
              Setup setup, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
@@ -118,7 +118,7 @@ class TfrmMain : public QMainWindow,
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;
     TQVXLocalizer &m_localizer;
-    UserPrompts &m_prompts;
+    TQVXPrompts &m_prompts;
     Setup m_setup;
     std::unique_ptr<TQVXDocumentWorkspace> m_workspace;
     TQVXActionRegistry m_actions;

@@ -7,7 +7,7 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
 
@@ -562,7 +562,7 @@ TQVXAnswer TfrmMain::Ask(TQVXQuestion kind, const QString &text) {
         buttons = TQVXPromptButtons::YesNo;
         break;
     }
-    switch (m_prompts.Message(this, promptKind, text, buttons)) {
+    switch (m_prompts.Message(promptKind, text, buttons)) {
     case TQVXPromptAnswer::OK: return TQVXAnswer::OK;
     case TQVXPromptAnswer::Yes: return TQVXAnswer::Yes;
     case TQVXPromptAnswer::No: return TQVXAnswer::No;
@@ -577,7 +577,7 @@ std::optional<QString> TfrmMain::SaveFileName(const QString &proposed) {
     request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
     request.DefaultSuffix = QStringLiteral("bat");
     request.InitialPath = proposed;
-    return m_prompts.SaveFileName(this, request);
+    return m_prompts.SaveFileName(request);
 }
 
 void TfrmMain::OpenClick() {
@@ -586,7 +586,7 @@ void TfrmMain::OpenClick() {
     request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
     request.DefaultSuffix = QStringLiteral("bat");
     request.PreviewScripts = true;
-    const auto files = m_prompts.OpenFileNames(this, request);
+    const auto files = m_prompts.OpenFileNames(request);
     if (!files) return;
     m_workspace->OpenFiles(*files);
     UpdateActions();

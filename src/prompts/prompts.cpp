@@ -1,19 +1,19 @@
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 
-void UserPrompts::Information(QWidget *parent, const QString &text) {
-    Message(parent, TQVXPromptKind::Information, text, TQVXPromptButtons::OK);
+void TQVXPrompts::Information(const QString &text) {
+    Message(TQVXPromptKind::Information, text, TQVXPromptButtons::OK);
 }
 
-void UserPrompts::Warning(QWidget *parent, const QString &text) {
-    Message(parent, TQVXPromptKind::Warning, text, TQVXPromptButtons::OK);
+void TQVXPrompts::Warning(const QString &text) {
+    Message(TQVXPromptKind::Warning, text, TQVXPromptButtons::OK);
 }
 
-void UserPrompts::Error(QWidget *parent, const QString &text) {
-    Message(parent, TQVXPromptKind::Error, text, TQVXPromptButtons::OK);
+void TQVXPrompts::Error(const QString &text) {
+    Message(TQVXPromptKind::Error, text, TQVXPromptButtons::OK);
 }
 
-bool UserPrompts::Confirm(QWidget *parent, const QString &text) {
-    return Message(parent, TQVXPromptKind::Confirmation, text, TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes;
+bool TQVXPrompts::Confirm(const QString &text) {
+    return Message(TQVXPromptKind::Confirmation, text, TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes;
 }
 
 QString QtFileFilter(const QString &pipeFilter) {

@@ -1,7 +1,8 @@
-#include "ui/common/qtuserprompts.h"
+#include "ui/common/qtprompts.h"
 
 #include "ui/common/scriptpreview.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -54,13 +55,18 @@ void Prepare(QFileDialog &dialog, const TQVXFileDialogRequest &request) {
     }
 }
 
+// Boxes and dialogs belong to the window the user works in, a modal dialog before the main window.
+QWidget *ActiveWindow() {
+    if (QWidget *modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
-QtUserPrompts::QtUserPrompts(QString helpFolder) : m_helpFolder(std::move(helpFolder)) {}
+TQVXQtPrompts::TQVXQtPrompts(QString helpFolder) : m_helpFolder(std::move(helpFolder)) {}
 
-TQVXPromptAnswer QtUserPrompts::Message(QWidget *parent, TQVXPromptKind kind, const QString &text,
-                                        TQVXPromptButtons buttons) {
-    QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::NoButton, parent);
+TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) {
+    QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::NoButton, ActiveWindow());
     switch (buttons) {
     case TQVXPromptButtons::OK:
         box.setStandardButtons(QMessageBox::Ok);
@@ -89,16 +95,16 @@ TQVXPromptAnswer QtUserPrompts::Message(QWidget *parent, TQVXPromptKind kind, co
     return buttons == TQVXPromptButtons::YesNo ? TQVXPromptAnswer::No : TQVXPromptAnswer::Cancel;
 }
 
-std::optional<QString> QtUserPrompts::InputText(QWidget *parent, const QString &caption, const QString &prompt,
+std::optional<QString> TQVXQtPrompts::InputText(const QString &caption, const QString &prompt,
                                                 const QString &initial) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text = QInputDialog::getText(ActiveWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
 }
 
-std::optional<QString> QtUserPrompts::OpenFileName(QWidget *parent, const TQVXFileDialogRequest &request) {
-    QFileDialog dialog(parent);
+std::optional<QString> TQVXQtPrompts::OpenFileName(const TQVXFileDialogRequest &request) {
+    QFileDialog dialog(ActiveWindow());
     Prepare(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -106,8 +112,8 @@ std::optional<QString> QtUserPrompts::OpenFileName(QWidget *parent, const TQVXFi
     return dialog.selectedFiles().first();
 }
 
-std::optional<QStringList> QtUserPrompts::OpenFileNames(QWidget *parent, const TQVXFileDialogRequest &request) {
-    QFileDialog dialog(parent);
+std::optional<QStringList> TQVXQtPrompts::OpenFileNames(const TQVXFileDialogRequest &request) {
+    QFileDialog dialog(ActiveWindow());
     Prepare(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -116,8 +122,8 @@ std::optional<QStringList> QtUserPrompts::OpenFileNames(QWidget *parent, const T
     return dialog.selectedFiles();
 }
 
-std::optional<QString> QtUserPrompts::SaveFileName(QWidget *parent, const TQVXFileDialogRequest &request) {
-    QFileDialog dialog(parent);
+std::optional<QString> TQVXQtPrompts::SaveFileName(const TQVXFileDialogRequest &request) {
+    QFileDialog dialog(ActiveWindow());
     Prepare(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -125,20 +131,20 @@ std::optional<QString> QtUserPrompts::SaveFileName(QWidget *parent, const TQVXFi
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> QtUserPrompts::ExistingFolder(QWidget *parent, const QString &title, const QString &initial) {
-    const QString folder = QFileDialog::getExistingDirectory(parent, title, initial);
+std::optional<QString> TQVXQtPrompts::ExistingFolder(const QString &title, const QString &initial) {
+    const QString folder = QFileDialog::getExistingDirectory(ActiveWindow(), title, initial);
     if (folder.isEmpty()) return std::nullopt;
     return folder;
 }
 
-void QtUserPrompts::ShowHelp(const QString &topic) {
+void TQVXQtPrompts::ShowHelp(const QString &topic) {
     const QString page = QDir(m_helpFolder).filePath(topic + QLatin1String(".html"));
     if (!QFileInfo::exists(page)) {
-        Message(nullptr, TQVXPromptKind::Information,
+        Message(TQVXPromptKind::Information,
                 QStringLiteral("The help topic \"%1\" is not available.").arg(topic), TQVXPromptButtons::OK);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
-void QtUserPrompts::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
+void TQVXQtPrompts::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }

@@ -1,6 +1,6 @@
-#include "ui/common/scriptedprompts.h"
+#include "prompts/scriptedprompts.h"
 
-TQVXPromptAnswer ScriptedUserPrompts::Message(QWidget *, TQVXPromptKind kind, const QString &text,
+TQVXPromptAnswer TQVXScriptedPrompts::Message(TQVXPromptKind kind, const QString &text,
                                               TQVXPromptButtons buttons) {
     Messages.push_back({kind, text, buttons});
     if (Answers.empty()) {
@@ -19,7 +19,7 @@ TQVXPromptAnswer ScriptedUserPrompts::Message(QWidget *, TQVXPromptKind kind, co
     return answer;
 }
 
-std::optional<QString> ScriptedUserPrompts::InputText(QWidget *, const QString &, const QString &prompt,
+std::optional<QString> TQVXScriptedPrompts::InputText(const QString &, const QString &prompt,
                                                       const QString &) {
     InputPrompts.push_back(prompt);
     if (Inputs.empty()) {
@@ -32,7 +32,7 @@ std::optional<QString> ScriptedUserPrompts::InputText(QWidget *, const QString &
     return input;
 }
 
-std::optional<QStringList> ScriptedUserPrompts::NextFiles(FileAsked asked) {
+std::optional<QStringList> TQVXScriptedPrompts::NextFiles(FileAsked asked) {
     FileDialogs.push_back(std::move(asked));
     if (Files.empty()) {
         ++Unanswered;
@@ -44,28 +44,28 @@ std::optional<QStringList> ScriptedUserPrompts::NextFiles(FileAsked asked) {
     return files;
 }
 
-std::optional<QString> ScriptedUserPrompts::OpenFileName(QWidget *, const TQVXFileDialogRequest &request) {
+std::optional<QString> TQVXScriptedPrompts::OpenFileName(const TQVXFileDialogRequest &request) {
     const auto files = NextFiles({FileAsked::Type::Open, request});
     if (!files || files->isEmpty()) return std::nullopt;
     return files->first();
 }
 
-std::optional<QStringList> ScriptedUserPrompts::OpenFileNames(QWidget *, const TQVXFileDialogRequest &request) {
+std::optional<QStringList> TQVXScriptedPrompts::OpenFileNames(const TQVXFileDialogRequest &request) {
     return NextFiles({FileAsked::Type::OpenMany, request});
 }
 
-std::optional<QString> ScriptedUserPrompts::SaveFileName(QWidget *, const TQVXFileDialogRequest &request) {
+std::optional<QString> TQVXScriptedPrompts::SaveFileName(const TQVXFileDialogRequest &request) {
     const auto files = NextFiles({FileAsked::Type::Save, request});
     if (!files || files->isEmpty()) return std::nullopt;
     return files->first();
 }
 
-std::optional<QString> ScriptedUserPrompts::ExistingFolder(QWidget *, const QString &title, const QString &initial) {
+std::optional<QString> TQVXScriptedPrompts::ExistingFolder(const QString &title, const QString &initial) {
     const auto files = NextFiles({FileAsked::Type::Folder, {title, {}, {}, initial}});
     if (!files || files->isEmpty()) return std::nullopt;
     return files->first();
 }
 
-void ScriptedUserPrompts::ShowHelp(const QString &topic) { HelpTopics.push_back(topic); }
+void TQVXScriptedPrompts::ShowHelp(const QString &topic) { HelpTopics.push_back(topic); }
 
-void ScriptedUserPrompts::OpenUrl(const QUrl &url) { Urls.push_back(url); }
+void TQVXScriptedPrompts::OpenUrl(const QUrl &url) { Urls.push_back(url); }

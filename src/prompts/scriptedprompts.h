@@ -2,12 +2,12 @@
 // Prompts for tests: answers are queued before the action, and every question
 // is recorded with its exact text.
 
-#include "ui/common/userprompts.h"
+#include "prompts/prompts.h"
 
 #include <deque>
 #include <vector>
 
-class ScriptedUserPrompts : public UserPrompts {
+class TQVXScriptedPrompts : public TQVXPrompts {
   public:
     struct Asked {
         TQVXPromptKind Kind;
@@ -32,14 +32,12 @@ class ScriptedUserPrompts : public UserPrompts {
     std::vector<QUrl> Urls;
     int Unanswered = 0;
 
-    TQVXPromptAnswer Message(QWidget *parent, TQVXPromptKind kind, const QString &text,
-                             TQVXPromptButtons buttons) override;
-    std::optional<QString> InputText(QWidget *parent, const QString &caption, const QString &prompt,
-                                     const QString &initial) override;
-    std::optional<QString> OpenFileName(QWidget *parent, const TQVXFileDialogRequest &request) override;
-    std::optional<QStringList> OpenFileNames(QWidget *parent, const TQVXFileDialogRequest &request) override;
-    std::optional<QString> SaveFileName(QWidget *parent, const TQVXFileDialogRequest &request) override;
-    std::optional<QString> ExistingFolder(QWidget *parent, const QString &title, const QString &initial) override;
+    TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) override;
+    std::optional<QString> InputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> OpenFileName(const TQVXFileDialogRequest &request) override;
+    std::optional<QStringList> OpenFileNames(const TQVXFileDialogRequest &request) override;
+    std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
+    std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
     void ShowHelp(const QString &topic) override;
     void OpenUrl(const QUrl &url) override;
 

@@ -1,0 +1,53 @@
+#pragma once
+// The one way the program asks the user something or sends them elsewhere:
+// message boxes, input boxes, file dialogs, help topics and addresses. It knows
+// no widgets, so documents, runs, generators and online services ask through it
+// too; the application installs TQVXQtPrompts, tests TQVXScriptedPrompts.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+enum class TQVXPromptKind { Information, Warning, Error, Confirmation };
+enum class TQVXPromptButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class TQVXPromptAnswer { OK, Cancel, Yes, No };
+
+// What a file dialog shows. Filter is in the "Text|*.txt|All|*.*" form; see QtFileFilter.
+struct TQVXFileDialogRequest {
+    QString Title;
+    QString Filter;
+    QString DefaultSuffix;       // without a dot; added when the chosen name has none
+    QString InitialPath;         // a folder or a file name
+    bool PreviewScripts = false; // the open dialog shows the text of a highlighted .bat or .cmd file
+};
+
+class TQVXPrompts {
+  public:
+    virtual ~TQVXPrompts() = default;
+
+    // Boxes and dialogs belong to the window that is active when they are asked.
+    virtual TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) = 0;
+    // The entered text, or nothing when cancelled.
+    virtual std::optional<QString> InputText(const QString &caption, const QString &prompt, const QString &initial) = 0;
+    // The chosen file, or nothing when cancelled.
+    virtual std::optional<QString> OpenFileName(const TQVXFileDialogRequest &request) = 0;
+    virtual std::optional<QStringList> OpenFileNames(const TQVXFileDialogRequest &request) = 0;
+    virtual std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) = 0;
+    virtual std::optional<QString> ExistingFolder(const QString &title, const QString &initial) = 0;
+    // Opens a topic of the help ("CommonOptions" and so on).
+    virtual void ShowHelp(const QString &topic) = 0;
+    // Hands an address (web, mailto:, a local folder) to the desktop.
+    virtual void OpenUrl(const QUrl &url) = 0;
+
+    void Information(const QString &text);
+    void Warning(const QString &text);
+    void Error(const QString &text);
+    // Yes or No.
+    bool Confirm(const QString &text);
+};
+
+// "LOG files (*.log)|*.log|All files (*.*)|*.*" as Qt's "LOG files (*.log);;All files (*.*)";
+// a description without its patterns in brackets gets them appended.
+QString QtFileFilter(const QString &pipeFilter);

@@ -1,0 +1,23 @@
+#pragma once
+// The prompts of the running application: Qt's message boxes and file dialogs,
+// help pages beside the executable, addresses through the desktop.
+
+#include "prompts/prompts.h"
+
+class TQVXQtPrompts : public TQVXPrompts {
+  public:
+    // helpFolder holds one "<Topic>.html" per help topic.
+    explicit TQVXQtPrompts(QString helpFolder);
+
+    TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) override;
+    std::optional<QString> InputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> OpenFileName(const TQVXFileDialogRequest &request) override;
+    std::optional<QStringList> OpenFileNames(const TQVXFileDialogRequest &request) override;
+    std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
+    std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
+    void ShowHelp(const QString &topic) override;
+    void OpenUrl(const QUrl &url) override;
+
+  private:
+    QString m_helpFolder;
+};
