@@ -110,13 +110,9 @@ TQVXOpenedFile::Snapshot(const std::vector<std::unique_ptr<TQVXUndoSnapshot>> &o
 }
 
 TQVXOpenedFile::TQVXOpenedFile(TQVXCommandCatalogue *catalogue)
-    : Parser(CommandsOf(catalogue)), m_catalogue(catalogue) {
-    if (m_catalogue) m_catalogue->AddListener(this);
-}
+    : Parser(CommandsOf(catalogue)), m_catalogue(catalogue) {}
 
-TQVXOpenedFile::~TQVXOpenedFile() {
-    if (m_catalogue) m_catalogue->RemoveListener(this);
-}
+TQVXOpenedFile::~TQVXOpenedFile() = default;
 
 QString TQVXOpenedFile::DisplayName() const {
     const QString name = FileName.isEmpty() ? QString() : QFileInfo(FileName).fileName();

@@ -32,7 +32,7 @@ class TQVXUndoSnapshot {
 // Deep equality of two operators, every field and sub-operator included.
 bool SameOperator(const TQVXOperator &a, const TQVXOperator &b);
 
-class TQVXOpenedFile : public QObject, public TQVXCatalogueListener {
+class TQVXOpenedFile : public QObject {
     Q_OBJECT
   public:
     // catalogue may be null for a document without commands (every line unknown).
@@ -47,7 +47,7 @@ class TQVXOpenedFile : public QObject, public TQVXCatalogueListener {
     std::vector<std::unique_ptr<TQVXUndoSnapshot>> RedoStack; // oldest first
     bool SimpleMode = false;
     bool Running = false;
-    int Tab = 0; // the id of the document's tab; 0 while it has none
+    int Tab = 0; // the id the tab bar gives the document; 0 while it has none
     std::string SnapshotText;
     QString ConsoleText;
     int ConsoleCaret = 0;
@@ -68,9 +68,10 @@ class TQVXOpenedFile : public QObject, public TQVXCatalogueListener {
     bool Undo(int capacity);
     bool Redo(int capacity);
 
-    // Operators point into the catalogue: their text is kept across a rebuild.
-    void CatalogueAboutToChange() override;
-    void CatalogueChanged() override;
+    // Operators point into the catalogue: the workspace has each document keep its
+    // text (undo steps included) before a rebuild and parse it again after.
+    void CatalogueAboutToChange();
+    void CatalogueChanged();
 
   signals:
     // The display name or the running state changed.

@@ -2,11 +2,13 @@
 
 #include "documents/scriptfile.h"
 #include "platform/codepage.h"
+#include "prompts/prompts.h"
 #include "settings/commatext.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -32,10 +34,19 @@ QString SaveChangesQuestion(const TQVXOpenedFile &d) {
 }
 
 TQVXDocumentWorkspace::TQVXDocumentWorkspace(TQVXCommandCatalogue *catalogue, TQVXOptions &options,
-                                             TQVXDocumentViews &views, TQVXDocumentPrompts &prompts, QObject *parent)
-    : QObject(parent), m_catalogue(catalogue), m_options(options), m_views(views), m_prompts(prompts) {}
+                                             TQVXPrompts &prompts, QObject *parent)
+    : QObject(parent), m_catalogue(catalogue), m_options(options), m_prompts(prompts), m_undoTimer(new QTimer(this)) {
+    m_undoTimer->setObjectName(QStringLiteral("tmrUndo1"));
+    m_undoTimer->setSingleShot(true);
+    m_undoTimer->setInterval(m_options.Values().frmMain_tmrUndo1_Interval);
+    connect(m_undoTimer, &QTimer::timeout, this, &TQVXDocumentWorkspace::UndoTimerFired);
+    connect(&m_options, &TQVXOptions::Changed, this,
+            [this] { m_undoTimer->setInterval(m_options.Values().frmMain_tmrUndo1_Interval); });
+    if (m_catalogue) m_catalogue->AddListener(this);
+}
 
 TQVXDocumentWorkspace::~TQVXDocumentWorkspace() {
+    if (m_catalogue) m_catalogue->RemoveListener(this);
     OpenDocuments.Clear();
     ClosedDocuments.Clear();
 }
@@ -49,57 +60,134 @@ std::unique_ptr<TQVXOpenedFile> TQVXDocumentWorkspace::NewDocument() const {
 
 int TQVXDocumentWorkspace::UndoCapacity() const { return m_options.Values().optUndoListCapacity; }
 
+std::string TQVXDocumentWorkspace::EditorText(const TQVXOpenedFile &d) const {
+    return m_editorText ? m_editorText() : d.SnapshotText;
+}
+
 void TQVXDocumentWorkspace::OnDisplayChanged() {
     auto *d = qobject_cast<TQVXOpenedFile *>(sender());
-    if (!d || d->Tab == 0) return;
-    m_views.SetTabCaption(d->Tab, d->DisplayName());
-    m_views.SetTabImage(d->Tab, d->Running ? 1 : 0);
+    if (d && OpenDocuments.IndexOf(d) >= 0) emit DisplayNameChanged(d);
+}
+
+// ---- Showing the active document
+
+void TQVXDocumentWorkspace::CommitActive() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    emit ViewStateWanted(d);
+    if (d->SimpleMode) {
+        // On a generator failure the text kept from the last show stays the document's text.
+        if (auto text = d->Parser.TryGetScriptText()) d->SnapshotText = std::move(text.value());
+        return;
+    }
+    // Typing not yet recorded becomes its undo step now, before the document leaves the views.
+    const bool parsed = FlushUndoTimer();
+    d->SnapshotText = EditorText(*d);
+    if (!parsed) d->Parser.ParseText(d->SnapshotText);
+}
+
+void TQVXDocumentWorkspace::ShowRows(TQVXOpenedFile &d, std::string rows) {
+    emit ActiveDocumentChanged(&d, std::make_shared<const std::string>(std::move(rows)));
+}
+
+void TQVXDocumentWorkspace::Show(TQVXOpenedFile &d) {
+    d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+    if (d.SimpleMode) {
+        ShowRows(d, d.Parser.ParseAndBuildItems(d.SnapshotText));
+        return;
+    }
+    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(text.value());
+    emit ActiveDocumentChanged(&d, nullptr);
 }
 
 void TQVXDocumentWorkspace::ActivateDocument(TQVXOpenedFile *d) {
     if (!d || d == ActiveDocument()) return;
-    if (TQVXOpenedFile *active = ActiveDocument()) m_views.CommitView(*active);
+    CommitActive();
     ActiveIndex = OpenDocuments.IndexOf(d);
-    m_views.SelectTab(d->Tab);
-    if (m_views.WelcomeShowing()) m_views.HideWelcomeScreen();
-    d->Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
-    m_views.ShowDocument(*d);
-    m_views.SetTabCaption(d->Tab, d->DisplayName());
-    m_views.SetWindowCaption(d->DisplayName() + CaptionSuffix);
+    Show(*d);
+    emit DisplayNameChanged(d);
+    emit CaptionChanged(d->DisplayName() + CaptionSuffix);
 }
 
 TQVXOpenedFile *TQVXDocumentWorkspace::AddDocument(std::unique_ptr<TQVXOpenedFile> d) {
-    d->Tab = m_views.CreateTab(d->DisplayName());
     d->SetRunning(false);
     TQVXOpenedFile *added = OpenDocuments.Add(std::move(d));
-    m_views.SelectTab(added->Tab);
+    emit DocumentAdded(added);
     ActivateDocument(added);
     return added;
 }
 
-void TQVXDocumentWorkspace::ActivateTab(int tab) { ActivateDocument(OpenDocuments.FindByTab(tab)); }
+void TQVXDocumentWorkspace::SwitchToSimpleMode() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || d->SimpleMode) return;
+    emit ViewStateWanted(d);
+    FlushUndoTimer();
+    // Showing the document parses SnapshotText into the operators; parsing it here too would do it twice.
+    d->SnapshotText = EditorText(*d);
+    d->SimpleMode = true;
+    Show(*d);
+}
+
+void TQVXDocumentWorkspace::SwitchToProfessionalMode() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || !d->SimpleMode) return;
+    emit ViewStateWanted(d);
+    d->SimpleMode = false;
+    Show(*d);
+}
+
+// ---- Undo and redo
+
+void TQVXDocumentWorkspace::TextEdited() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    d->SetSaved(false);
+    if (!m_undoTimer->isActive()) {
+        m_undoTimerDocument = d;
+        m_undoTimer->start();
+    }
+}
+
+void TQVXDocumentWorkspace::UndoTimerFired() {
+    TQVXOpenedFile *d = ActiveDocument();
+    // Typing belongs to the document it was made in; another one shown since must not get the step.
+    if (d && d == m_undoTimerDocument && !d->SimpleMode) SaveUndoStep(*d);
+    m_undoTimerDocument = nullptr;
+}
+
+bool TQVXDocumentWorkspace::FlushUndoTimer() {
+    if (!m_undoTimer->isActive()) return false;
+    m_undoTimer->stop();
+    TQVXOpenedFile *d = ActiveDocument();
+    const bool recorded = d && d == m_undoTimerDocument && !d->SimpleMode;
+    UndoTimerFired();
+    return recorded;
+}
+
+void TQVXDocumentWorkspace::DropUndoTimer() {
+    m_undoTimer->stop();
+    m_undoTimerDocument = nullptr;
+}
 
 void TQVXDocumentWorkspace::SaveUndoStep(TQVXOpenedFile &d) {
-    if (!d.SimpleMode && &d == ActiveDocument()) d.Parser.ParseText(m_views.EditorText());
+    if (!d.SimpleMode && &d == ActiveDocument()) d.Parser.ParseText(EditorText(d));
     d.PushUndo(UndoCapacity());
     d.ClearRedo();
     emit UndoStepsChanged();
 }
 
 void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse) {
+    emit ViewStateWanted(&d);
     if (d.SimpleMode) {
-        m_views.RefreshList(d);
+        d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+        ShowRows(d, d.Parser.BuildItems());
         return;
     }
-    std::string text;
-    try {
-        text = d.Parser.GetScriptText();
-    } catch (const GeneratorError &) {
-        text = d.SnapshotText;
-    }
-    m_views.SetEditorText(text);
+    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(text.value());
+    emit ActiveDocumentChanged(&d, nullptr);
     if (reparse) {
-        d.SnapshotText = m_views.EditorText();
+        // The model follows what the editor holds after the text went through it.
+        d.SnapshotText = EditorText(d);
         d.Parser.ParseText(d.SnapshotText);
     }
 }
@@ -107,8 +195,10 @@ void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse) {
 void TQVXDocumentWorkspace::Undo() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d || d->UndoStack.empty()) return;
-    // Typing since the last timer step would otherwise be lost, even to Redo.
-    if (!d->SimpleMode) d->Parser.ParseText(m_views.EditorText());
+    // The typing since the last step is parsed here, so the timer's pending step is dropped, not recorded;
+    // without the parse it would be lost, even to Redo.
+    DropUndoTimer();
+    if (!d->SimpleMode) d->Parser.ParseText(EditorText(*d));
     if (!d->Undo(UndoCapacity())) return;
     RefreshAfterUndo(*d, true);
     d->SetSaved(false);
@@ -118,35 +208,51 @@ void TQVXDocumentWorkspace::Undo() {
 void TQVXDocumentWorkspace::Redo() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d || d->RedoStack.empty()) return;
-    if (!d->SimpleMode) d->Parser.ParseText(m_views.EditorText());
+    DropUndoTimer();
+    if (!d->SimpleMode) d->Parser.ParseText(EditorText(*d));
     if (!d->Redo(UndoCapacity())) return;
     RefreshAfterUndo(*d, false);
     d->SetSaved(false);
     emit UndoStepsChanged();
 }
 
+// ---- Closing
+
 bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const QString &error) {
-    m_prompts.Ask(TQVXQuestion::Error,
-                  Msg(TQVXMsg::Msg_CannotSaveFile) + QStringLiteral("\r\n") + fileName + QStringLiteral("\r\n") + error);
+    m_prompts.Error(Msg(TQVXMsg::Msg_CannotSaveFile) + QStringLiteral("\r\n") + fileName + QStringLiteral("\r\n") +
+                    error);
     return false;
+}
+
+std::optional<QString> TQVXDocumentWorkspace::AskSaveFileName(const QString &proposed) {
+    TQVXFileDialogRequest request;
+    request.Title = QStringLiteral("Save As");
+    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    request.DefaultSuffix = QStringLiteral("bat");
+    request.InitialPath = proposed;
+    return m_prompts.SaveFileName(request);
+}
+
+bool TQVXDocumentWorkspace::ConfirmOverwrite(const QString &fileName) {
+    return !QFileInfo::exists(fileName) ||
+           m_prompts.Message(TQVXPromptKind::Warning, Msg(TQVXMsg::StrDoYouWantToOverw), TQVXPromptButtons::YesNo) ==
+               TQVXPromptAnswer::Yes;
 }
 
 bool TQVXDocumentWorkspace::QueryCloseDocument(TQVXOpenedFile &d) {
     if (!d.Saved) {
-        const TQVXAnswer answer = m_prompts.Ask(TQVXQuestion::ConfirmYesNoCancel, SaveChangesQuestion(d));
-        if (answer == TQVXAnswer::Cancel) return false;
-        if (answer == TQVXAnswer::Yes) {
-            if (&d == ActiveDocument()) m_views.CommitView(d);
+        const TQVXPromptAnswer answer =
+            m_prompts.Message(TQVXPromptKind::Confirmation, SaveChangesQuestion(d), TQVXPromptButtons::YesNoCancel);
+        if (answer == TQVXPromptAnswer::Cancel) return false;
+        if (answer == TQVXPromptAnswer::Yes) {
+            if (&d == ActiveDocument()) CommitActive();
             QString error;
             if (!d.FileName.isEmpty()) {
                 if (!WriteDocument(d, d.FileName, false, &error)) return ReportWriteFailure(d.FileName, error);
                 d.SetSaved(true);
             } else {
-                const auto chosen = m_prompts.SaveFileName(QString());
-                if (!chosen) return false;
-                if (QFileInfo::exists(*chosen) &&
-                    m_prompts.Ask(TQVXQuestion::WarningYesNo, Msg(TQVXMsg::StrDoYouWantToOverw)) != TQVXAnswer::Yes)
-                    return false;
+                const auto chosen = AskSaveFileName(QString());
+                if (!chosen || !ConfirmOverwrite(*chosen)) return false;
                 if (!WriteDocument(d, *chosen, false, &error)) return ReportWriteFailure(*chosen, error);
                 d.FileName = *chosen;
                 d.SetSaved(true);
@@ -154,9 +260,8 @@ bool TQVXDocumentWorkspace::QueryCloseDocument(TQVXOpenedFile &d) {
             }
         }
     }
-    if (d.Running && m_views.ConsoleProcessActive(d) &&
-        m_prompts.Ask(TQVXQuestion::ConfirmYesNo, Msg(TQVXMsg::Msg_ProcessorStillRunning)) != TQVXAnswer::Yes)
-        return false;
+    // A document runs only while its process lives; closing it ends the run.
+    if (d.Running && !m_prompts.Confirm(Msg(TQVXMsg::Msg_ProcessorStillRunning))) return false;
     return true;
 }
 
@@ -164,20 +269,19 @@ void TQVXDocumentWorkspace::RemoveClosed(TQVXOpenedFile *d, bool keep) {
     const int index = OpenDocuments.IndexOf(d);
     const bool wasActive = index == ActiveIndex;
     TQVXOpenedFile *active = ActiveDocument();
-    const int tab = d->Tab;
+    if (m_undoTimerDocument == d) DropUndoTimer();
     auto taken = OpenDocuments.Remove(d);
-    taken->Tab = 0;
+    // The views let go of the document after the list changed, so a tab bar's own
+    // selection change finds no document to activate.
+    ActiveIndex = wasActive ? -1 : OpenDocuments.IndexOf(active);
+    emit DocumentClosing(taken.get());
     if (keep)
         ClosedDocuments.Add(std::move(taken));
     else
         taken.reset();
-    // The tab goes after the list changed, so the bar's own selection change
-    // finds no document to activate.
-    ActiveIndex = wasActive ? -1 : OpenDocuments.IndexOf(active);
-    m_views.RemoveTab(tab);
     if (OpenDocuments.Count() == 0) {
         ActiveIndex = -1;
-        m_views.ShowWelcomeScreen();
+        emit ActiveDocumentChanged(nullptr, nullptr);
         return;
     }
     if (wasActive && keep) {
@@ -187,15 +291,12 @@ void TQVXDocumentWorkspace::RemoveClosed(TQVXOpenedFile *d, bool keep) {
     }
 }
 
-void TQVXDocumentWorkspace::CloseTab(int tab) {
-    TQVXOpenedFile *d = OpenDocuments.FindByTab(tab);
-    if (!d || !QueryCloseDocument(*d)) return;
+void TQVXDocumentWorkspace::CloseDocument(TQVXOpenedFile *d) {
+    if (!d || OpenDocuments.IndexOf(d) < 0 || !QueryCloseDocument(*d)) return;
     RemoveClosed(d, true);
 }
 
-void TQVXDocumentWorkspace::CloseActive() {
-    if (TQVXOpenedFile *d = ActiveDocument()) CloseTab(d->Tab);
-}
+void TQVXDocumentWorkspace::CloseActive() { CloseDocument(ActiveDocument()); }
 
 bool TQVXDocumentWorkspace::CloseAll() {
     bool all = true;
@@ -233,6 +334,7 @@ void TQVXDocumentWorkspace::UndoCloseTab() {
 }
 
 bool TQVXDocumentWorkspace::CloseForShutdown() {
+    DropUndoTimer();
     if (OpenDocuments.Count() > 0) {
         QStringList names;
         for (int i = 0; i < OpenDocuments.Count(); ++i)
@@ -244,14 +346,16 @@ bool TQVXDocumentWorkspace::CloseForShutdown() {
     return CloseAll();
 }
 
+// ---- Opening
+
 void TQVXDocumentWorkspace::AddRecentFile(const QString &fileName) {
     RecentFiles.Add(fileName);
-    m_views.RecentFilesChanged();
+    emit RecentFilesChanged();
 }
 
 TQVXOpenedFile *TQVXDocumentWorkspace::OpenFile(const QString &fileName, TQVXModeRule rule, QString *error) {
     if (!Exists(fileName)) {
-        m_views.RecentFilesChanged();
+        emit RecentFilesChanged();
         return nullptr;
     }
     const auto text = ReadScriptFile(fileName, error);
@@ -278,8 +382,8 @@ void TQVXDocumentWorkspace::OpenFiles(const QStringList &fileNames) {
     for (const QString &name : fileNames) {
         QString error;
         if (!OpenFile(name, TQVXModeRule::User, &error) && Exists(name)) {
-            m_prompts.Ask(TQVXQuestion::Error,
-                          Msg(TQVXMsg::Msg_CannotOpenFile) + QStringLiteral("\r\n") + name + QStringLiteral("\r\n") + error);
+            m_prompts.Error(Msg(TQVXMsg::Msg_CannotOpenFile) + QStringLiteral("\r\n") + name + QStringLiteral("\r\n") +
+                            error);
             return;
         }
     }
@@ -288,7 +392,7 @@ void TQVXDocumentWorkspace::OpenFiles(const QStringList &fileNames) {
 void TQVXDocumentWorkspace::OpenRecentFile(const QString &fileName) {
     if (!OpenFile(fileName, TQVXModeRule::User)) {
         RecentFiles.Remove(fileName);
-        m_views.RecentFilesChanged();
+        emit RecentFilesChanged();
     }
 }
 
@@ -299,37 +403,37 @@ void TQVXDocumentWorkspace::OpenStartupFiles(const QString &argument) {
         if (!Exists(name)) continue;
         if (!OpenFile(name, TQVXModeRule::Startup)) {
             RecentFiles.Remove(name);
-            m_views.RecentFilesChanged();
+            emit RecentFilesChanged();
         }
     }
 }
+
+// ---- Saving
 
 bool TQVXDocumentWorkspace::WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup, QString *error) {
     const TQVXCommonOptions &options = m_options.Values();
     if (backup && options.optBackup && QFileInfo::exists(fileName) &&
         !MakeBackupCopy(fileName, options.optBackupSuffix, error))
         return false;
-    std::string text;
-    try {
-        text = d.Parser.GetScriptText();
-    } catch (const GeneratorError &e) {
-        if (error) *error = QString::fromLocal8Bit(e.what());
+    const auto text = d.Parser.TryGetScriptText();
+    if (!text) {
+        if (error) *error = QString::fromStdString(text.error());
         return false;
     }
-    return WriteScriptFile(fileName, text, error);
+    return WriteScriptFile(fileName, text.value(), error);
 }
 
 void TQVXDocumentWorkspace::ShowSaved(TQVXOpenedFile &d) {
-    m_views.ShowDocument(d);
-    m_views.SetWindowCaption(d.DisplayName() + CaptionSuffix);
-    m_views.SetTabCaption(d.Tab, d.DisplayName());
+    Show(d);
+    emit CaptionChanged(d.DisplayName() + CaptionSuffix);
+    emit DisplayNameChanged(&d);
 }
 
 bool TQVXDocumentWorkspace::Save() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return false;
     if (d->FileName.isEmpty()) return SaveAs();
-    m_views.CommitView(*d);
+    CommitActive();
     QString error;
     if (!WriteDocument(*d, d->FileName, true, &error)) return ReportWriteFailure(d->FileName, error);
     d->SetSaved(true);
@@ -340,27 +444,21 @@ bool TQVXDocumentWorkspace::Save() {
 bool TQVXDocumentWorkspace::SaveAs() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return false;
-    m_views.CommitView(*d);
+    CommitActive();
     std::string text;
     if (d->SimpleMode) {
-        try {
-            text = d->Parser.GetScriptText();
-        } catch (const GeneratorError &e) {
-            return ReportWriteFailure(d->FileName, QString::fromLocal8Bit(e.what()));
-        }
-        m_views.SetEditorText(text);
+        auto generated = d->Parser.TryGetScriptText();
+        if (!generated) return ReportWriteFailure(d->FileName, QString::fromStdString(generated.error()));
+        text = std::move(generated.value());
     } else {
-        text = m_views.EditorText();
+        text = EditorText(*d);
     }
-    const auto chosen = m_prompts.SaveFileName(d->FileName);
-    if (!chosen) return false;
+    const auto chosen = AskSaveFileName(d->FileName);
+    if (!chosen || !ConfirmOverwrite(*chosen)) return false;
     QString error;
-    if (QFileInfo::exists(*chosen)) {
-        if (m_prompts.Ask(TQVXQuestion::WarningYesNo, Msg(TQVXMsg::StrDoYouWantToOverw)) != TQVXAnswer::Yes)
-            return false;
-        if (m_options.Values().optBackup && !MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix, &error))
-            return ReportWriteFailure(*chosen, error);
-    }
+    if (QFileInfo::exists(*chosen) && m_options.Values().optBackup &&
+        !MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix, &error))
+        return ReportWriteFailure(*chosen, error);
     if (!WriteScriptFile(*chosen, text, &error)) return ReportWriteFailure(*chosen, error);
     d->FileName = *chosen;
     d->SetSaved(true);
@@ -372,50 +470,70 @@ bool TQVXDocumentWorkspace::SaveAs() {
 bool TQVXDocumentWorkspace::SaveAll() {
     for (int i = 0; i < OpenDocuments.Count(); ++i) {
         TQVXOpenedFile *d = OpenDocuments.Get(i);
-        if (d == ActiveDocument()) m_views.CommitView(*d);
+        if (d == ActiveDocument()) CommitActive();
         QString error;
         if (!d->FileName.isEmpty()) {
             if (!WriteDocument(*d, d->FileName, true, &error)) return ReportWriteFailure(d->FileName, error);
             d->SetSaved(true);
         } else {
-            const auto chosen = m_prompts.SaveFileName(QString());
+            const auto chosen = AskSaveFileName(QString());
             if (!chosen) continue;
-            if (QFileInfo::exists(*chosen) &&
-                m_prompts.Ask(TQVXQuestion::WarningYesNo, Msg(TQVXMsg::StrDoYouWantToOverw)) != TQVXAnswer::Yes)
-                return false;
+            if (!ConfirmOverwrite(*chosen)) return false;
             if (!WriteDocument(*d, *chosen, false, &error)) return ReportWriteFailure(*chosen, error);
             d->FileName = *chosen;
             d->SetSaved(true);
             AddRecentFile(*chosen);
         }
-        m_views.SetTabCaption(d->Tab, d->DisplayName());
+        emit DisplayNameChanged(d);
     }
     return true;
 }
+
+// ---- Encoding
 
 void TQVXDocumentWorkspace::Convert(bool toDos) {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
     if (d->SimpleMode) {
-        m_prompts.Ask(TQVXQuestion::Information, Msg(TQVXMsg::StrProfModeOnly));
+        m_prompts.Information(Msg(TQVXMsg::StrProfModeOnly));
         return;
     }
     const int ansi = m_options.Values().optAnsiCodePage;
     const int oem = m_options.Values().optOemCodePage;
     if (!CodePagesConvertible(ansi, oem)) {
-        m_prompts.Ask(TQVXQuestion::Error, QStringLiteral("The code pages %1 and %2 cannot be converted into each other on "
-                                                          "this system. Choose others in the Common Options.")
-                                               .arg(ansi)
-                                               .arg(oem));
+        m_prompts.Error(QStringLiteral("The code pages %1 and %2 cannot be converted into each other on "
+                                       "this system. Choose others in the Common Options.")
+                            .arg(ansi)
+                            .arg(oem));
         return;
     }
     SaveUndoStep(*d);
-    const std::string text = m_views.EditorText();
-    m_views.SetEditorText(toDos ? AnsiToOem(text, ansi, oem) : OemToAnsi(text, oem, ansi));
-    d->Parser.ParseText(m_views.EditorText());
-    d->SnapshotText = m_views.EditorText();
+    const std::string text = EditorText(*d);
+    emit ViewStateWanted(d);
+    d->SnapshotText = toDos ? AnsiToOem(text, ansi, oem) : OemToAnsi(text, oem, ansi);
+    emit ActiveDocumentChanged(d, nullptr);
+    d->SnapshotText = EditorText(*d);
+    d->Parser.ParseText(d->SnapshotText);
     d->SetSaved(false);
 }
 
 void TQVXDocumentWorkspace::ConvertToDos() { Convert(true); }
 void TQVXDocumentWorkspace::ConvertToWindows() { Convert(false); }
+
+// ---- Catalogue rebuilds
+
+void TQVXDocumentWorkspace::CatalogueAboutToChange() {
+    // The active document's views hold its latest text; it goes into the document before every document keeps its text.
+    CommitActive();
+    for (TQVXOpenedFilesManager *list : {&OpenDocuments, &ClosedDocuments})
+        for (int i = 0; i < list->Count(); ++i)
+            list->Get(i)->CatalogueAboutToChange();
+}
+
+void TQVXDocumentWorkspace::CatalogueChanged() {
+    for (TQVXOpenedFilesManager *list : {&OpenDocuments, &ClosedDocuments})
+        for (int i = 0; i < list->Count(); ++i)
+            list->Get(i)->CatalogueChanged();
+    emit DocumentsReparsed();
+    if (TQVXOpenedFile *d = ActiveDocument()) Show(*d);
+}

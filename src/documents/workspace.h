@@ -1,68 +1,36 @@
 #pragma once
-// The open and closed documents of the main window and every operation on them
-// (activation, undo, closing, opening, saving), independent of the widgets: the
-// window supplies the views and the questions through two small interfaces.
+// The open and closed documents and every operation on them (activation, mode
+// switches, undo, closing, opening, saving, catalogue rebuilds), independent of
+// the widgets: it parses and generates itself, asks through the prompts seam and
+// announces what happened with signals that the views connect to.
 
 #include "documents/openedfile.h"
 #include "documents/recentfiles.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+class QTimer;
 class TQVXOptions;
-
-// What the documents need of the window's views, tabs and caption.
-class TQVXDocumentViews {
-  public:
-    virtual ~TQVXDocumentViews() = default;
-    // Stores the views into the active document d.
-    virtual void CommitView(TQVXOpenedFile &d) = 0;
-    // Puts the active document d into the views in its mode; in Simple Mode this
-    // rebuilds d's operators from its SnapshotText.
-    virtual void ShowDocument(TQVXOpenedFile &d) = 0;
-    // Refills the Simple Mode list from d's operators without parsing.
-    virtual void RefreshList(TQVXOpenedFile &d) = 0;
-    // The Professional Mode editor's text as script bytes.
-    virtual std::string EditorText() const = 0;
-    virtual void SetEditorText(const std::string &text) = 0;
-    // Tabs are named by ids above 0 that stay the same while tabs move.
-    virtual int CreateTab(const QString &caption) = 0;
-    virtual void RemoveTab(int tab) = 0;
-    virtual void SelectTab(int tab) = 0;
-    virtual void SetTabCaption(int tab, const QString &caption) = 0;
-    virtual void SetTabImage(int tab, int image) = 0;
-    virtual bool WelcomeShowing() const = 0;
-    virtual void ShowWelcomeScreen() = 0;
-    virtual void HideWelcomeScreen() = 0;
-    virtual void SetWindowCaption(const QString &caption) = 0;
-    // The console of a running document still has a live process.
-    virtual bool ConsoleProcessActive(const TQVXOpenedFile &) const { return false; }
-    virtual void RecentFilesChanged() = 0;
-};
-
-enum class TQVXAnswer { OK, Cancel, Yes, No };
-enum class TQVXQuestion { Information, Warning, Error, ConfirmYesNo, ConfirmYesNoCancel, WarningYesNo };
-
-// The questions and messages of the document operations.
-class TQVXDocumentPrompts {
-  public:
-    virtual ~TQVXDocumentPrompts() = default;
-    virtual TQVXAnswer Ask(TQVXQuestion kind, const QString &text) = 0;
-    // The save dialog with a proposed file name; none when cancelled.
-    virtual std::optional<QString> SaveFileName(const QString &proposed) = 0;
-};
+class TQVXPrompts;
 
 // How a file opened now chooses its view.
 enum class TQVXModeRule { User, Startup };
 
-class TQVXDocumentWorkspace : public QObject {
+// The Simple Mode rows of a document as BuildItems wrote them, shared with the list that shows them.
+using TQVXRows = std::shared_ptr<const std::string>;
+
+class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     Q_OBJECT
   public:
-    TQVXDocumentWorkspace(TQVXCommandCatalogue *catalogue, TQVXOptions &options, TQVXDocumentViews &views,
-                          TQVXDocumentPrompts &prompts, QObject *parent = nullptr);
+    TQVXDocumentWorkspace(TQVXCommandCatalogue *catalogue, TQVXOptions &options, TQVXPrompts &prompts,
+                          QObject *parent = nullptr);
     ~TQVXDocumentWorkspace() override;
 
     TQVXOpenedFilesManager OpenDocuments;
@@ -70,20 +38,31 @@ class TQVXDocumentWorkspace : public QObject {
     int ActiveIndex = -1;
     TQVXRecentFiles RecentFiles;
 
+    // In Professional Mode the active document's text lives in the editor; the
+    // workspace reads it through this. Without it the document's SnapshotText counts.
+    void SetEditorTextSource(std::function<std::string()> read) { m_editorText = std::move(read); }
+
     TQVXOpenedFile *ActiveDocument() const { return OpenDocuments.Get(ActiveIndex); }
     std::unique_ptr<TQVXOpenedFile> NewDocument() const;
 
     void ActivateDocument(TQVXOpenedFile *d);
     TQVXOpenedFile *AddDocument(std::unique_ptr<TQVXOpenedFile> d);
-    // Selecting a tab in the bar.
-    void ActivateTab(int tab);
+
+    // Both keep the active document and show it in the other view.
+    void SwitchToSimpleMode();
+    void SwitchToProfessionalMode();
+
+    // The user changed the editor's text: the document is unsaved, and one undo
+    // step records the burst one timer interval after its first change.
+    void TextEdited();
+    QTimer *UndoTimer() const { return m_undoTimer; }
 
     void SaveUndoStep(TQVXOpenedFile &d);
     void Undo();
     void Redo();
 
     bool QueryCloseDocument(TQVXOpenedFile &d);
-    void CloseTab(int tab);
+    void CloseDocument(TQVXOpenedFile *d);
     void CloseActive();
     // False when a document refused to close.
     bool CloseAll();
@@ -113,23 +92,59 @@ class TQVXDocumentWorkspace : public QObject {
 
     int UndoCapacity() const;
 
+    // Operators point into the catalogue: every document keeps its text across a rebuild.
+    void CatalogueAboutToChange() override;
+    void CatalogueChanged() override;
+
   signals:
+    // A document joined the open ones; its tab comes next.
+    void DocumentAdded(TQVXOpenedFile *d);
+    // A document left the open ones (to the closed stack or for good).
+    void DocumentClosing(TQVXOpenedFile *d);
+    // The active document is about to be taken from the views: they store what
+    // they show of it (selection, console) into it now.
+    void ViewStateWanted(TQVXOpenedFile *d);
+    // d is the active document, to be shown as it is now in its view: in
+    // Professional Mode its SnapshotText, in Simple Mode `rows`. None: nothing is open.
+    void ActiveDocumentChanged(TQVXOpenedFile *d, const TQVXRows &rows);
+    // The name of d's tab or its running state changed.
+    void DisplayNameChanged(TQVXOpenedFile *d);
+    void CaptionChanged(const QString &caption);
+    void RecentFilesChanged();
+    // The catalogue was rebuilt and every document parsed again.
+    void DocumentsReparsed();
     // A document's undo or redo stack changed.
     void UndoStepsChanged();
 
   private:
+    std::string EditorText(const TQVXOpenedFile &d) const;
+    // Takes the views' state and text into the active document.
+    void CommitActive();
+    // Puts d into the views in its mode, parsing its text for Simple Mode.
+    void Show(TQVXOpenedFile &d);
+    void ShowRows(TQVXOpenedFile &d, std::string rows);
     void OnDisplayChanged();
+    void UndoTimerFired();
+    // Records the typing the undo timer waits for now; true when it parsed the editor's text.
+    bool FlushUndoTimer();
+    void DropUndoTimer();
     void Convert(bool toDos);
     void AddRecentFile(const QString &fileName);
     void ShowSaved(TQVXOpenedFile &d);
     void RemoveClosed(TQVXOpenedFile *d, bool keep);
     bool ReportWriteFailure(const QString &fileName, const QString &error);
+    std::optional<QString> AskSaveFileName(const QString &proposed);
+    // False when the user refused to replace an existing file.
+    bool ConfirmOverwrite(const QString &fileName);
     void RefreshAfterUndo(TQVXOpenedFile &d, bool reparse);
 
     TQVXCommandCatalogue *m_catalogue;
     TQVXOptions &m_options;
-    TQVXDocumentViews &m_views;
-    TQVXDocumentPrompts &m_prompts;
+    TQVXPrompts &m_prompts;
+    std::function<std::string()> m_editorText;
+    QTimer *m_undoTimer;
+    // The document whose typing the running undo timer will record.
+    QPointer<TQVXOpenedFile> m_undoTimerDocument;
 };
 
 // The text of the question asked before an unsaved document closes.

@@ -1,6 +1,6 @@
-// The document operations of the main window with views and questions faked.
+// The document operations of the main window, followed through their signals.
 
-#include "fakeviews.h"
+#include "workspacerecorder.h"
 
 #include "settings/commatext.h"
 
@@ -12,13 +12,13 @@ TEST_F(WorkspaceTest, OpeningAddsATabActivatesAndListsTheFileOnce) {
     ASSERT_TRUE(m_workspace.OpenFile(a, TQVXModeRule::User));
     EXPECT_EQ(m_workspace.OpenDocuments.Count(), 2);
     EXPECT_EQ(m_workspace.ActiveIndex, 1);
-    EXPECT_EQ(m_views.Selected, Doc(1)->Tab);
+    EXPECT_EQ(m_views.Selected, Doc(1));
     EXPECT_FALSE(m_views.Welcome);
     EXPECT_EQ(m_views.Caption, "a.bat - Quivex");
     EXPECT_EQ(m_views.Editor, "echo a\r\n");
     EXPECT_EQ(m_workspace.RecentFiles.Items(), QStringList{a});
     EXPECT_FALSE(m_workspace.OpenFile(Path("missing.bat"), TQVXModeRule::User));
-    EXPECT_TRUE(m_prompts.Questions.empty());
+    EXPECT_TRUE(m_prompts.Messages.empty());
 }
 
 TEST_F(WorkspaceTest, TheUserRuleFollowsTheStartModeOption) {
@@ -64,7 +64,7 @@ TEST_F(WorkspaceTest, ClosingAnInactiveTabKeepsTheActiveDocument) {
         m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
     TQVXOpenedFile *active = Doc(2);
     m_views.Editor = "echo changed\r\n"; // typed, not yet committed
-    m_workspace.CloseTab(Doc(0)->Tab);
+    m_workspace.CloseDocument(Doc(0));
     EXPECT_EQ(m_workspace.ActiveDocument(), active);
     EXPECT_EQ(m_workspace.ActiveIndex, 1);
     EXPECT_EQ(m_views.Editor, "echo changed\r\n");
@@ -73,14 +73,14 @@ TEST_F(WorkspaceTest, ClosingAnInactiveTabKeepsTheActiveDocument) {
 TEST_F(WorkspaceTest, CloseAllStopsAtTheFirstRefusalAndUndoCloseTabIgnoresIt) {
     for (int i = 0; i < 3; ++i)
         m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
-    m_workspace.CloseTab(Doc(0)->Tab); // goes to the closed stack
+    m_workspace.CloseDocument(Doc(0)); // goes to the closed stack
     Doc(0)->SetSaved(false);           // 1.bat
-    m_prompts.Answers = {TQVXAnswer::Cancel};
+    m_prompts.Answers = {TQVXPromptAnswer::Cancel};
     EXPECT_FALSE(m_workspace.CloseAll());
     EXPECT_EQ(m_workspace.OpenDocuments.Count(), 2);
-    ASSERT_EQ(m_prompts.Questions.size(), 1u);
-    EXPECT_EQ(m_prompts.Questions[0].Text, "Do you want to save changes to\r\n*1.bat?");
-    m_prompts.Answers = {TQVXAnswer::No};
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Text, "Do you want to save changes to\r\n*1.bat?");
+    m_prompts.Answers = {TQVXPromptAnswer::No};
     EXPECT_TRUE(m_workspace.CloseAll());
     EXPECT_EQ(m_workspace.OpenDocuments.Count(), 0);
     EXPECT_TRUE(m_views.Welcome);
@@ -100,7 +100,7 @@ TEST_F(WorkspaceTest, CloseAllExceptActiveClosesBothSides) {
     m_workspace.CloseAllExceptActive();
     ASSERT_EQ(m_workspace.OpenDocuments.Count(), 1);
     EXPECT_EQ(m_workspace.ActiveDocument(), middle);
-    EXPECT_EQ(m_views.TabOrder, std::vector<int>{middle->Tab});
+    EXPECT_EQ(m_views.TabOrder, std::vector<const TQVXOpenedFile *>{middle});
 }
 
 TEST_F(WorkspaceTest, UndoCloseTabBringsBackTheLastClosedWithItsSteps) {
@@ -108,14 +108,14 @@ TEST_F(WorkspaceTest, UndoCloseTabBringsBackTheLastClosedWithItsSteps) {
     m_workspace.OpenFile(a, TQVXModeRule::User);
     m_workspace.OpenFile(b, TQVXModeRule::User);
     m_workspace.SaveUndoStep(*Doc(1));
-    m_workspace.CloseTab(Doc(1)->Tab);
-    m_workspace.CloseTab(Doc(0)->Tab);
+    m_workspace.CloseDocument(Doc(1));
+    m_workspace.CloseDocument(Doc(0));
     m_workspace.UndoCloseTab();
     EXPECT_EQ(m_workspace.ActiveDocument()->FileName, a);
     m_workspace.UndoCloseTab();
     EXPECT_EQ(m_workspace.ActiveDocument()->FileName, b);
     EXPECT_EQ(m_workspace.ActiveDocument()->UndoStack.size(), 1u);
-    EXPECT_EQ(m_views.Tabs[m_workspace.ActiveDocument()->Tab], "b.bat");
+    EXPECT_EQ(m_views.Tabs[m_workspace.ActiveDocument()], "b.bat");
 }
 
 TEST_F(WorkspaceTest, ClosingAnUnsavedNewDocumentWithYesFollowsTheSaveDialog) {
@@ -123,17 +123,17 @@ TEST_F(WorkspaceTest, ClosingAnUnsavedNewDocumentWithYesFollowsTheSaveDialog) {
     NewUnsaved();
     m_views.Editor = "echo new\r\n";
     // Yes, then cancel the dialog; Yes, then refuse to overwrite; Yes and a new name.
-    m_prompts.Answers = {TQVXAnswer::Yes};
+    m_prompts.Answers = {TQVXPromptAnswer::Yes};
     m_workspace.CloseActive();
     EXPECT_EQ(m_workspace.OpenDocuments.Count(), 1);
-    m_prompts.Answers = {TQVXAnswer::Yes, TQVXAnswer::No};
-    m_prompts.Files = {existing};
+    m_prompts.Answers = {TQVXPromptAnswer::Yes, TQVXPromptAnswer::No};
+    m_prompts.Files = {QStringList{existing}};
     m_workspace.CloseActive();
     EXPECT_EQ(m_workspace.OpenDocuments.Count(), 1);
-    EXPECT_EQ(m_prompts.Questions.back().Text, "Do you want to overwrite this file?");
+    EXPECT_EQ(m_prompts.Messages.back().Text, "Do you want to overwrite this file?");
     EXPECT_EQ(Read(existing), "old\r\n");
-    m_prompts.Answers = {TQVXAnswer::Yes};
-    m_prompts.Files = {Path("new.bat")};
+    m_prompts.Answers = {TQVXPromptAnswer::Yes};
+    m_prompts.Files = {QStringList{Path("new.bat")}};
     m_workspace.CloseActive();
     EXPECT_EQ(m_workspace.OpenDocuments.Count(), 0);
     EXPECT_EQ(Read(Path("new.bat")), "echo new\r\n");
@@ -167,11 +167,11 @@ TEST_F(WorkspaceTest, SaveWritesCrLfMakesBackupsAndClearsTheAsterisk) {
     TQVXOpenedFile *d = Doc(0);
     m_views.Editor = "echo three\r\n";
     d->SetSaved(false);
-    EXPECT_EQ(m_views.Tabs[d->Tab], "*run.bat");
+    EXPECT_EQ(m_views.Tabs[d], "*run.bat");
     ASSERT_TRUE(m_workspace.Save());
     EXPECT_EQ(Read(path), "echo three\r\n");
     EXPECT_EQ(Read(path + ".backup.bat"), "echo one\r\necho two\r\n");
-    EXPECT_EQ(m_views.Tabs[d->Tab], "run.bat");
+    EXPECT_EQ(m_views.Tabs[d], "run.bat");
     m_views.Editor = "echo four";
     ASSERT_TRUE(m_workspace.Save());
     EXPECT_EQ(Read(path), "echo four\r\n");
@@ -184,8 +184,8 @@ TEST_F(WorkspaceTest, SaveAsOntoAnExistingFileBacksItUpWithTheSuffix) {
     const QString target = Write("x.cmd", "previous\n");
     NewUnsaved();
     m_views.Editor = "echo  as typed\r\n";
-    m_prompts.Files = {target};
-    m_prompts.Answers = {TQVXAnswer::Yes};
+    m_prompts.Files = {QStringList{target}};
+    m_prompts.Answers = {TQVXPromptAnswer::Yes};
     ASSERT_TRUE(m_workspace.SaveAs());
     EXPECT_EQ(Read(target + ".old.bat"), "previous\r\n");
     EXPECT_EQ(Read(target), "echo  as typed\r\n");
@@ -202,10 +202,10 @@ TEST_F(WorkspaceTest, AFailedSaveSaysWhyKeepsTheOldFileAndStaysUnsaved) {
     EXPECT_FALSE(m_workspace.Save());
     EXPECT_EQ(Read(path), "old\r\n");
     EXPECT_FALSE(Doc(0)->Saved);
-    ASSERT_EQ(m_prompts.Questions.size(), 1u);
-    EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
-    EXPECT_TRUE(m_prompts.Questions[0].Text.startsWith(Msg(TQVXMsg::Msg_CannotSaveFile)));
-    EXPECT_TRUE(m_prompts.Questions[0].Text.contains(path));
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Error);
+    EXPECT_TRUE(m_prompts.Messages[0].Text.startsWith(Msg(TQVXMsg::Msg_CannotSaveFile)));
+    EXPECT_TRUE(m_prompts.Messages[0].Text.contains(path));
 }
 
 TEST_F(WorkspaceTest, SaveAllAsksForEveryUnnamedDocumentAndStopsAtNo) {
@@ -213,18 +213,18 @@ TEST_F(WorkspaceTest, SaveAllAsksForEveryUnnamedDocumentAndStopsAtNo) {
     NewUnsaved();
     NewUnsaved();
     // Cancelling the first dialog still offers the second.
-    m_prompts.Files = {std::nullopt, Path("two.bat")};
+    m_prompts.Files = {std::nullopt, QStringList{Path("two.bat")}};
     EXPECT_TRUE(m_workspace.SaveAll());
-    EXPECT_EQ(m_prompts.SaveDialogs.size(), 2u);
+    EXPECT_EQ(m_prompts.FileDialogs.size(), 2u);
     EXPECT_FALSE(Doc(0)->Saved);
     EXPECT_TRUE(Doc(1)->Saved);
     // No at the overwrite question for the first stops the command.
     NewUnsaved();
-    m_prompts.SaveDialogs.clear();
-    m_prompts.Files = {existing};
-    m_prompts.Answers = {TQVXAnswer::No};
+    m_prompts.FileDialogs.clear();
+    m_prompts.Files = {QStringList{existing}};
+    m_prompts.Answers = {TQVXPromptAnswer::No};
     EXPECT_FALSE(m_workspace.SaveAll());
-    EXPECT_EQ(m_prompts.SaveDialogs.size(), 1u);
+    EXPECT_EQ(m_prompts.FileDialogs.size(), 1u);
     EXPECT_FALSE(Doc(2)->Saved);
     EXPECT_EQ(Read(existing), "keep\r\n");
 }
@@ -239,8 +239,8 @@ TEST_F(WorkspaceTest, SaveAllStopsAtTheFirstWriteFailureAndSaysWhy) {
     EXPECT_FALSE(m_workspace.SaveAll());
     EXPECT_FALSE(Doc(0)->Saved);
     EXPECT_FALSE(Doc(1)->Saved) << "the documents after the failure are not reached";
-    ASSERT_EQ(m_prompts.Questions.size(), 1u);
-    EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Error);
 }
 
 TEST_F(WorkspaceTest, ConvertToDosAndBackUseTheCodePagesOfTheOptions) {
@@ -266,7 +266,7 @@ TEST_F(WorkspaceTest, ConvertToDosAndBackUseTheCodePagesOfTheOptions) {
         m_workspace.ConvertToWindows();
         EXPECT_EQ(m_views.Editor, row.windows) << row.name;
     }
-    EXPECT_TRUE(m_prompts.Questions.empty());
+    EXPECT_TRUE(m_prompts.Messages.empty());
     EXPECT_EQ(TQVXCommonOptions().optAnsiCodePage, 1252);
     EXPECT_EQ(TQVXCommonOptions().optOemCodePage, 850);
 }
@@ -276,9 +276,9 @@ TEST_F(WorkspaceTest, ConvertingRefusesInSimpleModeAndWithAnUnknownCodePage) {
     ASSERT_NE(d, nullptr);
     SetOption(&TQVXCommonOptions::optOemCodePage, 9999);
     m_workspace.ConvertToDos();
-    ASSERT_EQ(m_prompts.Questions.size(), 1u);
-    EXPECT_EQ(m_prompts.Questions[0].Kind, TQVXQuestion::Error);
-    EXPECT_TRUE(m_prompts.Questions[0].Text.contains("9999"));
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Error);
+    EXPECT_TRUE(m_prompts.Messages[0].Text.contains("9999"));
     EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
     EXPECT_TRUE(d->UndoStack.empty());
     EXPECT_TRUE(d->Saved);
@@ -286,8 +286,8 @@ TEST_F(WorkspaceTest, ConvertingRefusesInSimpleModeAndWithAnUnknownCodePage) {
     SetOption(&TQVXCommonOptions::optOemCodePage, 850);
     d->SimpleMode = true;
     m_workspace.ConvertToDos();
-    ASSERT_EQ(m_prompts.Questions.size(), 2u);
-    EXPECT_EQ(m_prompts.Questions[1].Text, "Please, switch to professional mode.");
+    ASSERT_EQ(m_prompts.Messages.size(), 2u);
+    EXPECT_EQ(m_prompts.Messages[1].Text, "Please, switch to professional mode.");
     EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
 }
 
@@ -314,7 +314,7 @@ TEST_F(WorkspaceTest, ShutdownRefusedAtTheSecondKeepsTheSecondAndThird) {
     for (int i = 0; i < 3; ++i)
         m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
     Doc(1)->SetSaved(false);
-    m_prompts.Answers = {TQVXAnswer::Cancel};
+    m_prompts.Answers = {TQVXPromptAnswer::Cancel};
     EXPECT_FALSE(m_workspace.CloseForShutdown());
     ASSERT_EQ(m_workspace.OpenDocuments.Count(), 2);
     EXPECT_EQ(QFileInfo(Doc(0)->FileName).fileName(), "1.bat");

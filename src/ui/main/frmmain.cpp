@@ -62,18 +62,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
           }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quivex"));
-    // The window is told first, so it commits its views before documents keep their texts.
-    m_catalogue.AddListener(this);
-    m_workspace = std::make_unique<TQVXDocumentWorkspace>(&m_catalogue, m_options, *this, *this, this);
-    connect(m_workspace.get(), &TQVXDocumentWorkspace::UndoStepsChanged, this, &TfrmMain::UpdateActions);
-
-    tmrUndo1 = new QTimer(this);
-    tmrUndo1->setObjectName(QStringLiteral("tmrUndo1"));
-    tmrUndo1->setSingleShot(true);
-    tmrUndo1->setInterval(m_options.Values().frmMain_tmrUndo1_Interval);
-    connect(tmrUndo1, &QTimer::timeout, this, &TfrmMain::UndoTimerFired);
-    connect(&m_options, &TQVXOptions::Changed, this,
-            [this] { tmrUndo1->setInterval(m_options.Values().frmMain_tmrUndo1_Interval); });
+    m_workspace = std::make_unique<TQVXDocumentWorkspace>(&m_catalogue, m_options, m_prompts, this);
     tmrAutoSave = new QTimer(this);
     tmrAutoSave->setObjectName(QStringLiteral("tmrAutoSave"));
     connect(tmrAutoSave, &QTimer::timeout, this, [this] { m_workspace->SaveAll(); });
@@ -84,6 +73,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     BuildCentre();
     BuildStatusBar();
     FillCommandsList();
+    ConnectWorkspace();
 
     if (!m_setup.RunFolder.isEmpty()) QDir().mkpath(m_setup.RunFolder);
 
@@ -101,7 +91,6 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
 }
 
 TfrmMain::~TfrmMain() {
-    m_catalogue.RemoveListener(this);
     m_workspace.reset();
     if (!m_setup.RunFolder.isEmpty()) QDir(m_setup.RunFolder).removeRecursively();
 }
@@ -141,16 +130,11 @@ void TfrmMain::BuildActions() {
         if (!ActiveDocument()->SimpleMode) edtCode->paste();
     });
     set("SelectAll1", [this] { edtCode->selectAll(true); });
-    // The workspace parses the editor's typing itself, so the timer's pending step is dropped, not recorded.
     set("Undo1", [this] {
-        tmrUndo1->stop();
-        m_undoTimerDocument = nullptr;
         m_workspace->Undo();
         UpdateStatusBar();
     });
     set("Redo1", [this] {
-        tmrUndo1->stop();
-        m_undoTimerDocument = nullptr;
         m_workspace->Redo();
         UpdateStatusBar();
     });

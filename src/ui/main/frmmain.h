@@ -1,7 +1,7 @@
 #pragma once
 // TfrmMain: the main window. It builds the layout, registers the commands and
 // shows the active document in its two views; the documents themselves live in
-// TQVXDocumentWorkspace, which this window serves as views and prompts.
+// TQVXDocumentWorkspace, whose signals this window follows.
 
 #include "documents/workspace.h"
 #include "ui/main/actionregistry.h"
@@ -30,10 +30,7 @@ class TfrmCommonOptions;
 class TfrmLang;
 class TQVXPrompts;
 
-class TfrmMain : public QMainWindow,
-                 public TQVXDocumentViews,
-                 public TQVXDocumentPrompts,
-                 public TQVXCatalogueListener {
+class TfrmMain : public QMainWindow {
     Q_OBJECT
   public:
     struct Setup {
@@ -60,36 +57,12 @@ class TfrmMain : public QMainWindow,
     QTabBar *Tabs() const { return tbDocs; }
     QString StatusText(int panel) const;
     TQVXWelcomeScreen *WelcomeScreen() const { return pnlWelcomeScreen; }
-    QTimer *UndoTimer() const { return tmrUndo1; }
+    QTimer *UndoTimer() const { return m_workspace->UndoTimer(); }
     QMenu *RecentMenu() const { return OpenRecentlyUsed1; }
 
     void SwitchToSimpleMode();
     void SwitchToProfessionalMode();
-
-    // TQVXDocumentViews
-    void CommitView(TQVXOpenedFile &d) override;
-    void ShowDocument(TQVXOpenedFile &d) override;
-    void RefreshList(TQVXOpenedFile &d) override;
-    std::string EditorText() const override;
-    void SetEditorText(const std::string &text) override;
-    int CreateTab(const QString &caption) override;
-    void RemoveTab(int tab) override;
-    void SelectTab(int tab) override;
-    void SetTabCaption(int tab, const QString &caption) override;
-    void SetTabImage(int tab, int image) override;
-    bool WelcomeShowing() const override;
-    void ShowWelcomeScreen() override;
-    void HideWelcomeScreen() override;
-    void SetWindowCaption(const QString &caption) override;
-    void RecentFilesChanged() override;
-
-    // TQVXDocumentPrompts
-    TQVXAnswer Ask(TQVXQuestion kind, const QString &text) override;
-    std::optional<QString> SaveFileName(const QString &proposed) override;
-
-    // TQVXCatalogueListener
-    void CatalogueAboutToChange() override;
-    void CatalogueChanged() override;
+    bool WelcomeShowing() const;
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -104,11 +77,20 @@ class TfrmMain : public QMainWindow,
     void UpdateActions();
     void UpdateStatusBar();
     void UpdateModeButtons(bool simple, bool professional);
-    void FillList(std::string items, const TQVXOpenedFile &d);
+    void ConnectWorkspace();
+    // What the workspace announces, shown.
+    void DocumentAdded(TQVXOpenedFile *d);
+    void DocumentClosing(TQVXOpenedFile *d);
+    void StoreViewState(TQVXOpenedFile *d);
+    void ActiveDocumentChanged(TQVXOpenedFile *d, const TQVXRows &rows);
+    void DisplayNameChanged(TQVXOpenedFile *d);
+    void RecentFilesChanged();
+    void ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows);
+    std::string EditorText() const;
+    void SetEditorText(const std::string &text);
+    void SelectTab(int tab);
+    void ShowWelcomeScreen();
     void EditorChangedByUser();
-    void UndoTimerFired();
-    // Records the typing the undo timer waits for now; true when it parsed the editor's text.
-    bool FlushUndoTimer();
     void OpenClick();
     int TabIndex(int tab) const;
     void RestoreState();
@@ -128,8 +110,6 @@ class TfrmMain : public QMainWindow,
 
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;
-    // The document whose typing the running undo timer will record.
-    QPointer<TQVXOpenedFile> m_undoTimerDocument;
     int m_nextTab = 1;
     TQVXItemListModel m_rows;
 
@@ -158,6 +138,5 @@ class TfrmMain : public QMainWindow,
     QWidget *pnlConsoleIO = nullptr;
     QPlainTextEdit *mConsoleOutput = nullptr;
     QLabel *m_panels[4] = {};
-    QTimer *tmrUndo1 = nullptr;
     QTimer *tmrAutoSave = nullptr;
 };

@@ -102,11 +102,11 @@ void TfrmMain::BuildCentre() {
     tbDocs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tbDocs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_settingViews || index < 0) return;
-        m_workspace->ActivateTab(tbDocs->tabData(index).toInt());
+        m_workspace->ActivateDocument(m_workspace->OpenDocuments.FindByTab(tbDocs->tabData(index).toInt()));
         UpdateActions();
     });
     connect(tbDocs, &QTabBar::tabCloseRequested, this, [this](int index) {
-        m_workspace->CloseTab(tbDocs->tabData(index).toInt());
+        m_workspace->CloseDocument(m_workspace->OpenDocuments.FindByTab(tbDocs->tabData(index).toInt()));
         UpdateActions();
     });
     connect(tbDocs, &QTabBar::customContextMenuRequested, this,
@@ -305,60 +305,90 @@ void TfrmMain::UpdateModeButtons(bool simple, bool professional) {
     ToolButton34->setChecked(professional);
 }
 
-// ---- Views of the active document
+// ---- What the workspace announces
 
-void TfrmMain::CommitView(TQVXOpenedFile &d) {
-    if (d.SimpleMode) {
-        try {
-            d.SnapshotText = d.Parser.GetScriptText();
-        } catch (const GeneratorError &) {
-            // The text kept from the last show stays the document's text.
-        }
+void TfrmMain::ConnectWorkspace() {
+    auto *w = m_workspace.get();
+    w->SetEditorTextSource([this] { return EditorText(); });
+    connect(w, &TQVXDocumentWorkspace::DocumentAdded, this, &TfrmMain::DocumentAdded);
+    connect(w, &TQVXDocumentWorkspace::DocumentClosing, this, &TfrmMain::DocumentClosing);
+    connect(w, &TQVXDocumentWorkspace::ViewStateWanted, this, &TfrmMain::StoreViewState);
+    connect(w, &TQVXDocumentWorkspace::ActiveDocumentChanged, this, &TfrmMain::ActiveDocumentChanged);
+    connect(w, &TQVXDocumentWorkspace::DisplayNameChanged, this, &TfrmMain::DisplayNameChanged);
+    connect(w, &TQVXDocumentWorkspace::CaptionChanged, this, &QWidget::setWindowTitle);
+    connect(w, &TQVXDocumentWorkspace::RecentFilesChanged, this, &TfrmMain::RecentFilesChanged);
+    connect(w, &TQVXDocumentWorkspace::DocumentsReparsed, this, &TfrmMain::FillCommandsList);
+    connect(w, &TQVXDocumentWorkspace::UndoStepsChanged, this, &TfrmMain::UpdateActions);
+}
+
+void TfrmMain::DocumentAdded(TQVXOpenedFile *d) {
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    d->Tab = m_nextTab++;
+    const int index = tbDocs->addTab(d->DisplayName());
+    tbDocs->setTabData(index, d->Tab);
+    m_settingViews = was;
+}
+
+void TfrmMain::DocumentClosing(TQVXOpenedFile *d) {
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    const int index = TabIndex(d->Tab);
+    if (index >= 0) tbDocs->removeTab(index);
+    d->Tab = 0;
+    m_settingViews = was;
+    UpdateActions();
+}
+
+void TfrmMain::StoreViewState(TQVXOpenedFile *d) {
+    if (d->SimpleMode) {
         const QModelIndex current = lbBATItems->currentIndex();
         if (m_rows.rowCount() == 0)
-            d.SelectedRow = -1;
+            d->SelectedRow = -1;
         else if (current.isValid() && lbBATItems->selectionModel()->isSelected(current))
-            d.SelectedRow = current.row();
+            d->SelectedRow = current.row();
     } else {
-        // Typing not yet recorded becomes its undo step now, before the document leaves the views.
-        const bool parsed = &d == ActiveDocument() && FlushUndoTimer();
-        d.SnapshotText = EditorText();
-        if (!parsed) d.Parser.ParseText(d.SnapshotText);
         const auto start = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const auto end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-        d.EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
-        d.EditorSelEnd = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, end));
+        d->EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
+        d->EditorSelEnd = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, end));
     }
-    d.ConsoleText = mConsoleOutput->toPlainText();
-    d.ConsoleCaret = mConsoleOutput->textCursor().position();
+    d->ConsoleText = mConsoleOutput->toPlainText();
+    d->ConsoleCaret = mConsoleOutput->textCursor().position();
 }
 
-void TfrmMain::FillList(std::string items, const TQVXOpenedFile &d) {
-    m_rows.SetItems(std::move(items), d.Parser.RowMap.size());
-}
-
-void TfrmMain::ShowDocument(TQVXOpenedFile &d) {
-    m_settingViews = true;
+void TfrmMain::ActiveDocumentChanged(TQVXOpenedFile *d, const TQVXRows &rows) {
+    if (!d) {
+        ShowWelcomeScreen();
+        return;
+    }
+    SelectTab(d->Tab);
     tbDocs->show();
+    ShowDocument(*d, rows);
+}
+
+void TfrmMain::DisplayNameChanged(TQVXOpenedFile *d) {
+    const int index = TabIndex(d->Tab);
+    if (index < 0) return;
+    tbDocs->setTabText(index, d->DisplayName());
+    tbDocs->setTabIcon(index, d->Running ? style()->standardIcon(QStyle::SP_MediaPlay) : QIcon());
+    if (d == ActiveDocument()) UpdateStatusBar();
+}
+
+void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
+    m_settingViews = true;
     if (d.SimpleMode) {
         UpdateModeButtons(true, false);
         m_views->setCurrentWidget(pnlSimple);
         Action("SimpleMode1")->setChecked(true);
-        d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
-        FillList(d.Parser.ParseAndBuildItems(d.SnapshotText), d);
+        m_rows.SetItems(rows, d.Parser.RowMap.size());
         if (d.SelectedRow >= 0 && d.SelectedRow < m_rows.rowCount())
             lbBATItems->setCurrentIndex(m_rows.index(d.SelectedRow));
     } else {
         UpdateModeButtons(false, true);
         m_views->setCurrentWidget(pnlWork);
         Action("ProfessionalMode1")->setChecked(true);
-        std::string text;
-        try {
-            text = d.Parser.GetScriptText();
-        } catch (const GeneratorError &) {
-            text = d.SnapshotText;
-        }
-        SetEditorText(text);
+        SetEditorText(d.SnapshotText);
         const auto position = [this](int chars) {
             return edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, static_cast<long>(std::max(0, chars)));
         };
@@ -373,11 +403,6 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d) {
     m_settingViews = false;
     UpdateActions();
     UpdateStatusBar();
-}
-
-void TfrmMain::RefreshList(TQVXOpenedFile &d) {
-    d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
-    FillList(d.Parser.BuildItems(), d);
 }
 
 std::string TfrmMain::EditorText() const {
@@ -409,82 +434,30 @@ void TfrmMain::SetEditorText(const std::string &text) {
 
 void TfrmMain::EditorChangedByUser() {
     if (m_settingViews) return;
-    TQVXOpenedFile *d = ActiveDocument();
-    if (!d) return;
-    d->SetSaved(false);
-    if (!tmrUndo1->isActive()) {
-        m_undoTimerDocument = d;
-        tmrUndo1->start();
-    }
+    m_workspace->TextEdited();
     UpdateStatusBar();
 }
 
-void TfrmMain::UndoTimerFired() {
-    TQVXOpenedFile *d = ActiveDocument();
-    // Typing belongs to the document it was made in; another one shown since must not get the step.
-    if (d && d == m_undoTimerDocument && !d->SimpleMode) m_workspace->SaveUndoStep(*d);
-    m_undoTimerDocument = nullptr;
-}
-
-bool TfrmMain::FlushUndoTimer() {
-    if (!tmrUndo1->isActive()) return false;
-    tmrUndo1->stop();
-    TQVXOpenedFile *d = ActiveDocument();
-    const bool recorded = d && d == m_undoTimerDocument && !d->SimpleMode;
-    UndoTimerFired();
-    return recorded;
-}
-
 void TfrmMain::SwitchToSimpleMode() {
-    TQVXOpenedFile *d = ActiveDocument();
-    if (!d) return;
-    if (!d->SimpleMode) {
-        FlushUndoTimer();
-        // Showing the document parses SnapshotText into the operators; parsing it here too would do it twice.
-        d->SnapshotText = EditorText();
-        d->SimpleMode = true;
-        ShowDocument(*d);
-    }
+    m_workspace->SwitchToSimpleMode();
+    if (!ActiveDocument()) return;
     UpdateModeButtons(true, false);
     Action("SimpleMode1")->setChecked(true);
 }
 
 void TfrmMain::SwitchToProfessionalMode() {
-    TQVXOpenedFile *d = ActiveDocument();
-    if (!d) return;
-    if (d->SimpleMode) {
-        d->SimpleMode = false;
-        ShowDocument(*d);
-    }
+    m_workspace->SwitchToProfessionalMode();
+    if (!ActiveDocument()) return;
     UpdateModeButtons(false, true);
     Action("ProfessionalMode1")->setChecked(true);
 }
 
-// ---- Tabs, welcome screen, caption
+// ---- Tabs, welcome screen
 
 int TfrmMain::TabIndex(int tab) const {
     for (int i = 0; i < tbDocs->count(); ++i)
         if (tbDocs->tabData(i).toInt() == tab) return i;
     return -1;
-}
-
-int TfrmMain::CreateTab(const QString &caption) {
-    const bool was = m_settingViews;
-    m_settingViews = true;
-    const int id = m_nextTab++;
-    const int index = tbDocs->addTab(caption);
-    tbDocs->setTabData(index, id);
-    m_settingViews = was;
-    return id;
-}
-
-void TfrmMain::RemoveTab(int tab) {
-    const bool was = m_settingViews;
-    m_settingViews = true;
-    const int index = TabIndex(tab);
-    if (index >= 0) tbDocs->removeTab(index);
-    m_settingViews = was;
-    UpdateActions();
 }
 
 void TfrmMain::SelectTab(int tab) {
@@ -495,18 +468,6 @@ void TfrmMain::SelectTab(int tab) {
     m_settingViews = was;
 }
 
-void TfrmMain::SetTabCaption(int tab, const QString &caption) {
-    const int index = TabIndex(tab);
-    if (index >= 0) tbDocs->setTabText(index, caption);
-    if (TQVXOpenedFile *d = ActiveDocument(); d && d->Tab == tab) UpdateStatusBar();
-}
-
-void TfrmMain::SetTabImage(int tab, int image) {
-    const int index = TabIndex(tab);
-    if (index < 0) return;
-    tbDocs->setTabIcon(index, image == 1 ? style()->standardIcon(QStyle::SP_MediaPlay) : QIcon());
-}
-
 bool TfrmMain::WelcomeShowing() const { return m_views->currentWidget() == pnlWelcomeScreen; }
 
 void TfrmMain::ShowWelcomeScreen() {
@@ -514,12 +475,6 @@ void TfrmMain::ShowWelcomeScreen() {
     tbDocs->hide();
     UpdateModeButtons(false, false);
     UpdateActions();
-}
-
-void TfrmMain::HideWelcomeScreen() { tbDocs->show(); }
-
-void TfrmMain::SetWindowCaption(const QString &caption) {
-    setWindowTitle(caption);
 }
 
 void TfrmMain::RecentFilesChanged() {
@@ -540,46 +495,6 @@ void TfrmMain::RecentFilesChanged() {
     pnlWelcomeScreen->SetRecentFiles(captions, items);
 }
 
-// ---- Prompts
-
-TQVXAnswer TfrmMain::Ask(TQVXQuestion kind, const QString &text) {
-    TQVXPromptKind promptKind = TQVXPromptKind::Information;
-    TQVXPromptButtons buttons = TQVXPromptButtons::OK;
-    switch (kind) {
-    case TQVXQuestion::Information: break;
-    case TQVXQuestion::Warning: promptKind = TQVXPromptKind::Warning; break;
-    case TQVXQuestion::Error: promptKind = TQVXPromptKind::Error; break;
-    case TQVXQuestion::ConfirmYesNo:
-        promptKind = TQVXPromptKind::Confirmation;
-        buttons = TQVXPromptButtons::YesNo;
-        break;
-    case TQVXQuestion::ConfirmYesNoCancel:
-        promptKind = TQVXPromptKind::Confirmation;
-        buttons = TQVXPromptButtons::YesNoCancel;
-        break;
-    case TQVXQuestion::WarningYesNo:
-        promptKind = TQVXPromptKind::Warning;
-        buttons = TQVXPromptButtons::YesNo;
-        break;
-    }
-    switch (m_prompts.Message(promptKind, text, buttons)) {
-    case TQVXPromptAnswer::OK: return TQVXAnswer::OK;
-    case TQVXPromptAnswer::Yes: return TQVXAnswer::Yes;
-    case TQVXPromptAnswer::No: return TQVXAnswer::No;
-    case TQVXPromptAnswer::Cancel: break;
-    }
-    return TQVXAnswer::Cancel;
-}
-
-std::optional<QString> TfrmMain::SaveFileName(const QString &proposed) {
-    TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Save As");
-    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
-    request.DefaultSuffix = QStringLiteral("bat");
-    request.InitialPath = proposed;
-    return m_prompts.SaveFileName(request);
-}
-
 void TfrmMain::OpenClick() {
     TQVXFileDialogRequest request;
     request.Title = QStringLiteral("Open");
@@ -592,25 +507,10 @@ void TfrmMain::OpenClick() {
     UpdateActions();
 }
 
-// ---- Catalogue rebuilds
-
-void TfrmMain::CatalogueAboutToChange() {
-    if (TQVXOpenedFile *d = ActiveDocument()) CommitView(*d);
-}
-
-void TfrmMain::CatalogueChanged() {
-    // The documents parse their texts after this window is told; show the result then.
-    QTimer::singleShot(0, this, [this] {
-        FillCommandsList();
-        if (TQVXOpenedFile *d = ActiveDocument()) ShowDocument(*d);
-    });
-}
-
 // ---- Start-up, shutdown, stored state
 
 void TfrmMain::StartUp(const QString &argument) {
     const TQVXCommonOptions &options = m_options.Values();
-    tmrUndo1->setInterval(options.frmMain_tmrUndo1_Interval);
     tmrAutoSave->setInterval(std::max(1, options.optAutoSaveTime) * 1000);
     if (options.optAutoSave)
         tmrAutoSave->start();
@@ -622,7 +522,6 @@ void TfrmMain::StartUp(const QString &argument) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {
-    tmrUndo1->stop();
     if (!m_workspace->CloseForShutdown()) {
         event->ignore();
         UpdateActions();

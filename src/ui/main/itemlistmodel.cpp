@@ -5,15 +5,19 @@
 #include <algorithm>
 
 void TQVXItemListModel::SetItems(std::string items, std::size_t rows) {
+    SetItems(std::make_shared<const std::string>(std::move(items)), rows);
+}
+
+void TQVXItemListModel::SetItems(std::shared_ptr<const std::string> items, std::size_t rows) {
     beginResetModel();
-    m_items = std::move(items);
+    m_items = items ? std::move(items) : std::make_shared<const std::string>();
     m_starts.clear();
     m_starts.reserve(rows + 1);
     std::size_t start = 0;
     for (std::size_t k = 0; k < rows; ++k) {
         m_starts.push_back(start);
-        const std::size_t end = m_items.find("\r\n", start);
-        start = end == std::string::npos ? m_items.size() + 2 : std::min(m_items.size() + 2, end + 2);
+        const std::size_t end = m_items->find("\r\n", start);
+        start = end == std::string::npos ? m_items->size() + 2 : std::min(m_items->size() + 2, end + 2);
     }
     m_starts.push_back(start);
     endResetModel();
@@ -21,9 +25,10 @@ void TQVXItemListModel::SetItems(std::string items, std::size_t rows) {
 
 QString TQVXItemListModel::Row(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    const std::size_t start = std::min(m_starts[static_cast<std::size_t>(row)], m_items.size());
-    const std::size_t end = std::max(start, std::min(m_starts[static_cast<std::size_t>(row) + 1] - 2, m_items.size()));
-    return ScriptToUnicode(std::string_view(m_items).substr(start, end - start));
+    const std::string &items = *m_items;
+    const std::size_t start = std::min(m_starts[static_cast<std::size_t>(row)], items.size());
+    const std::size_t end = std::max(start, std::min(m_starts[static_cast<std::size_t>(row) + 1] - 2, items.size()));
+    return ScriptToUnicode(std::string_view(items).substr(start, end - start));
 }
 
 QStringList TQVXItemListModel::Rows() const {

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ class TQVXItemListModel : public QAbstractListModel {
 
     // Rows separated by CR LF; exactly `rows` rows are taken (missing ones are empty).
     void SetItems(std::string items, std::size_t rows);
-    void Clear() { SetItems({}, 0); }
+    // The same rows shared with the document that built them.
+    void SetItems(std::shared_ptr<const std::string> items, std::size_t rows);
+    void Clear() { SetItems(std::string(), 0); }
     QString Row(int row) const;
     QStringList Rows() const;
 
@@ -23,6 +26,6 @@ class TQVXItemListModel : public QAbstractListModel {
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
   private:
-    std::string m_items;
+    std::shared_ptr<const std::string> m_items = std::make_shared<const std::string>();
     std::vector<std::size_t> m_starts; // one past the last row: items.size() + 2
 };

@@ -1,0 +1,94 @@
+#pragma once
+// The document operations without a window: a recorder of the workspace's
+// signals and scripted prompts answered from queues.
+
+#include "documents/workspace.h"
+#include "prompts/scriptedprompts.h"
+#include "settings/commonoptions.h"
+#include "settings/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+// Records what the workspace announces, as a window would show it; Editor also
+// stands in for the editor the user types into.
+class WorkspaceRecorder {
+  public:
+    std::string Editor;
+    std::string ListItems;
+    std::map<const TQVXOpenedFile *, QString> Tabs;
+    std::vector<const TQVXOpenedFile *> TabOrder;
+    const TQVXOpenedFile *Selected = nullptr;
+    bool Welcome = true;
+    QString Caption;
+
+    explicit WorkspaceRecorder(TQVXDocumentWorkspace &w) {
+        w.SetEditorTextSource([this] { return Editor; });
+        QObject::connect(&w, &TQVXDocumentWorkspace::DocumentAdded, [this](TQVXOpenedFile *d) {
+            Tabs[d] = d->DisplayName();
+            TabOrder.push_back(d);
+        });
+        QObject::connect(&w, &TQVXDocumentWorkspace::DocumentClosing, [this](TQVXOpenedFile *d) {
+            Tabs.erase(d);
+            std::erase(TabOrder, d);
+        });
+        QObject::connect(&w, &TQVXDocumentWorkspace::ActiveDocumentChanged,
+                         [this](TQVXOpenedFile *d, const TQVXRows &rows) {
+                             Welcome = d == nullptr;
+                             if (!d) return;
+                             Selected = d;
+                             if (d->SimpleMode)
+                                 ListItems = rows ? *rows : std::string();
+                             else
+                                 Editor = d->SnapshotText;
+                         });
+        QObject::connect(&w, &TQVXDocumentWorkspace::DisplayNameChanged, [this](TQVXOpenedFile *d) {
+            if (Tabs.count(d)) Tabs[d] = d->DisplayName();
+        });
+        QObject::connect(&w, &TQVXDocumentWorkspace::CaptionChanged, [this](const QString &c) { Caption = c; });
+    }
+};
+
+class WorkspaceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        Messages().Reset();
+        m_catalogue.Load(QString());
+        ASSERT_GT(m_catalogue.Commands().Count(), 0);
+    }
+
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    QString Write(const QString &name, const QByteArray &bytes) const {
+        const QString path = Path(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray Read(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    void SetOption(auto member, auto value) {
+        TQVXCommonOptions v = m_options.Values();
+        v.*member = value;
+        m_options.SetValues(v);
+    }
+    TQVXOpenedFile *Doc(int i) const { return m_workspace.OpenDocuments.Get(i); }
+    TQVXOpenedFile *NewUnsaved() { return m_workspace.AddDocument(m_workspace.NewDocument()); }
+
+    QTemporaryDir m_dir;
+    TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
+    TQVXOptions m_options;
+    TQVXScriptedPrompts m_prompts;
+    TQVXDocumentWorkspace m_workspace{&m_catalogue, m_options, m_prompts};
+    WorkspaceRecorder m_views{m_workspace};
+};
