@@ -58,6 +58,12 @@ std::unique_ptr<TQVXOpenedFile> TQVXDocumentWorkspace::NewDocument() const {
     return d;
 }
 
+bool TQVXDocumentWorkspace::ScriptRuns() const {
+    for (int i = 0; i < OpenDocuments.Count(); ++i)
+        if (OpenDocuments.Get(i)->Running) return true;
+    return false;
+}
+
 int TQVXDocumentWorkspace::UndoCapacity() const { return m_options.Values().optUndoListCapacity; }
 
 std::string TQVXDocumentWorkspace::EditorText(const TQVXOpenedFile &d) const {

@@ -43,6 +43,8 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void SetEditorTextSource(std::function<std::string()> read) { m_editorText = std::move(read); }
 
     TQVXOpenedFile *ActiveDocument() const { return OpenDocuments.Get(ActiveIndex); }
+    // A script of an open document runs: the execution lock is on.
+    bool ScriptRuns() const;
     std::unique_ptr<TQVXOpenedFile> NewDocument() const;
 
     void ActivateDocument(TQVXOpenedFile *d);

@@ -1,17 +1,20 @@
 #pragma once
-// One registry of the main window's commands: each has a stable id (its
-// object name for the language files), text, shortcut, the view it works in
-// and a handler; menus, tool bars and context menus are built from the ids.
+// One registry of the main window's commands. Each command is one row: its
+// stable id (its object name for the language files), text, shortcut, icon,
+// tool-button hint, the view it works in, whether it stays enabled while a
+// script runs, and its handlers; menus, tool bars and context menus are built
+// from the ids, and enabling and refusing follow from the rows alone.
 
 #include <QHash>
-#include <QKeySequence>
 #include <QString>
+#include <QStyle>
 
 #include <functional>
 #include <vector>
 
 class QAction;
 class QObject;
+class QToolBar;
 
 // Where a command works; the other view refuses it as the menu table says.
 enum class TQVXActionScope {
@@ -22,44 +25,73 @@ enum class TQVXActionScope {
     ProfessionalQuiet // in Simple Mode nothing happens
 };
 
-struct TQVXActionSpec {
-    const char *Id;
-    const char *Text;
-    const char *Shortcut;
-    TQVXActionScope Scope;
+// What commands are routed by.
+struct TQVXActionState {
+    bool HasDocument = false;
+    bool SimpleMode = false;
+    bool ScriptRuns = false; // the execution lock
 };
 
-// Every command of the main menu, the tool bars and the context menus.
-const std::vector<TQVXActionSpec> &MainWindowActions();
+struct TQVXActionRow {
+    const char *Id;
+    const char *Text;
+    const char *Shortcut = "";
+    TQVXActionScope Scope = TQVXActionScope::Application;
+    const char *Icon = nullptr; // a theme icon, else Fallback from the style
+    QStyle::StandardPixmap Fallback = QStyle::SP_CustomBase;
+    const char *ToolTip = nullptr; // the hint of its tool button (the menu item keeps its own)
+    bool Checkable = false;
+    bool WhileRunning = true; // false: disabled while a script runs
+    // The handler for both views, or for the one view of its scope.
+    std::function<void()> Run;
+    // Where the views differ, one handler per view instead of Run; a view
+    // without its handler does nothing.
+    std::function<void()> RunSimple;
+    std::function<void()> RunProfessional;
+    // Beyond scope and lock, where the command needs more (a step to undo).
+    std::function<bool()> Enabled;
+
+    // A command without any handler is not built yet and stays disabled.
+    bool IsBuilt() const { return Run || RunSimple || RunProfessional; }
+};
+
+// What a command does in a state.
+enum class TQVXActionOutcome {
+    Disabled,
+    RefusedSimpleOnly,       // "Please, switch to simple mode."
+    RefusedProfessionalOnly, // "Please, switch to professional mode."
+    Ignored,                 // enabled, but nothing happens in this view
+    Runs                     // ActionHandler says which handler
+};
+
+TQVXActionOutcome ActionOutcome(const TQVXActionRow &row, const TQVXActionState &state);
+// The handler that runs in the state; null unless the outcome is Runs.
+const std::function<void()> *ActionHandler(const TQVXActionRow &row, const TQVXActionState &state);
 
 class TQVXActionRegistry {
   public:
-    // Tells the registry the state it routes commands by.
-    struct State {
-        bool HasDocument = false;
-        bool SimpleMode = false;
-    };
-    using StateFn = std::function<State()>;
-    using RefuseFn = std::function<void(TQVXActionScope)>;
+    using StateFn = std::function<TQVXActionState()>;
+    using RefuseFn = std::function<void(TQVXActionOutcome)>;
 
     TQVXActionRegistry(QObject *owner, StateFn state, RefuseFn refuse);
 
-    // Creates every action of the table, disabled until a handler is set.
-    void CreateAll(const std::vector<TQVXActionSpec> &specs);
+    // Creates one action per row with its text, shortcut, icon and check box.
+    void CreateAll(std::vector<TQVXActionRow> rows, const QStyle *style);
     QAction *Get(const QString &id) const;
-    // A command whose feature exists; commands without a handler stay disabled.
-    void SetHandler(const QString &id, std::function<void()> handler);
-    bool IsBuilt(const QString &id) const { return m_handlers.contains(id); }
-    // Enables the built commands that the current state allows.
+    bool IsBuilt(const QString &id) const;
+    QString ToolTip(const QString &id) const;
+    // Adds the command's button to a tool bar with the row's hint.
+    void AddToToolBar(QToolBar *bar, const QString &id) const;
+    // Enables the commands the current state allows.
     void UpdateEnabled();
 
   private:
-    void Run(const QString &id);
+    void Run(int row);
 
     QObject *m_owner;
     StateFn m_state;
     RefuseFn m_refuse;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, TQVXActionScope> m_scopes;
-    QHash<QString, std::function<void()>> m_handlers;
+    std::vector<TQVXActionRow> m_rows;
+    std::vector<QAction *> m_actions; // in the order of m_rows
+    QHash<QString, int> m_index;
 };

@@ -39,13 +39,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString WebSite = QStringLiteral("https://quivex.quenmark.example/");
-const QString BlogSite = QStringLiteral("https://quivex.quenmark.example/blog/");
-
-} // namespace
-
 TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer,
                    TQVXPrompts &prompts, Setup setup, QWidget *parent)
     : QMainWindow(parent), m_catalogue(catalogue), m_options(options), m_localizer(localizer), m_prompts(prompts),
@@ -54,11 +47,11 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
           this,
           [this] {
               const TQVXOpenedFile *d = m_workspace ? m_workspace->ActiveDocument() : nullptr;
-              return TQVXActionRegistry::State{d != nullptr, d && d->SimpleMode};
+              return TQVXActionState{d != nullptr, d && d->SimpleMode, m_workspace && m_workspace->ScriptRuns()};
           },
-          [this](TQVXActionScope scope) {
-              m_prompts.Information(Msg(scope == TQVXActionScope::SimpleOnly ? TQVXMsg::StrSimpleModeOnly
-                                                                                   : TQVXMsg::StrProfModeOnly));
+          [this](TQVXActionOutcome refused) {
+              m_prompts.Information(Msg(refused == TQVXActionOutcome::RefusedSimpleOnly ? TQVXMsg::StrSimpleModeOnly
+                                                                                        : TQVXMsg::StrProfModeOnly));
           }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quivex"));
@@ -104,99 +97,6 @@ void TfrmMain::SetDialogs(TfrmCommonOptions *commonOptions, TfrmLang *lang, Tfrm
 
 void TfrmMain::ShowDialog(QWidget *dialog) {
     if (auto *d = qobject_cast<QDialog *>(dialog)) d->exec();
-}
-
-void TfrmMain::BuildActions() {
-    m_actions.CreateAll(MainWindowActions());
-    auto &w = *m_workspace;
-    auto set = [this](const char *id, std::function<void()> fn) { m_actions.SetHandler(QString::fromLatin1(id), fn); };
-    set("Open1", [this] { OpenClick(); });
-    set("Save1", [&w] { w.Save(); });
-    set("SaveAs1", [&w] { w.SaveAs(); });
-    set("SaveAll1", [&w] { w.SaveAll(); });
-    set("Close1", [&w] { w.CloseActive(); });
-    set("CloseAll1", [&w] { w.CloseAll(); });
-    set("CloseAllExceptActive1", [&w] { w.CloseAllExceptActive(); });
-    set("UndoCloseTab1", [&w] { w.UndoCloseTab(); });
-    set("Exit1", [this] { close(); });
-    // In Simple Mode the clipboard works on list items, which come with the list operations.
-    set("Cut1", [this] {
-        if (!ActiveDocument()->SimpleMode) edtCode->cut();
-    });
-    set("Copy1", [this] {
-        if (!ActiveDocument()->SimpleMode) edtCode->copy();
-    });
-    set("Paste1", [this] {
-        if (!ActiveDocument()->SimpleMode) edtCode->paste();
-    });
-    set("SelectAll1", [this] { edtCode->selectAll(true); });
-    set("Undo1", [this] {
-        m_workspace->Undo();
-        UpdateStatusBar();
-    });
-    set("Redo1", [this] {
-        m_workspace->Redo();
-        UpdateStatusBar();
-    });
-    set("SimpleMode1", [this] { SwitchToSimpleMode(); });
-    set("ProfessionalMode1", [this] { SwitchToProfessionalMode(); });
-    set("ConverttoDOS1", [&w] { w.ConvertToDos(); });
-    set("ConverttoWindows1", [&w] { w.ConvertToWindows(); });
-    set("Toolbar1", [this] { JvToolBar1->setVisible(Action("Toolbar1")->isChecked()); });
-    set("Statusbar1", [this] { statusBar()->setVisible(Action("Statusbar1")->isChecked()); });
-    set("CommandsList1", [this] { Panel1->setVisible(Action("CommandsList1")->isChecked()); });
-    set("BookmarksBar1", [this] {
-        tbBookmarks->setVisible(!tbBookmarks->isVisible());
-        Action("BookmarksBar1")->setChecked(tbBookmarks->isVisible());
-    });
-    set("ConsoleOutput1", [this] {
-        const bool show = Action("ConsoleOutput1")->isChecked();
-        pnlConsoleIO->setVisible(show);
-        statusBar()->setVisible(!show && Action("Statusbar1")->isChecked());
-    });
-    set("CommonOptions1", [this] { ShowDialog(m_commonOptions); });
-    set("SelectLanguage1", [this] { ShowDialog(m_lang); });
-    set("AboutQuivex1", [this] { ShowDialog(m_about); });
-    set("HelpforQuivex1", [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); });
-    set("ExamplesofBatchFiles1", [this] {
-        m_prompts.OpenUrl(QUrl::fromLocalFile(QDir(m_setup.AppDir).filePath(QStringLiteral("Examples"))));
-    });
-    set("QuivexontheWeb1", [this] { m_prompts.OpenUrl(QUrl(WebSite)); });
-    set("QuivexDevelopmentTeamsBlog1", [this] { m_prompts.OpenUrl(QUrl(BlogSite)); });
-
-    for (const char *id : {"SimpleMode1", "ProfessionalMode1", "Toolbar1", "Statusbar1", "CommandsList1",
-                           "ConsoleOutput1", "BookmarksBar1"})
-        Action(QString::fromLatin1(id))->setCheckable(true);
-    for (const char *id : {"Toolbar1", "Statusbar1", "CommandsList1"})
-        Action(QString::fromLatin1(id))->setChecked(true);
-    auto *modes = new QActionGroup(this);
-    modes->addAction(Action("SimpleMode1"));
-    modes->addAction(Action("ProfessionalMode1"));
-
-    // Theme icons where the desktop has them, the style's own otherwise.
-    const std::tuple<const char *, const char *, QStyle::StandardPixmap> icons[] = {
-        {"New1", "document-new", QStyle::SP_FileIcon},
-        {"Open1", "document-open", QStyle::SP_DialogOpenButton},
-        {"Save1", "document-save", QStyle::SP_DialogSaveButton},
-        {"PrintPreview1", "document-print-preview", QStyle::SP_FileDialogContentsView},
-        {"Print1", "document-print", QStyle::SP_FileDialogDetailedView},
-        {"Cut1", "edit-cut", QStyle::SP_CustomBase},
-        {"Copy1", "edit-copy", QStyle::SP_CustomBase},
-        {"Paste1", "edit-paste", QStyle::SP_CustomBase},
-        {"Undo1", "edit-undo", QStyle::SP_ArrowBack},
-        {"Redo1", "edit-redo", QStyle::SP_ArrowForward},
-        {"Find1", "edit-find", QStyle::SP_FileDialogContentsView},
-        {"Execute1", "media-playback-start", QStyle::SP_MediaPlay},
-        {"ExecuteinExternalWindow1", "utilities-terminal", QStyle::SP_ComputerIcon},
-        {"CompileEXEFile1", "application-x-executable", QStyle::SP_DriveHDIcon},
-        {"HelpforQuivex1", "help-browser", QStyle::SP_DialogHelpButton},
-        {"Close1", "window-close", QStyle::SP_DialogCloseButton},
-    };
-    for (const auto &[id, themeName, fallback] : icons) {
-        QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
-        if (icon.isNull() && fallback != QStyle::SP_CustomBase) icon = style()->standardIcon(fallback);
-        Action(QString::fromLatin1(id))->setIcon(icon);
-    }
 }
 
 void TfrmMain::BuildMenus() {
@@ -291,22 +191,19 @@ void TfrmMain::BuildToolBars() {
     JvToolBar1->setMovable(false);
     JvToolBar1->setIconSize(QSize(20, 20));
     JvToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto hinted = [this](const char *id, const QString &hint) {
+    // The buttons show their commands' icons and hints; a command without an icon shows its text.
+    auto hinted = [this](const char *id) {
         QAction *a = Action(QString::fromLatin1(id));
-        JvToolBar1->addAction(a);
-        auto *button = qobject_cast<QToolButton *>(JvToolBar1->widgetForAction(a));
-        if (button) {
-            button->setToolTip(hint);
+        m_actions.AddToToolBar(JvToolBar1, a->objectName());
+        if (auto *button = qobject_cast<QToolButton *>(JvToolBar1->widgetForAction(a)))
             button->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-        }
-        return button;
     };
-    hinted("New1", QStringLiteral("Create new document"));
-    hinted("Open1", QStringLiteral("Open existing BAT file"));
-    hinted("Save1", QStringLiteral("Save file"));
+    hinted("New1");
+    hinted("Open1");
+    hinted("Save1");
     JvToolBar1->addSeparator();
-    hinted("PrintPreview1", QStringLiteral("Print preview"));
-    hinted("Print1", QStringLiteral("Print"));
+    hinted("PrintPreview1");
+    hinted("Print1");
     JvToolBar1->addSeparator();
     // The two mode buttons show the state of the active document, independent of the menu's radio items.
     ToolButton31 = new QAction(QStringLiteral("Simple Mode"), this);
@@ -320,18 +217,18 @@ void TfrmMain::BuildToolBars() {
     JvToolBar1->addAction(ToolButton31);
     JvToolBar1->addAction(ToolButton34);
     JvToolBar1->addSeparator();
-    hinted("Cut1", QStringLiteral("Cut"));
-    hinted("Copy1", QStringLiteral("Copy"));
-    hinted("Paste1", QStringLiteral("Paste"));
+    hinted("Cut1");
+    hinted("Copy1");
+    hinted("Paste1");
     JvToolBar1->addSeparator();
-    hinted("Undo1", QStringLiteral("Undo"));
-    hinted("Redo1", QStringLiteral("Redo"));
+    hinted("Undo1");
+    hinted("Redo1");
     JvToolBar1->addSeparator();
-    hinted("Find1", QStringLiteral("Find"));
+    hinted("Find1");
     JvToolBar1->addSeparator();
-    hinted("Execute1", QStringLiteral("Execute"));
-    hinted("ExecuteinExternalWindow1", QStringLiteral("Execute in External Window"));
-    hinted("CompileEXEFile1", QStringLiteral("Compile EXE File"));
+    hinted("Execute1");
+    hinted("ExecuteinExternalWindow1");
+    hinted("CompileEXEFile1");
     JvToolBar1->addSeparator();
     // Clicking runs Editor Options, which comes with the editing commands; the menu works now.
     auto *options = new QToolButton(JvToolBar1);
@@ -348,5 +245,5 @@ void TfrmMain::BuildToolBars() {
     optionsMenu->addAction(Action("SelectLanguage1"));
     options->setMenu(optionsMenu);
     JvToolBar1->addWidget(options);
-    hinted("HelpforQuivex1", QStringLiteral("Help"));
+    hinted("HelpforQuivex1");
 }

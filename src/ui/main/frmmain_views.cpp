@@ -132,15 +132,9 @@ void TfrmMain::BuildCentre() {
     JvToolBar2->setObjectName(QStringLiteral("JvToolBar2"));
     JvToolBar2->setIconSize(QSize(16, 16));
     JvToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char *, const char *> listButtons[] = {
-        {"Add1", "Add Command"},       {"Insert1", "Insert Command"}, {"Remove1", "Remove Command"},
-        {"Edit2", "Edit Command"},     {"MoveUp1", "Move Up"},        {"MoveDown1", "Move Down"},
-        {"MoveonTop1", "Move on Top"}, {"MovetoBottom1", "Move to Bottom"}, {"InformationonCommand1", "Information on Command"}};
-    for (const auto &[id, hint] : listButtons) {
-        QAction *a = Action(QString::fromLatin1(id));
-        JvToolBar2->addAction(a);
-        if (QWidget *button = JvToolBar2->widgetForAction(a)) button->setToolTip(QString::fromLatin1(hint));
-    }
+    for (const char *id : {"Add1", "Insert1", "Remove1", "Edit2", "MoveUp1", "MoveDown1", "MoveonTop1", "MovetoBottom1",
+                           "InformationonCommand1"})
+        m_actions.AddToToolBar(JvToolBar2, QString::fromLatin1(id));
     simpleLayout->addWidget(JvToolBar2);
     lbBATItems = new QListView(pnlSimple);
     lbBATItems->setObjectName(QStringLiteral("lbBATItems"));
@@ -290,11 +284,9 @@ void TfrmMain::UpdateStatusBar() {
 }
 
 void TfrmMain::UpdateActions() {
+    // Undo and Redo only while their stacks hold a step; typing counts once the undo timer stored it.
     m_actions.UpdateEnabled();
     const TQVXOpenedFile *d = ActiveDocument();
-    // Undo and Redo only while their stacks hold a step; typing counts once the undo timer stored it.
-    Action("Undo1")->setEnabled(d && !d->UndoStack.empty());
-    Action("Redo1")->setEnabled(d && !d->RedoStack.empty());
     Command1->menuAction()->setVisible(d && d->SimpleMode);
     ToolButton31->setEnabled(d != nullptr);
     ToolButton34->setEnabled(d != nullptr);

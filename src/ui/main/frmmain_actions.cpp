@@ -1,0 +1,183 @@
+// TfrmMain: every command of the menus, tool bars and context menus, one row each.
+
+#include "ui/main/frmmain.h"
+
+#include "prompts/prompts.h"
+#include "ui/dialogs/frmabout.h"
+#include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmlang.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QActionGroup>
+#include <QDir>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const QString WebSite = QStringLiteral("https://quivex.quenmark.example/");
+const QString BlogSite = QStringLiteral("https://quivex.quenmark.example/blog/");
+
+} // namespace
+
+void TfrmMain::BuildActions() {
+    using S = TQVXActionScope;
+    using P = QStyle;
+    auto &w = *m_workspace;
+    const auto undoable = [this] { return ActiveDocument() && !ActiveDocument()->UndoStack.empty(); };
+    const auto redoable = [this] { return ActiveDocument() && !ActiveDocument()->RedoStack.empty(); };
+    // Rows without a handler wait, disabled, for the feature that brings it.
+    std::vector<TQVXActionRow> rows = {
+        // File
+        {.Id = "New1", .Text = "New...", .Shortcut = "Ctrl+N", .Icon = "document-new", .Fallback = P::SP_FileIcon,
+         .ToolTip = "Create new document", .WhileRunning = false},
+        {.Id = "Open1", .Text = "Open...", .Shortcut = "Ctrl+O", .Icon = "document-open",
+         .Fallback = P::SP_DialogOpenButton, .ToolTip = "Open existing BAT file", .WhileRunning = false,
+         .Run = [this] { OpenClick(); }},
+        {.Id = "Save1", .Text = "Save", .Shortcut = "Ctrl+S", .Scope = S::Document, .Icon = "document-save",
+         .Fallback = P::SP_DialogSaveButton, .ToolTip = "Save file", .WhileRunning = false,
+         .Run = [&w] { w.Save(); }},
+        {.Id = "SaveAs1", .Text = "Save As...", .Shortcut = "Ctrl+Shift+S", .Scope = S::Document,
+         .Run = [&w] { w.SaveAs(); }},
+        {.Id = "SaveAll1", .Text = "Save All", .Scope = S::Document, .Run = [&w] { w.SaveAll(); }},
+        {.Id = "Export1", .Text = "Export...", .Scope = S::Document},
+        {.Id = "Close1", .Text = "Close", .Scope = S::Document, .Icon = "window-close",
+         .Fallback = P::SP_DialogCloseButton, .Run = [&w] { w.CloseActive(); }},
+        {.Id = "CloseAll1", .Text = "Close All", .Scope = S::Document, .Run = [&w] { w.CloseAll(); }},
+        {.Id = "CloseAllExceptActive1", .Text = "Close All Except Active", .Scope = S::Document,
+         .Run = [&w] { w.CloseAllExceptActive(); }},
+        {.Id = "PrintPreview1", .Text = "Print Preview...", .Scope = S::Document, .Icon = "document-print-preview",
+         .Fallback = P::SP_FileDialogContentsView, .ToolTip = "Print preview"},
+        {.Id = "Print1", .Text = "Print...", .Shortcut = "Ctrl+P", .Scope = S::Document, .Icon = "document-print",
+         .Fallback = P::SP_FileDialogDetailedView, .ToolTip = "Print"},
+        {.Id = "Exit1", .Text = "Exit", .Shortcut = "Alt+F4", .Run = [this] { close(); }},
+        // Edit. In Simple Mode the clipboard works on list items, which come with the list operations.
+        {.Id = "Cut1", .Text = "Cut", .Shortcut = "Ctrl+X", .Scope = S::Document, .Icon = "edit-cut", .ToolTip = "Cut",
+         .WhileRunning = false, .RunProfessional = [this] { edtCode->cut(); }},
+        {.Id = "Copy1", .Text = "Copy", .Shortcut = "Ctrl+C", .Scope = S::Document, .Icon = "edit-copy",
+         .ToolTip = "Copy", .WhileRunning = false, .RunProfessional = [this] { edtCode->copy(); }},
+        {.Id = "Paste1", .Text = "Paste", .Shortcut = "Ctrl+V", .Scope = S::Document, .Icon = "edit-paste",
+         .ToolTip = "Paste", .WhileRunning = false, .RunProfessional = [this] { edtCode->paste(); }},
+        {.Id = "SelectAll1", .Text = "Select All", .Shortcut = "Ctrl+A", .Scope = S::ProfessionalOnly,
+         .Run = [this] { edtCode->selectAll(true); }},
+        {.Id = "Undo1", .Text = "Undo", .Shortcut = "Ctrl+Z", .Scope = S::Document, .Icon = "edit-undo",
+         .Fallback = P::SP_ArrowBack, .ToolTip = "Undo", .WhileRunning = false,
+         .Run =
+             [this] {
+                 m_workspace->Undo();
+                 UpdateStatusBar();
+             },
+         .Enabled = undoable},
+        {.Id = "Redo1", .Text = "Redo", .Shortcut = "Ctrl+Shift+Z", .Scope = S::Document, .Icon = "edit-redo",
+         .Fallback = P::SP_ArrowForward, .ToolTip = "Redo", .WhileRunning = false,
+         .Run =
+             [this] {
+                 m_workspace->Redo();
+                 UpdateStatusBar();
+             },
+         .Enabled = redoable},
+        {.Id = "ClearBookmarks1", .Text = "Clear Bookmarks", .Scope = S::ProfessionalOnly},
+        {.Id = "CommentBlock1", .Text = "Comment Block", .Shortcut = "Ctrl+Shift+C", .Scope = S::ProfessionalQuiet},
+        {.Id = "UncommentBlock1", .Text = "Uncomment Block", .Shortcut = "Ctrl+Shift+U", .Scope = S::ProfessionalQuiet},
+        {.Id = "EchoBlock1", .Text = "Echo Block", .Shortcut = "Ctrl+Alt+E", .Scope = S::ProfessionalQuiet,
+         .WhileRunning = false},
+        {.Id = "UnechoBlock1", .Text = "Unecho Block", .Shortcut = "Ctrl+Shift+E", .Scope = S::ProfessionalQuiet},
+        {.Id = "AtBlock1", .Text = "@ Block", .Shortcut = "Ctrl+Alt+Q", .Scope = S::ProfessionalQuiet},
+        {.Id = "UnAtBlock1", .Text = "Un-@ Block", .Shortcut = "Shift+Alt+Q", .Scope = S::ProfessionalQuiet},
+        // Search
+        {.Id = "Find1", .Text = "Find...", .Shortcut = "Ctrl+F", .Scope = S::Document, .Icon = "edit-find",
+         .Fallback = P::SP_FileDialogContentsView, .ToolTip = "Find"},
+        {.Id = "Replace1", .Text = "Replace...", .Shortcut = "Ctrl+R", .Scope = S::ProfessionalOnly},
+        {.Id = "SearchAgain1", .Text = "Search Again", .Shortcut = "F3", .Scope = S::Document},
+        {.Id = "GotoLineNumber1", .Text = "Go to Line Number...", .Scope = S::ProfessionalQuiet},
+        // View
+        {.Id = "SimpleMode1", .Text = "Simple Mode", .Shortcut = "F11", .Scope = S::Document, .Checkable = true,
+         .Run = [this] { SwitchToSimpleMode(); }},
+        {.Id = "ProfessionalMode1", .Text = "Professional Mode", .Shortcut = "F12", .Scope = S::Document,
+         .Checkable = true, .Run = [this] { SwitchToProfessionalMode(); }},
+        {.Id = "Toolbar1", .Text = "Toolbar", .Checkable = true,
+         .Run = [this] { JvToolBar1->setVisible(Action("Toolbar1")->isChecked()); }},
+        {.Id = "Statusbar1", .Text = "Status bar", .Checkable = true,
+         .Run = [this] { statusBar()->setVisible(Action("Statusbar1")->isChecked()); }},
+        {.Id = "CommandsList1", .Text = "Commands List", .Checkable = true,
+         .Run = [this] { Panel1->setVisible(Action("CommandsList1")->isChecked()); }},
+        {.Id = "ConsoleOutput1", .Text = "Console Output", .Checkable = true,
+         .Run =
+             [this] {
+                 const bool show = Action("ConsoleOutput1")->isChecked();
+                 pnlConsoleIO->setVisible(show);
+                 statusBar()->setVisible(!show && Action("Statusbar1")->isChecked());
+             }},
+        {.Id = "BookmarksBar1", .Text = "Bookmarks Bar", .Checkable = true,
+         .Run =
+             [this] {
+                 tbBookmarks->setVisible(!tbBookmarks->isVisible());
+                 Action("BookmarksBar1")->setChecked(tbBookmarks->isVisible());
+             }},
+        // Command
+        {.Id = "Add1", .Text = "Add...", .Shortcut = "Ctrl+Alt+I", .Scope = S::SimpleOnly, .ToolTip = "Add Command",
+         .WhileRunning = false},
+        {.Id = "Insert1", .Text = "Insert...", .Shortcut = "Ctrl+I", .Scope = S::SimpleOnly,
+         .ToolTip = "Insert Command", .WhileRunning = false},
+        {.Id = "Edit2", .Text = "Edit...", .Shortcut = "Ctrl+E", .Scope = S::SimpleOnly, .ToolTip = "Edit Command",
+         .WhileRunning = false},
+        {.Id = "Remove1", .Text = "Remove", .Shortcut = "Ctrl+Q", .Scope = S::SimpleOnly,
+         .ToolTip = "Remove Command", .WhileRunning = false},
+        {.Id = "MoveUp1", .Text = "Move Up", .Shortcut = "Ctrl+Up", .Scope = S::SimpleOnly, .ToolTip = "Move Up",
+         .WhileRunning = false},
+        {.Id = "MoveDown1", .Text = "Move Down", .Shortcut = "Ctrl+Down", .Scope = S::SimpleOnly,
+         .ToolTip = "Move Down", .WhileRunning = false},
+        {.Id = "MoveonTop1", .Text = "Move on Top", .Scope = S::SimpleOnly, .ToolTip = "Move on Top",
+         .WhileRunning = false},
+        {.Id = "MovetoBottom1", .Text = "Move to Bottom", .Scope = S::SimpleOnly, .ToolTip = "Move to Bottom",
+         .WhileRunning = false},
+        {.Id = "InformationonCommand1", .Text = "Information on Command...", .Shortcut = "F2",
+         .Scope = S::SimpleOnly, .ToolTip = "Information on Command"},
+        // Batch
+        {.Id = "Execute1", .Text = "Execute", .Shortcut = "F9", .Scope = S::Document, .Icon = "media-playback-start",
+         .Fallback = P::SP_MediaPlay, .ToolTip = "Execute", .WhileRunning = false},
+        {.Id = "ExecuteinExternalWindow1", .Text = "Execute in External Window...", .Shortcut = "Ctrl+F9",
+         .Scope = S::Document, .Icon = "utilities-terminal", .Fallback = P::SP_ComputerIcon,
+         .ToolTip = "Execute in External Window", .WhileRunning = false},
+        {.Id = "Parameters1", .Text = "Parameters...", .Scope = S::Document, .WhileRunning = false},
+        {.Id = "RunCommandPrompt1", .Text = "Run Command Prompt...", .Shortcut = "Ctrl+Shift+F9"},
+        // Tools
+        {.Id = "EnvironmentVariables1", .Text = "Environment Variables...", .Shortcut = "Ctrl+Alt+V"},
+        {.Id = "ConverttoWindows1", .Text = "Convert to Windows", .Scope = S::ProfessionalOnly, .WhileRunning = false,
+         .Run = [&w] { w.ConvertToWindows(); }},
+        {.Id = "ConverttoDOS1", .Text = "Convert to DOS", .Scope = S::ProfessionalOnly, .WhileRunning = false,
+         .Run = [&w] { w.ConvertToDos(); }},
+        {.Id = "CompileEXEFile1", .Text = "Compile EXE File...", .Shortcut = "F6", .Scope = S::Document,
+         .Icon = "application-x-executable", .Fallback = P::SP_DriveHDIcon, .ToolTip = "Compile EXE File"},
+        {.Id = "BackupScriptWizard1", .Text = "Backup Script Wizard..."},
+        {.Id = "CommonOptions1", .Text = "Common Options...", .Run = [this] { ShowDialog(m_commonOptions); }},
+        {.Id = "EditorOptions1", .Text = "Editor Options..."},
+        {.Id = "SelectLanguage1", .Text = "Select Language...", .Run = [this] { ShowDialog(m_lang); }},
+        // Help
+        {.Id = "HelpforQuivex1", .Text = "Help for Quivex", .Shortcut = "F1", .Icon = "help-browser",
+         .Fallback = P::SP_DialogHelpButton, .ToolTip = "Help",
+         .Run = [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); }},
+        {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...",
+         .Run =
+             [this] {
+                 m_prompts.OpenUrl(QUrl::fromLocalFile(QDir(m_setup.AppDir).filePath(QStringLiteral("Examples"))));
+             }},
+        {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
+        {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
+        {.Id = "QuivexontheWeb1", .Text = "Quivex on the Web", .Run = [this] { m_prompts.OpenUrl(QUrl(WebSite)); }},
+        {.Id = "QuivexDevelopmentTeamsBlog1", .Text = "Quivex Development Team's Blog",
+         .Run = [this] { m_prompts.OpenUrl(QUrl(BlogSite)); }},
+        {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(m_about); }},
+        // The tab menu's own command
+        {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},
+    };
+    m_actions.CreateAll(std::move(rows), style());
+
+    for (const char *id : {"Toolbar1", "Statusbar1", "CommandsList1"})
+        Action(QString::fromLatin1(id))->setChecked(true);
+    auto *modes = new QActionGroup(this);
+    modes->addAction(Action("SimpleMode1"));
+    modes->addAction(Action("ProfessionalMode1"));
+}
