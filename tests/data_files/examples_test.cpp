@@ -1,7 +1,7 @@
 // The example scripts read with the delivered command sets: every line is
 // recognised, writing them back changes nothing twice and loses nothing, and
 // the written-back scripts behave the same under the interpreter.
-#include "../common/scripttest.h"
+#include "common/scripttest.h"
 #include "deliveredsets.h"
 #include "model/parser.h"
 

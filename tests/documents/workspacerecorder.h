@@ -2,6 +2,7 @@
 // The document operations without a window: a recorder of the workspace's
 // signals and scripted prompts answered from queues.
 
+#include "common/settingsfixture.h"
 #include "documents/workspace.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commonoptions.h"
@@ -55,28 +56,21 @@ class WorkspaceRecorder {
     }
 };
 
-class WorkspaceTest : public ::testing::Test {
+class WorkspaceTest : public SettingsTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        Messages().Reset();
+        SettingsTest::SetUp();
         m_catalogue.Load(QString());
         ASSERT_GT(m_catalogue.Commands().Count(), 0);
     }
 
-    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    QString Path(const QString &name) const { return TempPath(name); }
     QString Write(const QString &name, const QByteArray &bytes) const {
         const QString path = Path(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        EXPECT_TRUE(WriteBytes(path, bytes));
         return path;
     }
-    static QByteArray Read(const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
+    static QByteArray Read(const QString &path) { return ReadBytes(path); }
     void SetOption(auto member, auto value) {
         TQVXCommonOptions v = m_options.Values();
         v.*member = value;
@@ -85,7 +79,6 @@ class WorkspaceTest : public ::testing::Test {
     TQVXOpenedFile *Doc(int i) const { return m_workspace.OpenDocuments.Get(i); }
     TQVXOpenedFile *NewUnsaved() { return m_workspace.AddDocument(m_workspace.NewDocument()); }
 
-    QTemporaryDir m_dir;
     TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
     TQVXOptions m_options;
     TQVXScriptedPrompts m_prompts;

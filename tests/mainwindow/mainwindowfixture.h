@@ -2,7 +2,7 @@
 // A main window on the offscreen platform with scripted prompts, settings in a
 // temporary folder and the delivered command set.
 
-#include "../settings/settingsfixture.h"
+#include "common/settingsfixture.h"
 
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"

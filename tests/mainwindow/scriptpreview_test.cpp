@@ -1,6 +1,6 @@
 // The open dialog's text preview of batch scripts.
 
-#include "../settings/settingsfixture.h"
+#include "common/settingsfixture.h"
 
 #include "ui/common/scriptpreview.h"
 

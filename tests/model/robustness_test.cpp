@@ -1,5 +1,5 @@
 // Hostile and odd input: the parser must neither crash nor hang nor lose lines.
-#include "../common/scripttest.h"
+#include "common/scripttest.h"
 #include "testcatalogue.h"
 
 #include <gtest/gtest.h>

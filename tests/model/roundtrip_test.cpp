@@ -1,6 +1,6 @@
 // Properties of writing back whole scripts: nothing changes twice, nothing is
 // lost, and the written-back script does what the original did.
-#include "../common/scripttest.h"
+#include "common/scripttest.h"
 #include "testcatalogue.h"
 
 #include <gtest/gtest.h>

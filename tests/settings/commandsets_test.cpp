@@ -4,7 +4,7 @@
 
 #include "model/parser.h"
 
-#include "settingsfixture.h"
+#include "common/settingsfixture.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "settings/languagefile.h"
 #include "settings/messages.h"
 
-#include "settingsfixture.h"
+#include "common/settingsfixture.h"
 
 namespace {
 

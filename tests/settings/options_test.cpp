@@ -1,6 +1,6 @@
 #include "settings/commonoptions.h"
 
-#include "settingsfixture.h"
+#include "common/settingsfixture.h"
 
 #include <QSignalSpy>
 

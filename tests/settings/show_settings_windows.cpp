@@ -1,6 +1,6 @@
 // Shows one settings window in a given language, for looking at it by eye:
-//   show_settings_windows options|lang|about|splash [language-file-base-name]
-//   show_settings_windows dump   prints every translatable key of the windows
+//   quivex_show_settings_windows options|lang|about|splash [language-file-base-name]
+//   quivex_show_settings_windows dump   prints every translatable key of the windows
 // Settings go to a temporary folder; the data folder of the sources is the application folder.
 
 #include "settings/commandsets.h"

@@ -6,8 +6,8 @@
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"
 
-#include "guiapp.h"
-#include "settingsfixture.h"
+#include "common/guiapp.h"
+#include "common/settingsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

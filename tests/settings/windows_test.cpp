@@ -11,8 +11,8 @@
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmsplash.h"
 
-#include "guiapp.h"
-#include "settingsfixture.h"
+#include "common/guiapp.h"
+#include "common/settingsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "settings/xmlsettings.h"
 
-#include "settingsfixture.h"
+#include "common/settingsfixture.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Points every settings store at a fresh temporary folder for each test.
 
+#include "common/files.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 
@@ -40,12 +41,7 @@ class SettingsTest : public ::testing::Test {
         settings->setValue(key, value);
     }
 
-    static void WriteFile(const QString &path, const QByteArray &bytes) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    static void WriteFile(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(WriteBytes(path, bytes)); }
 
     QTemporaryDir m_dir;
 };
