@@ -6,11 +6,10 @@
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "prompts/prompts.h"
-#include "ui/dialogs/frmabout.h"
-#include "ui/dialogs/frmcommonoptions.h"
-#include "ui/dialogs/frmlang.h"
+#include "ui/common/dialog.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
+#include "ui/main/windowfactory.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -106,15 +105,13 @@ TfrmMain::~TfrmMain() {
     if (!m_setup.RunFolder.isEmpty()) QDir(m_setup.RunFolder).removeRecursively();
 }
 
-void TfrmMain::SetDialogs(TfrmCommonOptions *commonOptions, TfrmLang *lang, TfrmAbout *about) {
-    m_commonOptions = commonOptions;
-    m_lang = lang;
-    m_about = about;
-    if (m_lang) connect(m_lang, &TfrmLang::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
+void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
+    m_windows = windows;
+    if (m_windows) connect(m_windows, &TQVXWindowFactory::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
 }
 
-void TfrmMain::ShowDialog(QWidget *dialog) {
-    if (auto *d = qobject_cast<QDialog *>(dialog)) d->exec();
+void TfrmMain::ShowDialog(TQVXWindowRole role) {
+    if (TQVXDialog *d = m_windows ? m_windows->Window(role) : nullptr) d->exec();
 }
 
 void TfrmMain::BuildActions() {
@@ -170,9 +167,9 @@ void TfrmMain::BuildActions() {
         pnlConsoleIO->setVisible(show);
         statusBar()->setVisible(!show && Action("Statusbar1")->isChecked());
     });
-    set("CommonOptions1", [this] { ShowDialog(m_commonOptions); });
-    set("SelectLanguage1", [this] { ShowDialog(m_lang); });
-    set("AboutQuivex1", [this] { ShowDialog(m_about); });
+    set("CommonOptions1", [this] { ShowDialog(TQVXWindowRole::CommonOptions); });
+    set("SelectLanguage1", [this] { ShowDialog(TQVXWindowRole::Language); });
+    set("AboutQuivex1", [this] { ShowDialog(TQVXWindowRole::About); });
     set("HelpforQuivex1", [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); });
     set("ExamplesofBatchFiles1", [this] {
         m_prompts.OpenUrl(QUrl::fromLocalFile(QDir(m_setup.AppDir).filePath(QStringLiteral("Examples"))));
