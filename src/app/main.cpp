@@ -8,17 +8,14 @@
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
-#include "ui/dialogs/frmabout.h"
-#include "ui/dialogs/frmcommonoptions.h"
-#include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/frmmain.h"
+#include "ui/main/windowfactory.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 
-#include <memory>
 #include <string_view>
 
 int main(int argc, char** argv) {
@@ -54,14 +51,8 @@ int main(int argc, char** argv) {
     TfrmMain window(catalogue, options, localizer, prompts,
                     {appDir, QDir(QDir::tempPath()).filePath(QStringLiteral("Quivex"))});
     // The other windows come after the main window; the options are read with their dialog.
-    auto commonOptions = std::make_unique<TfrmCommonOptions>(options, prompts, &window);
-    options.ReadAll();
-    auto lang = std::make_unique<TfrmLang>(catalogue, localizer, prompts, appDir, local.InterfaceLanguage, &window);
-    auto about = std::make_unique<TfrmAbout>(localizer, prompts, &window);
-    localizer.RegisterWindow(commonOptions.get());
-    localizer.RegisterWindow(lang.get());
-    localizer.RegisterWindow(about.get());
-    window.SetDialogs(commonOptions.get(), lang.get(), about.get());
+    TQVXWindowFactory windows(&window, {catalogue, options, localizer, prompts, appDir, local.InterfaceLanguage});
+    window.SetWindows(&windows);
 
     const QStringList args = QApplication::arguments();
     QObject::connect(&splash, &TfrmSplash::Finished, &window, [&window, args] {

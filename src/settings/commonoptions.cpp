@@ -12,47 +12,53 @@ constexpr auto F = TQVXOptionKind::Flag;
 constexpr auto N = TQVXOptionKind::Number;
 constexpr auto T = TQVXOptionKind::Text;
 
-TQVXOptionDef Flag(const char *key, bool O::*m, int def) { return {key, F, m, nullptr, nullptr, def, "", 0, 0, false}; }
-TQVXOptionDef Number(const char *key, int O::*m, int def, int min, int max) {
-    return {key, N, nullptr, m, nullptr, def, "", min, max, false};
+TQVXOptionDef Flag(const char *key, bool O::*m, int def, const char *control = nullptr) {
+    return {key, F, m, nullptr, nullptr, def, "", 0, 0, false, control, nullptr};
 }
-TQVXOptionDef Choice(const char *key, int O::*m, int def, int min, int max) {
-    return {key, N, nullptr, m, nullptr, def, "", min, max, true};
+TQVXOptionDef Number(const char *key, int O::*m, int def, int min, int max, const char *control,
+                     const char *enabler = nullptr) {
+    return {key, N, nullptr, m, nullptr, def, "", min, max, false, control, enabler};
 }
-TQVXOptionDef Text(const char *key, QString O::*m, const char *def) {
-    return {key, T, nullptr, nullptr, m, 0, def, 0, 0, false};
+TQVXOptionDef Choice(const char *key, int O::*m, int def, int min, int max, const char *control) {
+    return {key, N, nullptr, m, nullptr, def, "", min, max, true, control, nullptr};
+}
+TQVXOptionDef Text(const char *key, QString O::*m, const char *def, const char *control = nullptr,
+                   const char *enabler = nullptr) {
+    return {key, T, nullptr, nullptr, m, 0, def, 0, 0, false, control, enabler};
 }
 
 const std::array<TQVXOptionDef, 26> &Table() {
     static const std::array<TQVXOptionDef, 26> table = {
-        Flag("optAddCommandDescription", &O::optAddCommandDescription, 1),
-        Flag("optHighlightRequiredParameters", &O::optHighlightRequiredParameters, 1),
-        Flag("optPerformAutomaticUpdate", &O::optPerformAutomaticUpdate, 1),
-        Flag("optLoadEvenNewerXMLFiles", &O::optLoadEvenNewerXMLFiles, 1),
-        Flag("optShowNewsOnStart", &O::optShowNewsOnStart, 1),
+        Flag("optAddCommandDescription", &O::optAddCommandDescription, 1, "chkAddCommentsInProMode"),
+        Flag("optHighlightRequiredParameters", &O::optHighlightRequiredParameters, 1, "chkHighlightRequiredParams"),
+        Flag("optPerformAutomaticUpdate", &O::optPerformAutomaticUpdate, 1, "chkEnableAutomaticUpdates"),
+        Flag("optLoadEvenNewerXMLFiles", &O::optLoadEvenNewerXMLFiles, 1, "chkLoadCommandXMLFilesOfNewerFormat"),
+        Flag("optShowNewsOnStart", &O::optShowNewsOnStart, 1, "chkShowNews"),
         Flag("optShowShadowsInMenu", &O::optShowShadowsInMenu, 0),
-        Number("optUndoListCapacity", &O::optUndoListCapacity, 256, 25, 10000),
-        Number("frmMain.tmrUndo1.Interval", &O::frmMain_tmrUndo1_Interval, 1000, 100, 100000),
-        Choice("optUsedSearchEngine", &O::optUsedSearchEngine, 0, 0, 2),
-        Choice("optCheckForMatchingPatterns", &O::optCheckForMatchingPatterns, 1, 0, 2),
-        Flag("optSaveExecutionOutputToFile", &O::optSaveExecutionOutputToFile, 0),
-        Flag("optDisplayEmptyLines", &O::optDisplayEmptyLines, 0),
-        Text("optExecutionOutputFileName", &O::optExecutionOutputFileName, "Output.log"),
-        Choice("optAutoStartMode", &O::optAutoStartMode, 0, 0, 2),
-        Flag("optAutoLoadLastOpenedFile", &O::optAutoLoadLastOpenedFile, 0),
+        Number("optUndoListCapacity", &O::optUndoListCapacity, 256, 25, 10000, "edtUndoListCapacity"),
+        Number("frmMain.tmrUndo1.Interval", &O::frmMain_tmrUndo1_Interval, 1000, 100, 100000, "edtUndoStoringDelay"),
+        Choice("optUsedSearchEngine", &O::optUsedSearchEngine, 0, 0, 2, "gbSearchEngine"),
+        Choice("optCheckForMatchingPatterns", &O::optCheckForMatchingPatterns, 1, 0, 2, "gbCheckPatterns"),
+        Flag("optSaveExecutionOutputToFile", &O::optSaveExecutionOutputToFile, 0, "chkSaveOutputToFile"),
+        Flag("optDisplayEmptyLines", &O::optDisplayEmptyLines, 0, "chkDisplayEmptyLines"),
+        Text("optExecutionOutputFileName", &O::optExecutionOutputFileName, "Output.log", "edtExecutionOutputFile",
+             "optSaveExecutionOutputToFile"),
+        Choice("optAutoStartMode", &O::optAutoStartMode, 0, 0, 2, "gbDefaultView"),
+        Flag("optAutoLoadLastOpenedFile", &O::optAutoLoadLastOpenedFile, 0, "chkAutoLoadLastOpenedFile"),
         Text("optLastOpenedFile", &O::optLastOpenedFile, ""),
-        Flag("optNamesInsteadOfDescrs", &O::optNamesInsteadOfDescrs, 0),
-        Flag("optAutoSave", &O::optAutoSave, 0),
-        Number("optAutoSaveTime", &O::optAutoSaveTime, 600, 60, 36000),
-        Flag("optBackup", &O::optBackup, 0),
-        Text("optBackupSuffix", &O::optBackupSuffix, "backup"),
-        Flag("optAutoAddCopyright", &O::optAutoAddCopyright, 0),
+        Flag("optNamesInsteadOfDescrs", &O::optNamesInsteadOfDescrs, 0, "chkNamesInsteadOfDescrs"),
+        Flag("optAutoSave", &O::optAutoSave, 0, "chkAutoSave"),
+        Number("optAutoSaveTime", &O::optAutoSaveTime, 600, 60, 36000, "edtAutoSaveTime", "optAutoSave"),
+        Flag("optBackup", &O::optBackup, 0, "chkBackup"),
+        Text("optBackupSuffix", &O::optBackupSuffix, "backup", "edtBackupSuffix", "optBackup"),
+        Flag("optAutoAddCopyright", &O::optAutoAddCopyright, 0, "chkAutoAddCopyright"),
         // The copyright sign is character 169 of the ANSI code page, U+00A9.
-        Text("optCopyright", &O::optCopyright, "Copyright \xC2\xA9 %YEAR% %OWNER%"),
-        Flag("optShowDeleteCommandConfirmation", &O::optShowDeleteCommandConfirmation, 0),
+        Text("optCopyright", &O::optCopyright, "Copyright \xC2\xA9 %YEAR% %OWNER%", "mCopyright"),
+        Flag("optShowDeleteCommandConfirmation", &O::optShowDeleteCommandConfirmation, 0,
+             "chkDeleteCommandConfirmationShow"),
         // The Windows and DOS code pages of the encoding conversions, for a system without its own.
-        Number("optAnsiCodePage", &O::optAnsiCodePage, 1252, 37, 65535),
-        Number("optOemCodePage", &O::optOemCodePage, 850, 37, 65535),
+        Number("optAnsiCodePage", &O::optAnsiCodePage, 1252, 37, 65535, "edtAnsiCodePage"),
+        Number("optOemCodePage", &O::optOemCodePage, 850, 37, 65535, "edtOemCodePage"),
     };
     return table;
 }

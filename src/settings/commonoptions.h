@@ -1,6 +1,7 @@
 #pragma once
 // The common options: one table declares every option (key, kind, default,
-// range); reading, writing, the options dialog and the tests all walk it.
+// range, the control that edits it and the option that enables that control);
+// reading, writing, the options dialog and the tests all walk it.
 
 #include <QObject>
 #include <QString>
@@ -58,6 +59,12 @@ struct TQVXOptionDef {
     // A choice of radio buttons: a stored value outside Min..Max reads as the default
     // instead of being pulled into the range.
     bool IsChoice;
+    // The object name of the control that edits the option in the options dialog: a check
+    // box for a flag, a spin box for a number, a group box of radio buttons for a choice,
+    // a line or plain text edit for a text. Null for an option no dialog shows.
+    const char *Control;
+    // The key of the flag whose check box enables Control; null when it is always enabled.
+    const char *Enabler;
 
     bool HasRange() const { return Kind == TQVXOptionKind::Number && Min != Max; }
 };

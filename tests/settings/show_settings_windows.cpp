@@ -1,18 +1,18 @@
-// Shows one settings window in a given language, for looking at it by eye:
-//   quivex_show_settings_windows options|lang|about|splash [language-file-base-name]
+// Shows one window in a given language, for looking at it by eye:
+//   quivex_show_settings_windows options|options1|lang|langsets|about|splash|CLASS [language-file-base-name]
 //   quivex_show_settings_windows dump   prints every translatable key of the windows
+// CLASS is the class name of any window the window factory makes (TfrmAbout, ...).
 // Settings go to a temporary folder; the data folder of the sources is the application folder.
 
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "settings/localsettings.h"
 #include "settings/messages.h"
+#include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
-#include "ui/dialogs/frmabout.h"
-#include "ui/dialogs/frmcommonoptions.h"
-#include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmsplash.h"
+#include "ui/main/windowfactory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv) {
@@ -38,20 +39,24 @@ int main(int argc, char **argv) {
         localizer.Load(QDir(appDir).filePath(QStringLiteral("Language/Quivex.%1.lng").arg(language)));
     Messages().Load(localizer.File());
     TQVXOptions options;
-    options.ReadAll();
     TQVXCommandCatalogue catalogue(appDir);
     catalogue.Load(ReadLocalSettings(appDir).CodeTooltipsLanguage);
     TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
 
-    TfrmCommonOptions frmCommonOptions(options, prompts);
-    TfrmAbout frmAbout(localizer, prompts);
-    TfrmLang frmLang(catalogue, localizer, prompts, appDir, DefaultInterfaceLanguage());
-    for (QWidget *w : std::initializer_list<QWidget *>{&frmCommonOptions, &frmAbout, &frmLang})
-        localizer.RegisterWindow(w);
+    // The windows as the application makes them, without a main window to own them.
+    TQVXWindowFactory windows(nullptr, {catalogue, options, localizer, prompts, appDir, DefaultInterfaceLanguage()});
+    QWidget *frmCommonOptions = windows.Window(TQVXWindowRole::CommonOptions);
+    QWidget *frmAbout = windows.Window(TQVXWindowRole::About);
+    QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
 
     if (window == QLatin1String("dump")) {
+        // In the order of the language files' sections.
+        QList<TQVXDialog *> all = windows.Windows();
+        std::stable_sort(all.begin(), all.end(), [](const QWidget *a, const QWidget *b) {
+            return TranslationRank(a->metaObject()->className()) < TranslationRank(b->metaObject()->className());
+        });
         QTextStream out(stdout);
-        for (QWidget *w : std::initializer_list<QWidget *>{&frmCommonOptions, &frmAbout, &frmLang}) {
+        for (QWidget *w : all) {
             out << "\n[" << w->metaObject()->className() << "]\n";
             for (const auto &[key, text] : TranslatableTexts(w))
                 out << key << '=' << text << '\n';
@@ -64,15 +69,17 @@ int main(int argc, char **argv) {
     localizer.TranslateWindows();
 
     TfrmSplash splash(60 * 60 * 1000);
-    QWidget *shown = &frmCommonOptions;
-    if (window == QLatin1String("lang")) shown = &frmLang;
+    QWidget *shown = frmCommonOptions;
+    if (window == QLatin1String("lang")) shown = frmLang;
     if (window == QLatin1String("langsets")) {
-        shown = &frmLang;
-        frmLang.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        shown = frmLang;
+        frmLang->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     }
-    if (window == QLatin1String("about")) shown = &frmAbout;
+    if (window == QLatin1String("about")) shown = frmAbout;
+    for (QWidget *w : windows.Windows())
+        if (window == QLatin1String(w->metaObject()->className())) shown = w;
     if (window.startsWith(QLatin1String("options")) && window.size() > 7)
-        frmCommonOptions.findChild<QTabWidget *>(QStringLiteral("PageControl1"))
+        frmCommonOptions->findChild<QTabWidget *>(QStringLiteral("PageControl1"))
             ->setCurrentIndex(window.mid(7).toInt());
     if (window == QLatin1String("splash")) {
         splash.Start();

@@ -14,8 +14,10 @@
 #include "common/guiapp.h"
 #include "common/settingsfixture.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -202,6 +205,109 @@ TEST_F(CommonOptionsTest, DestroyingTheDialogWritesAllOptionsIncludingChangesMad
         EXPECT_TRUE(Stored(Group + QLatin1String(def.Key))) << def.Key;
     EXPECT_EQ(Stored(Group + "optLastOpenedFile"), "a.bat,\"b c.bat\"");
     EXPECT_EQ(Stored(Group + "frmMain.tmrUndo1.Interval"), "400");
+}
+
+// ---- The option table and the dialog's controls ----
+
+// An option's value as its stored text, read from the control that shows it.
+QString ShownText(QWidget *control, const TQVXOptionDef &def) {
+    if (auto *check = qobject_cast<QCheckBox *>(control); check && def.Kind == TQVXOptionKind::Flag)
+        return check->isChecked() ? "1" : "0";
+    if (auto *spin = qobject_cast<QSpinBox *>(control); spin && def.Kind == TQVXOptionKind::Number && !def.IsChoice)
+        return QString::number(spin->value());
+    if (auto *group = control->findChild<QButtonGroup *>(); group && def.IsChoice)
+        return group->checkedId() < 0 ? "<none checked>" : QString::number(group->checkedId());
+    if (auto *edit = qobject_cast<QLineEdit *>(control); edit && def.Kind == TQVXOptionKind::Text) return edit->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control); memo && def.Kind == TQVXOptionKind::Text)
+        return memo->toPlainText().replace("\n", "\r\n");
+    return "<not a control for this kind of option>";
+}
+
+// A value of the option other than current that its control, if any, can show.
+QString OtherText(QWidget *control, const TQVXOptionDef &def, const QString &current) {
+    switch (def.Kind) {
+    case TQVXOptionKind::Flag:
+        return current == "1" ? "0" : "1";
+    case TQVXOptionKind::Number:
+        if (const auto *group = control ? control->findChild<QButtonGroup *>() : nullptr; group && def.IsChoice) {
+            for (QAbstractButton *b : group->buttons())
+                if (QString::number(group->id(b)) != current) return QString::number(group->id(b));
+            return "<a choice of one button>";
+        }
+        return QString::number(current == QString::number(def.Max) ? def.Min : def.Max);
+    case TQVXOptionKind::Text:
+        // A plain text edit keeps several lines.
+        return qobject_cast<QPlainTextEdit *>(control) ? current + "\r\nnext line" : current + " next";
+    }
+    return {};
+}
+
+// Sets the control as a user would leave it.
+void ShowText(QWidget *control, const TQVXOptionDef &def, const QString &text) {
+    if (auto *check = qobject_cast<QCheckBox *>(control)) check->setChecked(text == "1");
+    if (auto *spin = qobject_cast<QSpinBox *>(control)) spin->setValue(text.toInt());
+    if (auto *group = control->findChild<QButtonGroup *>(); group && def.IsChoice)
+        group->button(text.toInt())->setChecked(true);
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setPlainText(QString(text).replace("\r\n", "\n"));
+}
+
+TEST_F(CommonOptionsTest, EveryControlOfTheOptionTableShowsItsOptionAndOkStoresWhatItShows) {
+    auto dialog = Open();
+    dialog->hide();
+
+    // Every control that edits a value belongs to a row, and every row's control exists.
+    std::set<QString> editing, named;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QSpinBox *>(w) || qobject_cast<QLineEdit *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w) || (qobject_cast<QGroupBox *>(w) && w->findChild<QRadioButton *>()))
+            editing.insert(w->objectName());
+    }
+    for (const TQVXOptionDef &def : CommonOptionTable())
+        if (def.Control) named.insert(QLatin1String(def.Control));
+    EXPECT_EQ(editing, named);
+
+    // Values other than the defaults, stored as by an earlier run and read as at start.
+    std::map<std::string, QString> first, last;
+    for (const TQVXOptionDef &def : CommonOptionTable()) {
+        QWidget *control = def.Control ? dialog->findChild<QWidget *>(QLatin1String(def.Control)) : nullptr;
+        const QString defaultText =
+            def.Kind == TQVXOptionKind::Text ? QString::fromUtf8(def.DefaultText) : QString::number(def.DefaultNumber);
+        first[def.Key] = OtherText(control, def, defaultText);
+        Store(Group + def.Key, first[def.Key]);
+    }
+    m_options.ReadAll();
+    dialog->show();
+
+    for (const TQVXOptionDef &def : CommonOptionTable()) {
+        last[def.Key] = first[def.Key];
+        if (!def.Control) continue;
+        QWidget *control = dialog->findChild<QWidget *>(QLatin1String(def.Control));
+        ASSERT_NE(control, nullptr) << def.Control;
+        EXPECT_EQ(ShownText(control, def), first[def.Key]) << def.Key;
+        last[def.Key] = OtherText(control, def, first[def.Key]);
+        ShowText(control, def, last[def.Key]);
+    }
+    Click(dialog.get(), "btnOK");
+    for (const TQVXOptionDef &def : CommonOptionTable())
+        EXPECT_EQ(Stored(Group + def.Key), last[def.Key]) << def.Key;
+}
+
+TEST_F(CommonOptionsTest, EachEnablerIsAFlagWhoseCheckBoxEnablesItsControl) {
+    auto dialog = Open();
+    for (const TQVXOptionDef &def : CommonOptionTable()) {
+        if (!def.Enabler) continue;
+        const TQVXOptionDef *enabler = FindOptionDef(def.Enabler);
+        ASSERT_NE(enabler, nullptr) << def.Enabler;
+        ASSERT_EQ(enabler->Kind, TQVXOptionKind::Flag) << def.Enabler;
+        auto *box = Child<QCheckBox>(dialog.get(), enabler->Control);
+        auto *control = Child<QWidget>(dialog.get(), def.Control);
+        for (const bool checked : {true, false, true}) {
+            box->setChecked(checked);
+            EXPECT_EQ(control->isEnabled(), checked) << def.Key;
+        }
+    }
 }
 
 TEST_F(CommonOptionsTest, HelpButtonAndF1OpenTheTopic) {

@@ -1,10 +1,10 @@
 #pragma once
 // Small pieces every window of the system is built from.
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <utility>
 
@@ -15,28 +15,18 @@ template <typename W, typename... Args> W *Named(const char *name, Args &&...arg
     return w;
 }
 
-struct TQVXDialogButtons {
-    QPushButton *OK;
-    QPushButton *Cancel;
-    QPushButton *Help;
-};
-
-// Lays out a dialog as its content above the row "OK" (default), "Cancel" and
-// "Help"; OK accepts and Cancel rejects, Help is left to the dialog.
-inline TQVXDialogButtons AddDialogButtons(QDialog *dialog, QWidget *content) {
-    TQVXDialogButtons b{Named<QPushButton>("btnOK", QStringLiteral("OK"), dialog),
-                        Named<QPushButton>("btnCancel", QStringLiteral("Cancel"), dialog),
-                        Named<QPushButton>("btnHelp", QStringLiteral("Help"), dialog)};
-    b.OK->setDefault(true);
-    QObject::connect(b.OK, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(b.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(b.OK);
-    row->addWidget(b.Cancel);
-    row->addWidget(b.Help);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(content);
-    layout->addLayout(row);
-    return b;
+// Keeps a helper widget (the "..." button of a file edit) enabled exactly while
+// its control is, so whatever enables the control need not know the helper.
+inline void EnableWith(QWidget *helper, QWidget *control) {
+    struct Follower : QObject {
+        QPointer<QWidget> Helper;
+        Follower(QWidget *helper, QObject *parent) : QObject(parent), Helper(helper) {}
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() == QEvent::EnabledChange && Helper)
+                Helper->setEnabled(static_cast<QWidget *>(watched)->isEnabled());
+            return false;
+        }
+    };
+    helper->setEnabled(control->isEnabled());
+    control->installEventFilter(new Follower(helper, control));
 }

@@ -10,8 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// The box has no help topic of its own, so it has no Help button and leaves F1 alone.
 TfrmAbout::TfrmAbout(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QWidget *parent)
-    : QDialog(parent), m_localizer(localizer), m_prompts(prompts) {
+    : TQVXDialog(prompts, QString(), parent), m_localizer(localizer) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
 
@@ -33,26 +34,18 @@ TfrmAbout::TfrmAbout(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QWidg
 
     auto *btnTranslation = new QPushButton(QStringLiteral("Translation..."), this);
     btnTranslation->setObjectName(QStringLiteral("btnTranslation"));
-    auto *btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAbout::accept);
-    connect(btnTranslation, &QPushButton::clicked, this, [this] { m_prompts.Information(TranslationText()); });
+    connect(btnTranslation, &QPushButton::clicked, this, [this] { Prompts().Information(TranslationText()); });
 
     auto *version = new QHBoxLayout;
     version->addWidget(lblVersionCaption);
     version->addWidget(lblVersion);
     version->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnTranslation);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblProduct);
     layout->addLayout(version);
     layout->addWidget(lblCopyright);
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow(OK, {btnTranslation}));
     setMinimumWidth(360);
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // The About box: product version, copyright and the translation's credits.
 
-#include <QDialog>
+#include "ui/common/dialog.h"
 
 class TQVXLocalizer;
-class TQVXPrompts;
 
-class TfrmAbout : public QDialog {
+class TfrmAbout : public TQVXDialog {
     Q_OBJECT
   public:
     TfrmAbout(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QWidget *parent = nullptr);
@@ -16,5 +15,4 @@ class TfrmAbout : public QDialog {
 
   private:
     const TQVXLocalizer &m_localizer;
-    TQVXPrompts &m_prompts;
 };

@@ -15,7 +15,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,8 +42,8 @@ QString Ansi(const std::string &text) { return QString::fromStdString(AnsiToUtf8
 
 TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQVXPrompts &prompts, QString appDir,
                    QString interfaceLanguage, QWidget *parent)
-    : QDialog(parent), m_catalogue(catalogue), m_localizer(localizer), m_prompts(prompts), m_appDir(std::move(appDir)),
-      m_interfaceLanguage(std::move(interfaceLanguage)) {
+    : TQVXDialog(prompts, QStringLiteral("LanguageOptionsWindow"), parent), m_catalogue(catalogue),
+      m_localizer(localizer), m_appDir(std::move(appDir)), m_interfaceLanguage(std::move(interfaceLanguage)) {
     setObjectName(QStringLiteral("frmLang"));
     setWindowTitle(QStringLiteral("Language Options"));
     resize(560, 400);
@@ -64,7 +63,7 @@ TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQ
     MarkDynamicText(lblTranslatorMail);
     connect(lblTranslatorMail, &QLabel::linkActivated, this, [this](const QString &link) {
         const QUrl url(link);
-        if (url.scheme() == QLatin1String("mailto")) m_prompts.OpenUrl(url);
+        if (url.scheme() == QLatin1String("mailto")) Prompts().OpenUrl(url);
     });
     auto *languageInfo = new QFormLayout;
     languageInfo->addRow(Named<QLabel>("lblLanguageCaption", QStringLiteral("Language:"), languagePage), lblLanguage);
@@ -110,8 +109,7 @@ TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQ
     setsLayout->addLayout(setsLeft, 1);
     setsLayout->addLayout(setsRight, 1);
 
-    const TQVXDialogButtons buttons = AddDialogButtons(this, PageControl1);
-    connect(buttons.Help, &QPushButton::clicked, this, &TfrmLang::Help);
+    SetContent(PageControl1);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmLang::AddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TfrmLang::RemoveClick);
     connect(btnClear, &QPushButton::clicked, this, &TfrmLang::ClearClick);
@@ -210,14 +208,14 @@ void TfrmLang::AddClick() {
     request.DefaultSuffix = QStringLiteral("xml");
     request.Filter = QStringLiteral("Quivex XML Command Tooltips File|*.xml|All Files|*.*");
     request.InitialPath = QDir(m_appDir).filePath(QStringLiteral("Language"));
-    const std::optional<QString> file = m_prompts.OpenFileName(request);
+    const std::optional<QString> file = Prompts().OpenFileName(request);
     if (!file) {
         FillCommandSets();
         return;
     }
     switch (m_catalogue.AddSet(*file)) {
     case TQVXCommandCatalogue::AddResult::Added:
-        m_prompts.Information(Msg(TQVXMsg::Msg_RestartQuivex));
+        Prompts().Information(Msg(TQVXMsg::Msg_RestartQuivex));
         FillCommandSets();
         lvCommandSets->setCurrentRow(lvCommandSets->count() - 1);
         break;
@@ -227,8 +225,8 @@ void TfrmLang::AddClick() {
         lvCommandSets->setCurrentRow(m_catalogue.IndexOfSet(*file));
         break;
     case TQVXCommandCatalogue::AddResult::Invalid:
-        m_prompts.Error(QDir::toNativeSeparators(*file) + QLatin1String(":\n") +
-                                  Msg(TQVXMsg::Msg_CommandTooltipsXMLFormatError));
+        Prompts().Error(QDir::toNativeSeparators(*file) + QLatin1String(":\n") +
+                        Msg(TQVXMsg::Msg_CommandTooltipsXMLFormatError));
         break;
     }
 }
@@ -237,23 +235,23 @@ void TfrmLang::RemoveClick() {
     const int row = lvCommandSets->currentRow();
     if (row < 0 || row >= static_cast<int>(m_catalogue.Sets().size())) return;
     if (m_catalogue.IsStandardFile(m_catalogue.SetPaths()[row])) {
-        m_prompts.Error(Msg(TQVXMsg::Msg_CannotDeleteStdCmdFile));
+        Prompts().Error(Msg(TQVXMsg::Msg_CannotDeleteStdCmdFile));
         return;
     }
-    if (!m_prompts.Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToDelete))) return;
+    if (!Prompts().Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToDelete))) return;
     m_catalogue.RemoveSet(row);
     FillCommandSets();
-    m_prompts.Information(Msg(TQVXMsg::Msg_RestartQuivex));
+    Prompts().Information(Msg(TQVXMsg::Msg_RestartQuivex));
 }
 
 void TfrmLang::ClearClick() {
-    if (!m_prompts.Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToClear))) return;
+    if (!Prompts().Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToClear))) return;
     m_catalogue.ClearSets();
     FillCommandSets();
-    m_prompts.Information(Msg(TQVXMsg::Msg_RestartQuivex));
+    Prompts().Information(Msg(TQVXMsg::Msg_RestartQuivex));
 }
 
-void TfrmLang::accept() {
+void TfrmLang::Apply() {
     // The rebuilt catalogue holds exactly the sets the list shows.
     m_catalogue.Load(m_catalogue.SetPaths());
     QString language;
@@ -265,23 +263,12 @@ void TfrmLang::accept() {
     emit CommandSetsApplied();
     m_interfaceLanguage = language;
     if (!StoreLocalSettings())
-        m_prompts.Warning(QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
+        Prompts().Warning(QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
     FillCommandSets();
-    QDialog::accept();
 }
 
 void TfrmLang::showEvent(QShowEvent *event) {
     FillCommandSets();
     SelectCurrentLanguage();
     QDialog::showEvent(event);
-}
-
-void TfrmLang::Help() { m_prompts.ShowHelp(QStringLiteral("LanguageOptionsWindow")); }
-
-void TfrmLang::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F1 || event->key() == Qt::Key_Help) {
-        Help();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,16 +1,15 @@
 #pragma once
 // The Language Options window: the interface language and the command-set files.
 
-#include <QDialog>
+#include "ui/common/dialog.h"
 
 class QLabel;
 class QListWidget;
 class QTabWidget;
 class TQVXCommandCatalogue;
 class TQVXLocalizer;
-class TQVXPrompts;
 
-class TfrmLang : public QDialog {
+class TfrmLang : public TQVXDialog {
     Q_OBJECT
   public:
     // interfaceLanguage is the stored "Interface Language" value.
@@ -23,17 +22,14 @@ class TfrmLang : public QDialog {
     // Writes "Interface Language" and "Code Tooltips Language"; false when the store failed.
     bool StoreLocalSettings() const;
 
-    // Reloads the catalogue, applies the selected language, stores the settings and closes.
-    void accept() override;
-
   signals:
     // The catalogue was rebuilt on OK; the main window refills its command list.
     void CommandSetsApplied();
 
   protected:
+    // OK: reloads the catalogue, applies the selected language and stores the settings.
+    void Apply() override;
     void showEvent(QShowEvent *event) override;
-    // F1 and the Help key on any control open the window's help topic.
-    void keyPressEvent(QKeyEvent *event) override;
 
   private:
     void ListLanguages();
@@ -44,11 +40,9 @@ class TfrmLang : public QDialog {
     void AddClick();
     void RemoveClick();
     void ClearClick();
-    void Help();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXLocalizer &m_localizer;
-    TQVXPrompts &m_prompts;
     QString m_appDir;
     QString m_interfaceLanguage;
 

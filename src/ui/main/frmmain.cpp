@@ -6,11 +6,10 @@
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "prompts/prompts.h"
-#include "ui/dialogs/frmabout.h"
-#include "ui/dialogs/frmcommonoptions.h"
-#include "ui/dialogs/frmlang.h"
+#include "ui/common/dialog.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
+#include "ui/main/windowfactory.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -88,15 +87,13 @@ TfrmMain::~TfrmMain() {
     if (!m_setup.RunFolder.isEmpty()) QDir(m_setup.RunFolder).removeRecursively();
 }
 
-void TfrmMain::SetDialogs(TfrmCommonOptions *commonOptions, TfrmLang *lang, TfrmAbout *about) {
-    m_commonOptions = commonOptions;
-    m_lang = lang;
-    m_about = about;
-    if (m_lang) connect(m_lang, &TfrmLang::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
+void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
+    m_windows = windows;
+    if (m_windows) connect(m_windows, &TQVXWindowFactory::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
 }
 
-void TfrmMain::ShowDialog(QWidget *dialog) {
-    if (auto *d = qobject_cast<QDialog *>(dialog)) d->exec();
+void TfrmMain::ShowDialog(TQVXWindowRole role) {
+    if (TQVXDialog *d = m_windows ? m_windows->Window(role) : nullptr) d->exec();
 }
 
 void TfrmMain::BuildMenus() {

@@ -25,9 +25,8 @@ class QToolBar;
 class QsciScintilla;
 class TQVXLocalizer;
 class TQVXWelcomeScreen;
-class TfrmAbout;
-class TfrmCommonOptions;
-class TfrmLang;
+class TQVXWindowFactory;
+enum class TQVXWindowRole;
 class TQVXPrompts;
 
 class TfrmMain : public QMainWindow {
@@ -42,8 +41,8 @@ class TfrmMain : public QMainWindow {
              Setup setup, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The dialogs created after the window; without them their menu items do nothing.
-    void SetDialogs(TfrmCommonOptions *commonOptions, TfrmLang *lang, TfrmAbout *about);
+    // The windows made after this one; without them their menu items do nothing.
+    void SetWindows(TQVXWindowFactory *windows);
     // The start-up when the window is shown: automatic saving, the path argument
     // and the last opened files.
     void StartUp(const QString &argument);
@@ -95,7 +94,7 @@ class TfrmMain : public QMainWindow {
     int TabIndex(int tab) const;
     void RestoreState();
     void StoreState() const;
-    void ShowDialog(QWidget *dialog);
+    void ShowDialog(TQVXWindowRole role);
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;
@@ -104,9 +103,7 @@ class TfrmMain : public QMainWindow {
     Setup m_setup;
     std::unique_ptr<TQVXDocumentWorkspace> m_workspace;
     TQVXActionRegistry m_actions;
-    QPointer<TfrmCommonOptions> m_commonOptions;
-    QPointer<TfrmLang> m_lang;
-    QPointer<TfrmAbout> m_about;
+    QPointer<TQVXWindowFactory> m_windows;
 
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;

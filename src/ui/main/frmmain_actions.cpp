@@ -3,9 +3,7 @@
 #include "ui/main/frmmain.h"
 
 #include "prompts/prompts.h"
-#include "ui/dialogs/frmabout.h"
-#include "ui/dialogs/frmcommonoptions.h"
-#include "ui/dialogs/frmlang.h"
+#include "ui/main/windowfactory.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -152,9 +150,9 @@ void TfrmMain::BuildActions() {
         {.Id = "CompileEXEFile1", .Text = "Compile EXE File...", .Shortcut = "F6", .Scope = S::Document,
          .Icon = "application-x-executable", .Fallback = P::SP_DriveHDIcon, .ToolTip = "Compile EXE File"},
         {.Id = "BackupScriptWizard1", .Text = "Backup Script Wizard..."},
-        {.Id = "CommonOptions1", .Text = "Common Options...", .Run = [this] { ShowDialog(m_commonOptions); }},
+        {.Id = "CommonOptions1", .Text = "Common Options...", .Run = [this] { ShowDialog(TQVXWindowRole::CommonOptions); }},
         {.Id = "EditorOptions1", .Text = "Editor Options..."},
-        {.Id = "SelectLanguage1", .Text = "Select Language...", .Run = [this] { ShowDialog(m_lang); }},
+        {.Id = "SelectLanguage1", .Text = "Select Language...", .Run = [this] { ShowDialog(TQVXWindowRole::Language); }},
         // Help
         {.Id = "HelpforQuivex1", .Text = "Help for Quivex", .Shortcut = "F1", .Icon = "help-browser",
          .Fallback = P::SP_DialogHelpButton, .ToolTip = "Help",
@@ -169,7 +167,7 @@ void TfrmMain::BuildActions() {
         {.Id = "QuivexontheWeb1", .Text = "Quivex on the Web", .Run = [this] { m_prompts.OpenUrl(QUrl(WebSite)); }},
         {.Id = "QuivexDevelopmentTeamsBlog1", .Text = "Quivex Development Team's Blog",
          .Run = [this] { m_prompts.OpenUrl(QUrl(BlogSite)); }},
-        {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(m_about); }},
+        {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(TQVXWindowRole::About); }},
         // The tab menu's own command
         {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},
     };

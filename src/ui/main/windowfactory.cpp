@@ -1,0 +1,39 @@
+#include "ui/main/windowfactory.h"
+
+#include "settings/commonoptions.h"
+#include "ui/common/localizer.h"
+#include "ui/dialogs/frmabout.h"
+#include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmlang.h"
+
+TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
+    Add(TQVXWindowRole::CommonOptions, new TfrmCommonOptions(s.Options, s.Prompts, mainWindow));
+    s.Options.ReadAll();
+    auto *lang = new TfrmLang(s.Catalogue, s.Localizer, s.Prompts, s.AppDir, s.InterfaceLanguage, mainWindow);
+    connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);
+    Add(TQVXWindowRole::Language, lang);
+    Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
+}
+
+TQVXWindowFactory::~TQVXWindowFactory() {
+    for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it)
+        delete it->second.data();
+}
+
+void TQVXWindowFactory::Add(TQVXWindowRole role, TQVXDialog *window) {
+    m_localizer.RegisterWindow(window);
+    m_windows.append({role, window});
+}
+
+TQVXDialog *TQVXWindowFactory::Window(TQVXWindowRole role) const {
+    for (const auto &[r, window] : m_windows)
+        if (r == role) return window;
+    return nullptr;
+}
+
+QList<TQVXDialog *> TQVXWindowFactory::Windows() const {
+    QList<TQVXDialog *> windows;
+    for (const auto &[role, window] : m_windows)
+        if (window) windows.append(window);
+    return windows;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// TQVXWindowFactory: the one place that makes the windows beside the main window.
+// It makes them in start-up order, registers each with the localizer, hands
+// them out by role and destroys them in the reverse order.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <utility>
+
+class QWidget;
+class TQVXCommandCatalogue;
+class TQVXDialog;
+class TQVXLocalizer;
+class TQVXOptions;
+class TQVXPrompts;
+
+enum class TQVXWindowRole { CommonOptions, Language, About };
+
+class TQVXWindowFactory : public QObject {
+    Q_OBJECT
+  public:
+    // What the windows work on; all of it outlives the factory.
+    struct Services {
+        TQVXCommandCatalogue &Catalogue;
+        TQVXOptions &Options;
+        TQVXLocalizer &Localizer;
+        TQVXPrompts &Prompts;
+        QString AppDir;            // the folder with Language/
+        QString InterfaceLanguage; // the stored "Interface Language"
+    };
+
+    // Makes every window, owned by mainWindow, which exists already. The common
+    // options are read once their dialog exists, as the start-up has always done.
+    TQVXWindowFactory(QWidget *mainWindow, Services services);
+    // Destroys the windows last made first: the language window stores the local
+    // settings, then the options dialog writes the options.
+    ~TQVXWindowFactory() override;
+
+    // The window of a role; null once it has been destroyed.
+    TQVXDialog *Window(TQVXWindowRole role) const;
+    // Every window that exists, in the order they were made.
+    QList<TQVXDialog *> Windows() const;
+
+  signals:
+    // The Language Options window rebuilt the catalogue on OK.
+    void CommandSetsApplied();
+
+  private:
+    void Add(TQVXWindowRole role, TQVXDialog *window);
+
+    TQVXLocalizer &m_localizer;
+    QList<std::pair<TQVXWindowRole, QPointer<TQVXDialog>>> m_windows; // in the order they were made
+};

@@ -1,0 +1,102 @@
+// The windows beside the main window: made in one place, translated with it,
+// opened from its menu.
+
+#include "mainwindowfixture.h"
+
+#include "ui/common/dialog.h"
+#include "ui/main/windowfactory.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace {
+
+class WindowFactoryTest : public MainWindowTest {
+  protected:
+    std::unique_ptr<TQVXWindowFactory> MakeWindows() {
+        auto windows = std::make_unique<TQVXWindowFactory>(
+            m_window.get(), TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts,
+                                                        QStringLiteral(QUIVEX_SOURCE_DATA), QString()});
+        m_window->SetWindows(windows.get());
+        return windows;
+    }
+};
+
+struct WindowCase {
+    const char *action;
+    TQVXWindowRole role;
+    const char *className;
+};
+
+const std::vector<WindowCase> Windows = {
+    {"CommonOptions1", TQVXWindowRole::CommonOptions, "TfrmCommonOptions"},
+    {"SelectLanguage1", TQVXWindowRole::Language, "TfrmLang"},
+    {"AboutQuivex1", TQVXWindowRole::About, "TfrmAbout"},
+};
+
+TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
+    auto windows = MakeWindows();
+    QList<TQVXDialog *> byRole;
+    for (const WindowCase &c : Windows)
+        byRole.append(windows->Window(c.role));
+    EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
+    for (const WindowCase &c : Windows) {
+        QWidget *opened = nullptr;
+        // The dialog runs its own event loop; it is closed from inside it.
+        QTimer::singleShot(0, [&opened] {
+            opened = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QDialog *>(opened)) dialog->reject();
+        });
+        Trigger(c.action);
+        ASSERT_NE(opened, nullptr) << c.action;
+        EXPECT_EQ(opened, windows->Window(c.role)) << c.action;
+        EXPECT_STREQ(opened->metaObject()->className(), c.className) << c.action;
+        EXPECT_EQ(opened->parentWidget(), m_window.get()) << c.action;
+    }
+}
+
+TEST_F(WindowFactoryTest, TheOptionsAreReadWithTheirDialogAndEveryWindowIsTranslated) {
+    Store(QStringLiteral("Common Options/Common Options/optBackup"), QStringLiteral("1"));
+    ASSERT_FALSE(m_options.Values().optBackup);
+    auto windows = MakeWindows();
+    EXPECT_TRUE(m_options.Values().optBackup);
+
+    TQVXLanguageFile german;
+    ASSERT_TRUE(german.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
+    ASSERT_TRUE(m_localizer.Load(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
+    m_localizer.TranslateWindows();
+    for (const WindowCase &c : Windows) {
+        const QString title = german.Value(QLatin1String(c.className), QStringLiteral("Caption"));
+        ASSERT_FALSE(title.isEmpty()) << c.className;
+        EXPECT_EQ(windows->Window(c.role)->windowTitle(), title) << c.className;
+    }
+}
+
+TEST_F(WindowFactoryTest, OkInTheLanguageWindowRefillsTheCommandList) {
+    auto windows = MakeWindows();
+    auto *commands = m_window->findChild<QListWidget *>(QStringLiteral("lbCommands"));
+    ASSERT_NE(commands, nullptr);
+    const int filled = commands->count();
+    ASSERT_GT(filled, 0);
+    commands->clear();
+    QSignalSpy applied(windows.get(), &TQVXWindowFactory::CommandSetsApplied);
+    TQVXDialog *lang = windows->Window(TQVXWindowRole::Language);
+    lang->show();
+    lang->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    EXPECT_EQ(applied.count(), 1);
+    EXPECT_EQ(commands->count(), filled);
+}
+
+TEST_F(WindowFactoryTest, WindowsDestroyedWithTheFactoryWriteTheirSettings) {
+    auto windows = MakeWindows();
+    QPointer<TQVXDialog> options = windows->Window(TQVXWindowRole::CommonOptions);
+    SetOption(&TQVXCommonOptions::optLastOpenedFile, QStringLiteral("a.bat"));
+    windows.reset();
+    EXPECT_TRUE(options.isNull());
+    EXPECT_EQ(Stored(QStringLiteral("Common Options/Common Options/optLastOpenedFile")), "a.bat");
+    EXPECT_TRUE(Stored(QStringLiteral("Local Settings/Local Settings/Code Tooltips Language")));
+}
+
+} // namespace
