@@ -254,8 +254,11 @@ TQVXOpenedFile *TQVXDocumentWorkspace::OpenFile(const QString &fileName, TQVXMod
         m_views.RecentFilesChanged();
         return nullptr;
     }
-    const auto text = ReadScriptFile(fileName, error);
-    if (!text) return nullptr;
+    const auto text = ReadScriptFile(fileName);
+    if (!text) {
+        if (error) *error = QString::fromStdString(text.error());
+        return nullptr;
+    }
     auto d = NewDocument();
     d->FileName = fileName;
     d->Saved = true;
@@ -306,9 +309,12 @@ void TQVXDocumentWorkspace::OpenStartupFiles(const QString &argument) {
 
 bool TQVXDocumentWorkspace::WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup, QString *error) {
     const TQVXCommonOptions &options = m_options.Values();
-    if (backup && options.optBackup && QFileInfo::exists(fileName) &&
-        !MakeBackupCopy(fileName, options.optBackupSuffix, error))
-        return false;
+    if (backup && options.optBackup && QFileInfo::exists(fileName)) {
+        if (const auto copied = MakeBackupCopy(fileName, options.optBackupSuffix); !copied) {
+            if (error) *error = QString::fromStdString(copied.error());
+            return false;
+        }
+    }
     std::string text;
     try {
         text = d.Parser.GetScriptText();
@@ -316,7 +322,9 @@ bool TQVXDocumentWorkspace::WriteDocument(TQVXOpenedFile &d, const QString &file
         if (error) *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    return WriteScriptFile(fileName, text, error);
+    const auto written = WriteScriptFile(fileName, text);
+    if (!written && error) *error = QString::fromStdString(written.error());
+    return written.ok();
 }
 
 void TQVXDocumentWorkspace::ShowSaved(TQVXOpenedFile &d) {
@@ -354,14 +362,16 @@ bool TQVXDocumentWorkspace::SaveAs() {
     }
     const auto chosen = m_prompts.SaveFileName(d->FileName);
     if (!chosen) return false;
-    QString error;
     if (QFileInfo::exists(*chosen)) {
         if (m_prompts.Ask(TQVXQuestion::WarningYesNo, Msg(TQVXMsg::StrDoYouWantToOverw)) != TQVXAnswer::Yes)
             return false;
-        if (m_options.Values().optBackup && !MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix, &error))
-            return ReportWriteFailure(*chosen, error);
+        if (m_options.Values().optBackup) {
+            if (const auto copied = MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix); !copied)
+                return ReportWriteFailure(*chosen, QString::fromStdString(copied.error()));
+        }
     }
-    if (!WriteScriptFile(*chosen, text, &error)) return ReportWriteFailure(*chosen, error);
+    if (const auto written = WriteScriptFile(*chosen, text); !written)
+        return ReportWriteFailure(*chosen, QString::fromStdString(written.error()));
     d->FileName = *chosen;
     d->SetSaved(true);
     AddRecentFile(*chosen);

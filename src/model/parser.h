@@ -5,6 +5,7 @@
 #include "model/matcher.h"
 #include "model/operator.h"
 #include "model/tokenizer.h"
+#include "platform/result.h"
 
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@ public:
     std::unique_ptr<TQVXOperator> ParseLine(std::string_view line) const;
     // The script text of Operators, CR LF after every line; throws GeneratorError.
     std::string GetScriptText() const;
+    // The same, with an operator that cannot be written reported as the message.
+    TQVXResult<std::string> TryGetScriptText() const;
 
     // The Simple Mode list text, rows separated by CR LF; refills RowMap.
     std::string BuildItems();
