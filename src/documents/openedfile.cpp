@@ -15,11 +15,8 @@ const TQVXCommandList *CommandsOf(TQVXCommandCatalogue *catalogue) {
 std::string TextOf(const TQVXOperatorList &list, const TQVXCommandList *commands) {
     TBATParser writer(commands);
     writer.Operators.Assign(list);
-    try {
-        return writer.GetScriptText();
-    } catch (const GeneratorError &) {
-        return {};
-    }
+    auto text = writer.TryGetScriptText();
+    return text ? std::move(text).value() : std::string();
 }
 
 std::string TextOf(const TQVXUndoSnapshot &step, const TQVXCommandList *commands) {

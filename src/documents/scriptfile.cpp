@@ -24,57 +24,51 @@ std::string NormalizeLineEnds(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> ReadScriptFile(const QString &path, QString *error) {
+namespace {
+
+TQVXFailure FailureOf(const QFileDevice &file) { return {file.errorString().toStdString()}; }
+
+} // namespace
+
+TQVXResult<std::string> ReadScriptFile(const QString &path) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) return TQVXFailure{"This is a folder or a device, not a file."};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly)) return FailureOf(file);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError) return FailureOf(file);
     return NormalizeLineEnds(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-bool WriteScriptFile(const QString &path, std::string_view text, QString *error) {
+TQVXResult<void> WriteScriptFile(const QString &path, std::string_view text) {
     const QFileInfo info(path);
     // QSaveFile would replace a read-only file through its folder; the user
     // protected it, so it is refused as the system's own write would be.
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     // A file without any write permission is read-only even for an administrator.
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite))) {
-        if (error) *error = QStringLiteral("The file is read-only.");
-        return false;
-    }
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
+        return TQVXFailure{"The file is read-only."};
     const std::string bytes = NormalizeLineEnds(text);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly)) return FailureOf(file);
     const qint64 size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size) {
-        if (error) *error = file.errorString();
+        TQVXFailure failure = FailureOf(file);
         file.cancelWriting();
-        return false;
+        return failure;
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.commit()) return FailureOf(file);
+    return {};
 }
 
 QString BackupFileName(const QString &path, const QString &suffix) {
     return path + QLatin1Char('.') + suffix + QStringLiteral(".bat");
 }
 
-bool MakeBackupCopy(const QString &path, const QString &suffix, QString *error) {
-    const auto text = ReadScriptFile(path, error);
-    if (!text) return false;
-    return WriteScriptFile(BackupFileName(path, suffix), *text, error);
+TQVXResult<void> MakeBackupCopy(const QString &path, const QString &suffix) {
+    const auto text = ReadScriptFile(path);
+    if (!text) return TQVXFailure{text.error()};
+    return WriteScriptFile(BackupFileName(path, suffix), *text);
 }
 
 QString ScriptToUnicode(std::string_view ansi) {

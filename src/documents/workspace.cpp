@@ -83,7 +83,7 @@ void TQVXDocumentWorkspace::CommitActive() {
     emit ViewStateWanted(d);
     if (d->SimpleMode) {
         // On a generator failure the text kept from the last show stays the document's text.
-        if (auto text = d->Parser.TryGetScriptText()) d->SnapshotText = std::move(text.value());
+        if (auto text = d->Parser.TryGetScriptText()) d->SnapshotText = std::move(*text);
         return;
     }
     // Typing not yet recorded becomes its undo step now, before the document leaves the views.
@@ -102,7 +102,7 @@ void TQVXDocumentWorkspace::Show(TQVXOpenedFile &d) {
         ShowRows(d, d.Parser.ParseAndBuildItems(d.SnapshotText));
         return;
     }
-    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(text.value());
+    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(*text);
     emit ActiveDocumentChanged(&d, nullptr);
 }
 
@@ -189,7 +189,7 @@ void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse) {
         ShowRows(d, d.Parser.BuildItems());
         return;
     }
-    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(text.value());
+    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(*text);
     emit ActiveDocumentChanged(&d, nullptr);
     if (reparse) {
         // The model follows what the editor holds after the text went through it.
@@ -224,9 +224,9 @@ void TQVXDocumentWorkspace::Redo() {
 
 // ---- Closing
 
-bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const QString &error) {
+bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const std::string &error) {
     m_prompts.Error(Msg(TQVXMsg::Msg_CannotSaveFile) + QStringLiteral("\r\n") + fileName + QStringLiteral("\r\n") +
-                    error);
+                    QString::fromStdString(error));
     return false;
 }
 
@@ -252,14 +252,13 @@ bool TQVXDocumentWorkspace::QueryCloseDocument(TQVXOpenedFile &d) {
         if (answer == TQVXPromptAnswer::Cancel) return false;
         if (answer == TQVXPromptAnswer::Yes) {
             if (&d == ActiveDocument()) CommitActive();
-            QString error;
             if (!d.FileName.isEmpty()) {
-                if (!WriteDocument(d, d.FileName, false, &error)) return ReportWriteFailure(d.FileName, error);
+                if (auto w = WriteDocument(d, d.FileName, false); !w) return ReportWriteFailure(d.FileName, w.error());
                 d.SetSaved(true);
             } else {
                 const auto chosen = AskSaveFileName(QString());
                 if (!chosen || !ConfirmOverwrite(*chosen)) return false;
-                if (!WriteDocument(d, *chosen, false, &error)) return ReportWriteFailure(*chosen, error);
+                if (auto w = WriteDocument(d, *chosen, false); !w) return ReportWriteFailure(*chosen, w.error());
                 d.FileName = *chosen;
                 d.SetSaved(true);
                 AddRecentFile(*chosen);
@@ -364,8 +363,11 @@ TQVXOpenedFile *TQVXDocumentWorkspace::OpenFile(const QString &fileName, TQVXMod
         emit RecentFilesChanged();
         return nullptr;
     }
-    const auto text = ReadScriptFile(fileName, error);
-    if (!text) return nullptr;
+    const auto text = ReadScriptFile(fileName);
+    if (!text) {
+        if (error) *error = QString::fromStdString(text.error());
+        return nullptr;
+    }
     auto d = NewDocument();
     d->FileName = fileName;
     d->Saved = true;
@@ -416,17 +418,13 @@ void TQVXDocumentWorkspace::OpenStartupFiles(const QString &argument) {
 
 // ---- Saving
 
-bool TQVXDocumentWorkspace::WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup, QString *error) {
+TQVXResult<void> TQVXDocumentWorkspace::WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup) {
     const TQVXCommonOptions &options = m_options.Values();
-    if (backup && options.optBackup && QFileInfo::exists(fileName) &&
-        !MakeBackupCopy(fileName, options.optBackupSuffix, error))
-        return false;
+    if (backup && options.optBackup && QFileInfo::exists(fileName))
+        if (auto copied = MakeBackupCopy(fileName, options.optBackupSuffix); !copied) return copied;
     const auto text = d.Parser.TryGetScriptText();
-    if (!text) {
-        if (error) *error = QString::fromStdString(text.error());
-        return false;
-    }
-    return WriteScriptFile(fileName, text.value(), error);
+    if (!text) return TQVXFailure{text.error()};
+    return WriteScriptFile(fileName, *text);
 }
 
 void TQVXDocumentWorkspace::ShowSaved(TQVXOpenedFile &d) {
@@ -440,8 +438,7 @@ bool TQVXDocumentWorkspace::Save() {
     if (!d) return false;
     if (d->FileName.isEmpty()) return SaveAs();
     CommitActive();
-    QString error;
-    if (!WriteDocument(*d, d->FileName, true, &error)) return ReportWriteFailure(d->FileName, error);
+    if (auto w = WriteDocument(*d, d->FileName, true); !w) return ReportWriteFailure(d->FileName, w.error());
     d->SetSaved(true);
     ShowSaved(*d);
     return true;
@@ -454,18 +451,17 @@ bool TQVXDocumentWorkspace::SaveAs() {
     std::string text;
     if (d->SimpleMode) {
         auto generated = d->Parser.TryGetScriptText();
-        if (!generated) return ReportWriteFailure(d->FileName, QString::fromStdString(generated.error()));
-        text = std::move(generated.value());
+        if (!generated) return ReportWriteFailure(d->FileName, generated.error());
+        text = std::move(*generated);
     } else {
         text = EditorText(*d);
     }
     const auto chosen = AskSaveFileName(d->FileName);
     if (!chosen || !ConfirmOverwrite(*chosen)) return false;
-    QString error;
-    if (QFileInfo::exists(*chosen) && m_options.Values().optBackup &&
-        !MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix, &error))
-        return ReportWriteFailure(*chosen, error);
-    if (!WriteScriptFile(*chosen, text, &error)) return ReportWriteFailure(*chosen, error);
+    if (QFileInfo::exists(*chosen) && m_options.Values().optBackup)
+        if (auto copied = MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix); !copied)
+            return ReportWriteFailure(*chosen, copied.error());
+    if (auto written = WriteScriptFile(*chosen, text); !written) return ReportWriteFailure(*chosen, written.error());
     d->FileName = *chosen;
     d->SetSaved(true);
     AddRecentFile(*chosen);
@@ -477,15 +473,14 @@ bool TQVXDocumentWorkspace::SaveAll() {
     for (int i = 0; i < OpenDocuments.Count(); ++i) {
         TQVXOpenedFile *d = OpenDocuments.Get(i);
         if (d == ActiveDocument()) CommitActive();
-        QString error;
         if (!d->FileName.isEmpty()) {
-            if (!WriteDocument(*d, d->FileName, true, &error)) return ReportWriteFailure(d->FileName, error);
+            if (auto w = WriteDocument(*d, d->FileName, true); !w) return ReportWriteFailure(d->FileName, w.error());
             d->SetSaved(true);
         } else {
             const auto chosen = AskSaveFileName(QString());
             if (!chosen) continue;
             if (!ConfirmOverwrite(*chosen)) return false;
-            if (!WriteDocument(*d, *chosen, false, &error)) return ReportWriteFailure(*chosen, error);
+            if (auto w = WriteDocument(*d, *chosen, false); !w) return ReportWriteFailure(*chosen, w.error());
             d->FileName = *chosen;
             d->SetSaved(true);
             AddRecentFile(*chosen);

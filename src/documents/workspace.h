@@ -6,6 +6,7 @@
 
 #include "documents/openedfile.h"
 #include "documents/recentfiles.h"
+#include "platform/result.h"
 
 #include <QObject>
 #include <QPointer>
@@ -83,8 +84,8 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // Start-up: the path argument, then the last opened files when the option says so.
     void OpenStartupFiles(const QString &argument);
 
-    // False with the reason in *error when the backup or the write failed.
-    bool WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup, QString *error);
+    // Writes d's script text, after a backup copy when `backup` and the option say so.
+    TQVXResult<void> WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup);
     bool Save();
     bool SaveAs();
     bool SaveAll();
@@ -134,7 +135,7 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void AddRecentFile(const QString &fileName);
     void ShowSaved(TQVXOpenedFile &d);
     void RemoveClosed(TQVXOpenedFile *d, bool keep);
-    bool ReportWriteFailure(const QString &fileName, const QString &error);
+    bool ReportWriteFailure(const QString &fileName, const std::string &error);
     std::optional<QString> AskSaveFileName(const QString &proposed);
     // False when the user refused to replace an existing file.
     bool ConfirmOverwrite(const QString &fileName);

@@ -1,43 +1,14 @@
 #include "model/arena.h"
 
+#include "platform/memory.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#ifdef _WIN32
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#endif
-
 namespace {
-
-// Standard blocks come straight from the system and go straight back to it:
-// from the general heap they would stay in the allocator of whichever thread
-// made them, and a process that parses often would keep growing.
-void* SystemBlock(std::size_t size) {
-#ifdef _WIN32
-    void* block = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!block) throw std::bad_alloc();
-#else
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-#endif
-    return block;
-}
-
-void FreeSystemBlock(void* block, std::size_t size) noexcept {
-#ifdef _WIN32
-    (void)size;
-    VirtualFree(block, 0, MEM_RELEASE);
-#else
-    munmap(block, size);
-#endif
-}
 
 // Blocks start small, so that a short script costs little, and then come in
 // one standard size.
@@ -46,10 +17,13 @@ constexpr std::size_t kStandardBlock = 1024 * 1024;
 // While blocks are recycled, at most this many are kept.
 constexpr std::size_t kMostKept = 256;
 
-// Standard blocks of finished arenas, kept for new arenas while a reparse
-// frees the old operators and makes new ones: the system hands out large
-// blocks as fresh pages, and faulting in a hundred megabytes again on every
-// reparse of a large script costs more than the parse itself.
+// Standard blocks come straight from the system and go straight back to it:
+// from the general heap they would stay in the allocator of whichever thread
+// made them, and a process that parses often would keep growing. While a
+// reparse frees the old operators and makes new ones, the blocks of finished
+// arenas are kept here for new arenas: the system hands out large blocks as
+// fresh pages, and faulting in a hundred megabytes again on every reparse of a
+// large script costs more than the parse itself.
 class BlockCache {
 public:
     void Open() {
@@ -75,7 +49,7 @@ public:
                 return block;
             }
         }
-        return SystemBlock(kStandardBlock);
+        return AllocateSystemBlock(kStandardBlock);
     }
     void Give(void* block) noexcept {
         {
@@ -124,6 +98,20 @@ TQVXArena::~TQVXArena() {
     }
 }
 
+// Inline: it is the whole of a parse's allocation, and a call would cost as
+// much as the bump itself.
+inline void* TQVXArena::Bump(std::size_t bytes, std::size_t alignment) {
+    auto at = reinterpret_cast<std::uintptr_t>(m_next);
+    at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
+    if (!m_next || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
+        Grow(bytes + alignment);
+        at = reinterpret_cast<std::uintptr_t>(m_next);
+        at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
+    }
+    m_next = reinterpret_cast<unsigned char*>(at + bytes);
+    return reinterpret_cast<void*>(at);
+}
+
 void* TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     // Within its scope an arena is this thread's alone (see TQVXArenaScope),
     // and a parse makes a million allocations: no lock there.
@@ -135,18 +123,6 @@ void* TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
         ~Unlock() { Flag.clear(std::memory_order_release); }
     } unlock{m_busy};
     return Bump(bytes, alignment);
-}
-
-void* TQVXArena::Bump(std::size_t bytes, std::size_t alignment) {
-    auto at = reinterpret_cast<std::uintptr_t>(m_next);
-    at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
-    if (!m_next || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
-        Grow(bytes + alignment);
-        at = reinterpret_cast<std::uintptr_t>(m_next);
-        at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
-    }
-    m_next = reinterpret_cast<unsigned char*>(at + bytes);
-    return reinterpret_cast<void*>(at);
 }
 
 void TQVXArena::Grow(std::size_t atLeast) {

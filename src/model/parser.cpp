@@ -831,11 +831,3 @@ std::string TBATParser::ParseAndBuildItems(std::string_view text) {
     ParseText(text);
     return BuildItems();
 }
-
-TQVXResult<std::string> TBATParser::TryGetScriptText() const {
-    try {
-        return GetScriptText();
-    } catch (const GeneratorError &e) {
-        return TQVXResult<std::string>::Failure(e.what());
-    }
-}

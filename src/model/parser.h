@@ -2,10 +2,10 @@
 // TBATParser: turns script text into a document's operator list and back, and
 // renders the operators as Simple Mode rows.
 
-#include "platform/result.h"
 #include "model/matcher.h"
 #include "model/operator.h"
 #include "model/tokenizer.h"
+#include "platform/result.h"
 
 #include <memory>
 #include <string>
@@ -50,7 +50,7 @@ public:
     std::unique_ptr<TQVXOperator> ParseLine(std::string_view line) const;
     // The script text of Operators, CR LF after every line; throws GeneratorError.
     std::string GetScriptText() const;
-    // The same without throwing: the text or the generator's message.
+    // The same, with an operator that cannot be written reported as the message.
     TQVXResult<std::string> TryGetScriptText() const;
 
     // The Simple Mode list text, rows separated by CR LF; refills RowMap.

@@ -1,13 +1,9 @@
 #include "model/textutils.h"
 
 #include "catalogue/commandlist.h"
+#include "platform/random.h"
 
-#include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <random>
-
-namespace fs = std::filesystem;
 
 std::string JoinWithTrailingBlanks(const std::vector<std::string>& items) {
     std::string out;
@@ -61,54 +57,10 @@ bool IsIntInArray(int value, const std::vector<int>& array) {
 
 bool IsDigitOrMinus(char c) { return (c >= '0' && c <= '9') || c == '-'; }
 
-namespace {
-
-std::string RandomDigits(std::mt19937_64& rng, int count) {
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::string out;
-    for (int i = 0; i < count; ++i) out += static_cast<char>('0' + digit(rng));
-    return out;
-}
-
-std::mt19937_64 ClockSeeded() {
-    std::random_device rd;
-    const auto now = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    std::seed_seq seq{static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32), rd()};
-    return std::mt19937_64(seq);
-}
-
-std::string WithSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += static_cast<char>(fs::path::preferred_separator);
-    return folder;
-}
-
-} // namespace
-
 std::string MakeParamRowName(int index, const TQVXParam& param) {
-    auto rng = ClockSeeded();
-    std::string name = "par" + std::to_string(index) + "-" + RandomDigits(rng, 10);
+    TQVXRandomDigits random;
+    std::string name = "par" + std::to_string(index) + "-" + random.Next(10);
     return param.Needful ? "required" + name : name;
-}
-
-std::string MakeUniqueFileName(const std::string& folder, const std::string& extension, bool withFolder) {
-    auto rng = ClockSeeded();
-    const std::string dir = WithSeparator(folder);
-    std::string digits = RandomDigits(rng, 32);
-    std::error_code ec;
-    while (fs::exists(fs::path(dir + digits + extension), ec)) digits += RandomDigits(rng, 32);
-    return withFolder ? dir + digits + extension : digits + extension;
-}
-
-std::string GetTempDirectory() {
-    std::error_code ec;
-    const fs::path p = fs::temp_directory_path(ec);
-    return WithSeparator(ec ? std::string(".") : p.string());
-}
-
-void DeleteDirectoryTree(const std::string& folder) {
-    std::error_code ec;
-    fs::remove_all(fs::path(folder), ec);
 }
 
 namespace {

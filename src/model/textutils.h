@@ -1,5 +1,5 @@
 #pragma once
-// Small text and file helpers shared by the parser, the windows and the wizards.
+// Small text helpers shared by the parser, the windows and the wizards.
 
 #include <string>
 #include <string_view>
@@ -22,13 +22,6 @@ bool IsDigitOrMinus(char c);
 
 // "par<index>-" and ten random digits, with "required" in front for required parameters.
 std::string MakeParamRowName(int index, const TQVXParam& param);
-// A file name of 32 random digits plus the extension that does not exist in the
-// folder; with the folder in front when withFolder is set.
-std::string MakeUniqueFileName(const std::string& folder, const std::string& extension, bool withFolder);
-// The folder for temporary files, with a trailing separator.
-std::string GetTempDirectory();
-// Deletes the folder with everything in it; failures are ignored.
-void DeleteDirectoryTree(const std::string& folder);
 
 // Replaces the first %owner%, %year%, %date% and %time% (any letter case).
 std::string ExpandCopyrightPlaceholders(std::string_view text, const std::string& owner);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Read(const QString &path) {
@@ -45,9 +47,21 @@ TEST(ScriptFile, ReadsBytesUnchangedApartFromLineEnds) {
     const auto text = ReadScriptFile(path);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, std::string("echo \xE4\x80\r\nrem x\r\n"));
-    QString error;
-    EXPECT_FALSE(ReadScriptFile(dir.filePath("missing.bat"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto missing = ReadScriptFile(dir.filePath("missing.bat"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
+}
+
+TEST(ScriptFile, AFolderOrAPipeIsRefusedAtOnce) {
+    // Reading a pipe that no one writes to would wait forever.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.bat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {dir.path(), fifo}) {
+        const auto text = ReadScriptFile(path);
+        EXPECT_FALSE(text) << path.toStdString();
+        EXPECT_FALSE(text.error().empty()) << path.toStdString();
+    }
 }
 
 TEST(ScriptFile, AFailingWriteLeavesTheOldFileAndSaysWhy) {
@@ -63,9 +77,9 @@ TEST(ScriptFile, AFailingWriteLeavesTheOldFileAndSaysWhy) {
         {"missing folder", dir.filePath("no/such/folder/x.bat")},
     };
     for (const auto &row : rows) {
-        QString error;
-        EXPECT_FALSE(WriteScriptFile(row.path, "new", &error)) << row.name;
-        EXPECT_FALSE(error.isEmpty()) << row.name;
+        const auto written = WriteScriptFile(row.path, "new");
+        EXPECT_FALSE(written) << row.name;
+        EXPECT_FALSE(written.error().empty()) << row.name;
     }
     EXPECT_EQ(Read(readOnly), "old\r\n");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));

@@ -217,6 +217,42 @@ TEST(Generator, LabelWithoutItsNameIsAnError) {
     }
 }
 
+TEST(Generator, TryGetScriptTextReportsAnOperatorThatCannotBeWritten) {
+    // Four lines are written in two halves on two threads; a failure in either
+    // half comes back as the message, in UTF-8 where the script has other bytes.
+    const struct {
+        const char* name;
+        int broken; // the line replaced by a label without its name
+        const char* labelText;
+        const char* error;
+    } rows[] = {
+        {"in the first half", 0, "broken", "ERROR Creating Professional View FOR: broken"},
+        {"in the second half", 3, "broken", "ERROR Creating Professional View FOR: broken"},
+        {"non-ASCII script bytes", 2, "br\xE4k", "ERROR Creating Professional View FOR: br\xC3\xA4k"},
+    };
+    for (const auto& row : rows) {
+        TBATParser parser(&TestCatalogue());
+        parser.ParallelThreshold = 2;
+        parser.ParseText("echo a\r\necho b\r\necho c\r\necho d\r\n");
+        auto label = Make(":");
+        label->Text = row.labelText;
+        TQVXOperatorParameterValue stray;
+        stray.Text = "x";
+        label->Values.push_back(stray);
+        parser.Operators.Delete(row.broken);
+        parser.Operators.Insert(row.broken, std::move(label));
+        const auto text = parser.TryGetScriptText();
+        EXPECT_FALSE(text) << row.name;
+        EXPECT_EQ(text.error(), row.error) << row.name;
+    }
+    TBATParser parser(&TestCatalogue());
+    parser.ParallelThreshold = 2;
+    parser.ParseText("echo a\necho b\necho c\necho d");
+    const auto text = parser.TryGetScriptText();
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(*text, "echo a\r\necho b\r\necho c\r\necho d\r\n");
+}
+
 TEST(Generator, EditedValuesAreEscapedAndUneditedOnesKeepTheirText) {
     TBATParser parser(&TestCatalogue());
     auto op = parser.ParseLine("echo a^&b \"<c>\"");

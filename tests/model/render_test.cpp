@@ -1,12 +1,9 @@
 // Simple Mode rows and the small text helpers.
 #include "model/textutils.h"
-#include "platform/codepage.h"
 #include "testcatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace {
@@ -114,27 +111,4 @@ TEST(TextUtils, Helpers) {
     required.Needful = true;
     EXPECT_TRUE(std::regex_match(MakeParamRowName(3, required), std::regex("requiredpar3-[0-9]{10}")));
     EXPECT_TRUE(std::regex_match(MakeParamRowName(0, TQVXParam{}), std::regex("par0-[0-9]{10}")));
-}
-
-TEST(TextUtils, Files) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("quivex-files-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "old.files" / "deeper");
-    std::ofstream(dir / "old.files" / "deeper" / "x.txt") << "x";
-    std::ofstream(dir / "a.bat") << "x";
-    const std::string name = MakeUniqueFileName(dir.string(), ".bat", false);
-    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]{32}\\.bat")));
-    const std::string full = MakeUniqueFileName(dir.string(), ".bat", true);
-    EXPECT_EQ(full.rfind(dir.string(), 0), 0u);
-    EXPECT_FALSE(fs::exists(full));
-    EXPECT_TRUE(GetTempDirectory().back() == '/' || GetTempDirectory().back() == '\\');
-    DeleteDirectoryTree(dir.string());
-    EXPECT_FALSE(fs::exists(dir));
-    DeleteDirectoryTree(dir.string()); // a missing folder is no failure
-}
-
-TEST(CodePages, DosAndWindows) {
-    EXPECT_EQ(AnsiToOem("\xE4 plain"), "\x84 plain");
-    EXPECT_EQ(OemToAnsi("\x84"), "\xE4");
-    EXPECT_EQ(AnsiToOem("\x80").size(), 1u) << "a character without an equivalent still takes one place";
 }

@@ -1,0 +1,13 @@
+// The generator's non-throwing form: the one place where a GeneratorError
+// becomes a message for the caller.
+#include "catalogue/ansitext.h"
+#include "model/parser.h"
+
+TQVXResult<std::string> TBATParser::TryGetScriptText() const {
+    try {
+        return GetScriptText();
+    } catch (const GeneratorError &e) {
+        // The message quotes the operator's script bytes; the result speaks UTF-8.
+        return TQVXFailure{AnsiToUtf8(e.what())};
+    }
+}
