@@ -13,6 +13,11 @@
 #else
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "model/scratch.h"
 
 namespace {
 
@@ -118,8 +123,12 @@ TQVXBlockRecycling::~TQVXBlockRecycling() { Cache().Close(); }
 TQVXArena::~TQVXArena() {
     while (m_last) {
         Block* previous = m_last->Previous;
-        if (m_last->Size == kStandardBlock) Cache().Give(m_last);
-        else ::operator delete(static_cast<void*>(m_last));
+        if (m_last->Size == kStandardBlock) {
+            Cache().Give(m_last);
+        } else {
+            if (m_last->Size > kStandardBlock) NoteLargeBufferFreed(); // a block for one huge string
+            ::operator delete(static_cast<void*>(m_last));
+        }
         m_last = previous;
     }
 }
@@ -160,4 +169,17 @@ void TQVXArena::Grow(std::size_t atLeast) {
     m_last = block;
     m_next = reinterpret_cast<unsigned char*>(block) + header;
     m_end = reinterpret_cast<unsigned char*>(block) + size;
+}
+
+namespace {
+std::atomic<bool> g_largeBufferFreed{false};
+} // namespace
+
+void NoteLargeBufferFreed() noexcept { g_largeBufferFreed.store(true, std::memory_order_relaxed); }
+
+void GiveBackFreedMemory() noexcept {
+    if (!g_largeBufferFreed.exchange(false, std::memory_order_relaxed)) return;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

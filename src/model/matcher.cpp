@@ -198,6 +198,18 @@ struct MatchBuffers {
     }
 };
 
+void TrimScratch(MatchBuffers& b) {
+    ::TrimScratch(b.Owner);
+    ::TrimScratch(b.Ranges);
+    ::TrimScratch(b.ValueParam);
+    ::TrimScratch(b.UsedParam);
+    ::TrimScratch(b.Unmatched);
+    ::TrimScratch(b.Flat);
+    ::TrimScratch(b.Start);
+    ::TrimScratch(b.Order);
+    ::TrimScratch(b.Later);
+}
+
 // The working state of one match: tokens with the value that owns each.
 class Matcher {
 public:
