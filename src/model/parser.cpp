@@ -73,6 +73,31 @@ void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
     tokens.resize(out);
 }
 
+// Values are written in catalogue order. When that moves them, the line is
+// read again as it will be written: unless every parameter gets the same text,
+// the next reading would write it differently again (patterns that accept
+// several of the tokens), so the caller keeps the line as it stands.
+bool ReadsTheSameWhenWritten(const TQVXOperator& op, std::string_view word, bool joinTouching) {
+    const TQVXCommand* command = op.Command;
+    std::string written;
+    for (int i = 0; i < command->ParamCount(); ++i) {
+        if (const auto* v = op.ValueByIndex(i)) {
+            if (!written.empty()) written += ' ';
+            written += v->Text;
+        }
+    }
+    TQVXTokenList tokens;
+    Tokenize(written, word, tokens);
+    if (joinTouching) JoinTouchingTokens(tokens, written);
+    const TQVXMatch again = MatchCommand(tokens, command, written);
+    if (!again.Complete || again.Operator->Values.size() != op.Values.size()) return false;
+    for (const auto& v : again.Operator->Values) {
+        const auto* mine = op.ValueOf(v.Param);
+        if (!mine || mine->Text != v.Text) return false;
+    }
+    return true;
+}
+
 // An operator without command: the text written for it, and one value without
 // parameter (the arguments of an unknown command, or the whole text).
 std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text, std::string_view value) {
@@ -394,7 +419,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
     }
     TQVXMatch match = MatchCommand(tokens, command, line);
     TrimScratch(tokens);
-    if (!match.Complete) return nullptr;
+    if (!match.Complete || (match.Moved && !ReadsTheSameWhenWritten(*match.Operator, word, true))) return nullptr;
     match.Operator->Text.assign(args);
     match.Operator->Word.assign(word);
     return std::move(match.Operator);
@@ -590,6 +615,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
             match.Complete = match.Operator->Values.size() == operands.size() && left && left->Text == operands[0].Text &&
                              (operands.size() < 2 || (right && right->Text == operands[1].Text));
         }
+        if (match.Moved && !ReadsTheSameWhenWritten(*match.Operator, "if", false)) match.Complete = false;
         if (match.Complete) {
             condition = std::move(match.Operator);
             condition->Word.assign(toks[w].Text);
