@@ -376,7 +376,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
         // the line back that way.
         if (label) {
             std::string written;
-            op->AppendText(written);
+            if (op->ValueByIndex(0)) op->AppendText(written); // without it writing fails
             if (written != rest) {
                 op.reset();
                 label = false;

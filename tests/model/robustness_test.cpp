@@ -148,4 +148,12 @@ TEST(Robustness, ForeignCommandSetsCannotChangeTheScript) {
         {"values that would read differently once moved stay where they are", "find /c \"x\" f", "find /c \"x\" f\r\n"},
     };
     for (const auto& c : cases) ExpectWrittenBack(foreign, c);
+
+    // A label command whose first parameter is named twice: the comment lands
+    // in the second, which a label is not written from.
+    TQVXCommandList twice;
+    twice.LoadFromData(R"(<commands><command name=":" maxparamcount="2"><params>
+      <param0 name="a" type="string" parsingpattern="$string$"/><param0 name="b" type="string" parsingpattern="$string$"/>
+      </params></command></commands>)");
+    ExpectWrittenBack(twice, {"a label that cannot be written from its values stays text", "::comment\r\n:a b", "::comment\r\n:a b\r\n"});
 }
