@@ -72,17 +72,20 @@ void BM_HostileLine(benchmark::State& state) {
     state.SetLabel(kUnits[state.range(0)]);
     Catalogue();
     state.counters["peak_MB"] = PeakMB(text);
+    {
+        // Measured before the timed runs, whose freed memory would hide what a parse holds.
+        const double before = ResidentMB();
+        TBATParser parser(&Catalogue());
+        parser.ParseText(text);
+        state.counters["held_MB"] = ResidentMB() - before;
+        parser.ParseText("echo x\r\n");
+        state.counters["after_shrink_MB"] = ResidentMB() - before;
+    }
     for (auto _ : state) {
         TBATParser parser(&Catalogue());
         parser.ParseText(text);
         benchmark::DoNotOptimize(parser.GetScriptText());
     }
-    const double before = ResidentMB();
-    TBATParser parser(&Catalogue());
-    parser.ParseText(text);
-    state.counters["held_MB"] = ResidentMB() - before;
-    parser.ParseText("echo x\r\n");
-    state.counters["after_shrink_MB"] = ResidentMB() - before;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
