@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,7 +74,9 @@ void BM_HostileLine(benchmark::State& state) {
     Catalogue();
     state.counters["peak_MB"] = PeakMB(text);
     {
-        // Measured before the timed runs, whose freed memory would hide what a parse holds.
+        // Measured before the timed runs, from a heap with nothing freed left
+        // in it, since freed memory would hide what a parse holds.
+        malloc_trim(0);
         const double before = ResidentMB();
         TBATParser parser(&Catalogue());
         parser.ParseText(text);
