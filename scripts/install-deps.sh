@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package Quivex needs to build, test and run.
+# Installs every Debian package Quivex needs to build, test and run; clang with
+# its runtime libraries (libFuzzer, the sanitizers) and llvm-symbolizer for the
+# fuzz targets.
 # Idempotent: prints nothing and touches nothing when all are present.
 set -euo pipefail
 
@@ -12,6 +14,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   g++-mingw-w64-x86-64
   wine wine64
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -130,10 +130,13 @@ pugi::xml_encoding DeclaredEncoding(std::string_view data) {
     return pugi::encoding_auto;
 }
 
+bool LoadDocument(std::string_view data, pugi::xml_document& doc) {
+    return static_cast<bool>(doc.load_buffer(data.data(), data.size(), pugi::parse_default, DeclaredEncoding(data)));
+}
+
 bool LoadDocument(const std::string& path, pugi::xml_document& doc) {
     const auto data = ReadWholeFile(path);
-    if (!data) return false;
-    return static_cast<bool>(doc.load_buffer(data->data(), data->size(), pugi::parse_default, DeclaredEncoding(*data)));
+    return data && LoadDocument(std::string_view(*data), doc);
 }
 
 std::string Text(const pugi::xml_node& node, const char* attr) {
@@ -193,6 +196,22 @@ TQVXParamType TypeAttr(const pugi::xml_node& node) {
     return TQVXParamType::String;
 }
 
+// The index of an element named "param" and a decimal number as cmd's
+// parameters are numbered (no sign, no blanks), or -1.
+int ParamIndex(std::string_view name) {
+    constexpr std::string_view prefix = "param";
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return -1;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 1 && digits[0] == '0') return -1; // param01 is not param1
+    long long v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+        if (v > kMostParams) return -1;
+    }
+    return static_cast<int>(v);
+}
+
 std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node& node) {
     auto cmd = std::make_unique<TQVXCommand>();
     cmd->Name = Text(node, "name");
@@ -205,20 +224,28 @@ std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node& node) {
     cmd->DisplayInNew = IntAttr(node, "displayinnew") != 0;
     cmd->Ordered = IntAttr(node, "ordered") != 0;
     const pugi::xml_node params = node.child("params");
-    for (int i = 0; i < cmd->MaxParamCount && params; ++i) {
-        auto param = std::make_unique<TQVXParam>();
-        const pugi::xml_node p = params.child(("param" + std::to_string(i)).c_str());
-        if (p) {
-            param->Needful = BoolAttr(p, "needful");
-            param->Name = Text(p, "name");
-            param->Description = Text(p, "description");
-            param->Id = IntAttr(p, "id");
-            param->AllowedValues = Text(p, "allowedvalues");
-            param->Caption = Text(p, "caption");
-            param->ParsingPattern = Text(p, "parsingpattern");
-            param->ParamType = TypeAttr(p);
-        }
-        cmd->Params.push_back(std::move(param));
+    if (!params || cmd->MaxParamCount <= 0) return cmd;
+    // One definition per index, also for indices without an element; never
+    // more than a command can use, whatever maxparamcount claims.
+    const int count = std::min(cmd->MaxParamCount, kMostParams);
+    cmd->Params.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) cmd->Params.push_back(std::make_unique<TQVXParam>());
+    // One walk over the children: looking each index up by name would read
+    // them all once per index.
+    std::vector<bool> filled(static_cast<std::size_t>(count), false);
+    for (pugi::xml_node p = params.first_child(); p; p = p.next_sibling()) {
+        const int i = ParamIndex(p.name());
+        if (i < 0 || i >= count || filled[static_cast<std::size_t>(i)]) continue; // the first element of a name counts
+        filled[static_cast<std::size_t>(i)] = true;
+        TQVXParam& param = *cmd->Params[static_cast<std::size_t>(i)];
+        param.Needful = BoolAttr(p, "needful");
+        param.Name = Text(p, "name");
+        param.Description = Text(p, "description");
+        param.Id = IntAttr(p, "id");
+        param.AllowedValues = Text(p, "allowedvalues");
+        param.Caption = Text(p, "caption");
+        param.ParsingPattern = Text(p, "parsingpattern");
+        param.ParamType = TypeAttr(p);
     }
     return cmd;
 }
@@ -231,8 +258,13 @@ void TQVXCommandList::LoadFromFile(const TQVXCommandListFile& file, const TQVXLo
         if (options.Warn) options.Warn(file.FileName + ":\n" + options.MsgFormatVersionIsTooHigh);
         if (!options.LoadEvenNewerXMLFiles) return;
     }
+    const auto data = ReadWholeFile(file.FileName);
+    if (data) LoadFromData(*data);
+}
+
+void TQVXCommandList::LoadFromData(std::string_view data) {
     pugi::xml_document doc;
-    if (!LoadDocument(file.FileName, doc)) return;
+    if (!LoadDocument(data, doc)) return;
     const pugi::xml_node root = doc.child("commands");
     for (pugi::xml_node node = root.child("command"); node; node = node.next_sibling("command")) {
         try {

@@ -51,6 +51,9 @@ public:
 };
 
 inline constexpr const char* SupportedFormatVersion = "2.0";
+// The most parameter definitions a command gets from a file; indices from here
+// on are ignored like those beyond maxparamcount. Real commands have a dozen.
+inline constexpr int kMostParams = 256;
 inline constexpr const char* DefaultMsgFormatVersionIsTooHigh =
     "Format version is too high. Some data from this file might be lost in this version of Quivex. "
     "Please, get the latest version of Quivex from our Web site to load this file properly.";
@@ -97,6 +100,9 @@ public:
     const TQVXCommand* FindCommand(std::string_view name) const;
     // Appends the commands of the file the record names; see TQVXLoadOptions.
     void LoadFromFile(const TQVXCommandListFile& file, const TQVXLoadOptions& options = {});
+    // Appends the commands of a command-set document held in memory (no
+    // format-version check: that needs the file's header record).
+    void LoadFromData(std::string_view data);
     // Appends one command (used by loading and by tests that build catalogues in code).
     const TQVXCommand* Add(std::unique_ptr<TQVXCommand> command);
 

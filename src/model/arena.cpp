@@ -1,5 +1,6 @@
 #include "model/arena.h"
 
+#include "model/scratch.h"
 #include "platform/memory.h"
 
 #include <algorithm>
@@ -92,8 +93,12 @@ TQVXBlockRecycling::~TQVXBlockRecycling() { Cache().Close(); }
 TQVXArena::~TQVXArena() {
     while (m_last) {
         Block* previous = m_last->Previous;
-        if (m_last->Size == kStandardBlock) Cache().Give(m_last);
-        else ::operator delete(static_cast<void*>(m_last));
+        if (m_last->Size == kStandardBlock) {
+            Cache().Give(m_last);
+        } else {
+            if (m_last->Size > kStandardBlock) NoteLargeBufferFreed(); // a block for one huge string
+            ::operator delete(static_cast<void*>(m_last));
+        }
         m_last = previous;
     }
 }
@@ -136,4 +141,15 @@ void TQVXArena::Grow(std::size_t atLeast) {
     m_last = block;
     m_next = reinterpret_cast<unsigned char*>(block) + header;
     m_end = reinterpret_cast<unsigned char*>(block) + size;
+}
+
+namespace {
+std::atomic<bool> g_largeBufferFreed{false};
+} // namespace
+
+void NoteLargeBufferFreed() noexcept { g_largeBufferFreed.store(true, std::memory_order_relaxed); }
+
+void GiveBackFreedMemory() noexcept {
+    if (!g_largeBufferFreed.exchange(false, std::memory_order_relaxed)) return;
+    ReturnFreeHeapToSystem();
 }

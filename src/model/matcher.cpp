@@ -198,6 +198,18 @@ struct MatchBuffers {
     }
 };
 
+void TrimScratch(MatchBuffers& b) {
+    ::TrimScratch(b.Owner);
+    ::TrimScratch(b.Ranges);
+    ::TrimScratch(b.ValueParam);
+    ::TrimScratch(b.UsedParam);
+    ::TrimScratch(b.Unmatched);
+    ::TrimScratch(b.Flat);
+    ::TrimScratch(b.Start);
+    ::TrimScratch(b.Order);
+    ::TrimScratch(b.Later);
+}
+
 // The working state of one match: tokens with the value that owns each.
 class Matcher {
 public:
@@ -432,18 +444,17 @@ void Matcher::Finish() {
             m_result.Complete = false;
         prev = s;
     }
+    if (values.size() < 2 && (values.empty() || !values[0].LineBreak)) return;
+    std::vector<std::size_t>& order = m_buffers->Order;
+    order.resize(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return m_valueParam[a] < m_valueParam[b]; });
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+        if (m_ranges[order[i]].First > m_ranges[order[i + 1]].First) m_result.Moved = true;
     // A continuation written after a value that moved would end the line early.
     bool hasBreak = false;
     for (const auto& v : values) hasBreak = hasBreak || v.LineBreak;
-    if (hasBreak) {
-        std::vector<std::size_t>& order = m_buffers->Order;
-        order.resize(values.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return m_valueParam[a] < m_valueParam[b]; });
-        for (std::size_t i = 0; i + 1 < order.size(); ++i)
-            if (m_ranges[order[i]].First > m_ranges[order[i + 1]].First) m_result.Complete = false;
-        if (!order.empty() && values[order.back()].LineBreak) m_result.Complete = false;
-    }
+    if (hasBreak && (m_result.Moved || values[order.back()].LineBreak)) m_result.Complete = false;
 }
 
 } // namespace

@@ -20,6 +20,9 @@ struct TQVXMatch {
     // False when some token found no place, so writing the operator back would
     // lose it; the caller then keeps the text as it stood.
     bool Complete = true;
+    // Written in catalogue order, the values would not stand in the order the
+    // line had them.
+    bool Moved = false;
 };
 
 // Matches tokens cut from `line` (their offsets refer to it) against a command:

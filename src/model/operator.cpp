@@ -307,8 +307,10 @@ void TQVXOperator::AppendText(std::string& out) {
                 out += ' ';
                 a->AppendLine(out);
             }
-            // The blank that ends the condition is written only when a command
-            // follows, so that writing back never grows the line.
+            // One blank ends the condition and one starts the command, as IF
+            // lines are usually written; a line written with one blank there
+            // grows by one the first time only. Without a command the condition
+            // ends the line and neither is written.
             if (b) {
                 out += a ? "  " : " ";
                 b->AppendLine(out);

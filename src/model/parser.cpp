@@ -17,6 +17,13 @@ namespace {
 // Real scripts nest a few levels; this bound keeps hostile input from
 // exhausting the stack while parsing or writing back.
 constexpr int kMaxNesting = 64;
+// Every level of a nested line tokenizes and keeps the rest of the line, so
+// memory grows with depth times length: long lines nest less deeply, so that
+// depth times the line's non-blank characters stays near this many. The
+// non-blank characters are what writing back keeps, so a line written back
+// nests exactly as deeply when it is read again.
+constexpr std::size_t kNestingCharacters = std::size_t{1} << 18;
+constexpr int kAlwaysNesting = 2;
 constexpr std::size_t kMaxLineOperators = 256;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -29,6 +36,18 @@ std::string_view TrimRight(std::string_view s) {
 // The tokenizer drops a caret that ends a text, so such a text cannot be
 // rebuilt from its tokens.
 bool EndsWithCaret(std::string_view s) { return !s.empty() && s.back() == '^'; }
+
+// A continuation followed by an empty line: cmd takes that line end literally
+// and joins the next line too, but a value carries one continuation only, so
+// such a line can only be kept as it stands.
+bool HoldsEmptyLine(std::string_view s) { return s.find("\r\n\r\n") != std::string_view::npos; }
+
+// Words that cannot start an IF condition: cmd rejects them there, and the
+// generator writes them in shapes of their own (a label's colon touches its
+// name, a loop's values come out in catalogue order).
+bool IsConditionTest(const TQVXCommand& test) {
+    return test.Name != ":" && !SameTextAscii(test.Name, "for") && !SameTextAscii(test.Name, "if");
+}
 
 // An odd run of carets at the end continues the line; an even run is literal.
 bool EndsWithContinuation(std::string_view s) {
@@ -52,6 +71,31 @@ void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
         tokens[out++] = tokens[k];
     }
     tokens.resize(out);
+}
+
+// Values are written in catalogue order. When that moves them, the line is
+// read again as it will be written: unless every parameter gets the same text,
+// the next reading would write it differently again (patterns that accept
+// several of the tokens), so the caller keeps the line as it stands.
+bool ReadsTheSameWhenWritten(const TQVXOperator& op, std::string_view word, bool joinTouching) {
+    const TQVXCommand* command = op.Command;
+    std::string written;
+    for (int i = 0; i < command->ParamCount(); ++i) {
+        if (const auto* v = op.ValueByIndex(i)) {
+            if (!written.empty()) written += ' ';
+            written += v->Text;
+        }
+    }
+    TQVXTokenList tokens;
+    Tokenize(written, word, tokens);
+    if (joinTouching) JoinTouchingTokens(tokens, written);
+    const TQVXMatch again = MatchCommand(tokens, command, written);
+    if (!again.Complete || again.Operator->Values.size() != op.Values.size()) return false;
+    for (const auto& v : again.Operator->Values) {
+        const auto* mine = op.ValueOf(v.Param);
+        if (!mine || mine->Text != v.Text) return false;
+    }
+    return true;
 }
 
 // An operator without command: the text written for it, and one value without
@@ -80,6 +124,21 @@ std::string_view FirstWord(std::string_view line) {
     std::string_view word = line.substr(0, sep);
     if (!word.empty() && word[0] == '@') word.remove_prefix(1);
     return word;
+}
+
+// How deep the line being parsed on this thread is nested in compound lines,
+// the top line it belongs to, and how deep that line may nest (worked out
+// once it matters). Per thread, since the halves of a large script are parsed
+// side by side.
+thread_local int t_depth = 0;
+thread_local std::string_view t_topLine;
+thread_local int t_depthLimit = -1;
+
+int NestingLimit(std::string_view line) {
+    std::size_t characters = 0;
+    for (char c : line) characters += !(IsBlank(c) || c == '\r' || c == '\n');
+    const std::size_t limit = kNestingCharacters / std::max<std::size_t>(characters, 1);
+    return static_cast<int>(std::clamp<std::size_t>(limit, kAlwaysNesting, kMaxNesting));
 }
 
 } // namespace
@@ -227,6 +286,8 @@ void TBATParser::ParseText(std::string_view text) {
         }
         logical.push_back(line);
     }
+    FitScratch(lines);
+    FitScratch(logical);
 
     const TQVXBlockRecycling recycling;
     std::vector<std::unique_ptr<TQVXOperator>> old = Operators.Release();
@@ -244,9 +305,14 @@ void TBATParser::ParseText(std::string_view text) {
         for (std::size_t k = begin; k < std::min(end, logical.size()); ++k) parsed[k] = ParseLine(logical[k]);
     });
     Operators.Adopt(std::move(parsed));
+    GiveBackFreedMemory();
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const {
+    if (t_depth == 0) {
+        t_topLine = line;
+        t_depthLimit = -1;
+    }
     // The indent: spaces, then tabs.
     std::size_t p = 0;
     while (p < line.size() && line[p] == ' ') ++p;
@@ -286,7 +352,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
         if (end > word.size()) gap = rest.substr(word.size(), end - word.size() - 1);
     }
 
-    if (!(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
+    // A lone '@' leaves nothing to analyse (and no first character to look at).
+    if (!rest.empty() && !(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
         if (IsCompoundLine(rest)) {
             op = BuildCompound(rest);
             if (!op && rest[0] == ':') op = ParseLabel(rest);
@@ -294,18 +361,35 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
             op = BuildIf(rest, word);
         } else if (SameTextAscii(word, "for") && Find("for")) {
             op = BuildFor(rest, word);
-        } else if (const TQVXCommand* cmd = Find(word); cmd && cmd->Name != ":") {
+        } else if (const TQVXCommand* cmd = Find(word); cmd && cmd->Name != ":" && !IsComparison(word)) {
+            // A comparison word is written between its operands, so as a command word it stays text.
             op = ParseCommand(rest, word, cmd);
         } else if (rest[0] == ':') {
             op = ParseLabel(rest);
         }
     }
-    const bool label = op && op->Command && op->Command->Name == ":"; // labels keep their own gap
+    bool label = op && op->Command && op->Command->Name == ":"; // labels keep their own gap
+    if (op) {
+        for (auto& v : op->Values) v.TakeScriptText();
+        // A label is written as the colon, its blanks and its first value; a
+        // command set whose label command takes other parameters cannot give
+        // the line back that way.
+        if (label) {
+            std::string written;
+            if (op->ValueByIndex(0)) op->AppendText(written); // without it writing fails
+            if (written != rest) {
+                op.reset();
+                label = false;
+            } else {
+                op->Text.assign(rest.substr(1));
+            }
+        }
+    }
     if (!op) {
         op = UnknownOperator(rest, rest.substr(std::min(word.size() + 1, rest.size())));
+        for (auto& v : op->Values) v.TakeScriptText();
     }
     op->NoEcho = noEcho;
-    for (auto& v : op->Values) v.TakeScriptText();
     op->Indent.assign(indent);
     if (!label) op->Gap.assign(gap);
     op->Trailing.assign(trailing);
@@ -317,10 +401,12 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
+    const bool comment = SameTextAscii(word, "rem");
+    if (!comment && HoldsEmptyLine(args)) return nullptr;
     // Matching does not parse further lines, so one token buffer serves every call.
     thread_local TQVXTokenList tokens;
     tokens.clear();
-    if (SameTextAscii(word, "rem")) {
+    if (comment) {
         // The whole comment is one value; the blanks before it are the gap.
         std::size_t lead = 0;
         while (lead < args.size() && IsBlank(args[lead])) ++lead;
@@ -332,7 +418,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
         JoinTouchingTokens(tokens, line);
     }
     TQVXMatch match = MatchCommand(tokens, command, line);
-    if (!match.Complete) return nullptr;
+    TrimScratch(tokens);
+    if (!match.Complete || (match.Moved && !ReadsTheSameWhenWritten(*match.Operator, word, true))) return nullptr;
     match.Operator->Text.assign(args);
     match.Operator->Word.assign(word);
     return std::move(match.Operator);
@@ -340,7 +427,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
 
 std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) const {
     const TQVXCommand* label = Find(":");
-    if (!label || EndsWithCaret(line)) return nullptr;
+    if (!label || EndsWithCaret(line) || HoldsEmptyLine(line)) return nullptr;
     std::size_t lead = 1;
     while (lead < line.size() && IsBlank(line[lead])) ++lead;
     TQVXScratch<TQVXTokenList> tokens;
@@ -355,17 +442,16 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) cons
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::size_t begin, std::size_t end) const {
-    // How deep the current line is nested in compound lines; absurdly deep
-    // lines are kept as text instead of exhausting the stack. Per thread, since
-    // the halves of a large script are parsed side by side.
-    thread_local int depth = 0;
+    // Parts nested deeper than their line may go are kept as text.
     const std::string_view part = line.substr(begin, end - begin);
-    if (depth >= kMaxNesting) return TextOperator(part);
+    if (t_depth >= kAlwaysNesting) {
+        if (t_depthLimit < 0) t_depthLimit = NestingLimit(t_topLine);
+        if (t_depth >= t_depthLimit) return TextOperator(part);
+    }
     struct Deeper {
-        int& Depth;
-        explicit Deeper(int& d) : Depth(++d) {}
-        ~Deeper() { --Depth; }
-    } deeper(depth);
+        Deeper() { ++t_depth; }
+        ~Deeper() { --t_depth; }
+    } deeper;
     return ParseLine(part);
 }
 
@@ -469,7 +555,12 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         }
     }
     std::size_t last = toks.size(); // one past the last token of condition and command
-    std::unique_ptr<TQVXOperator> elseCommand;
+    // The parts that nest are parsed once the tokens are given up, so that a
+    // long line does not hold the tokens of every level at once.
+    struct Range {
+        std::size_t Begin = 0, End = 0;
+    } elseRange;
+    bool hasElse = false;
     // cmd takes else as a keyword only after a command in parentheses; elsewhere
     // it is an argument of the command before it (echo prints it).
     for (std::size_t e = first + 1; e + 1 < toks.size(); ++e) {
@@ -478,7 +569,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         const TQVXParam* p = ifCmd->FindParam("else");
         if (!p) return nullptr;
         AddTokenValue(*op, p, toks[e]);
-        elseCommand = ParsePart(line, toks[e + 1].Begin, toks.back().End);
+        elseRange = {toks[e + 1].Begin, toks.back().End};
+        hasElse = true;
         op->SymbolBefore.assign(line.substr(toks[e - 1].End, toks[e].Begin - toks[e - 1].End));
         op->SymbolAfter.assign(line.substr(toks[e].End, toks[e + 1].Begin - toks[e].End));
         last = e;
@@ -504,7 +596,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         TQVXTokenList& operands = *operandBuffer;
         std::size_t condEnd;
         if (w == first) {
-            if (IsComparison(toks[w].Text)) return nullptr;
+            if (IsComparison(toks[w].Text) || !IsConditionTest(*test)) return nullptr;
             condEnd = std::min(last, w + 1 + static_cast<std::size_t>(test->ParamCount()));
             operands.assign(toks.begin() + static_cast<std::ptrdiff_t>(w + 1), toks.begin() + static_cast<std::ptrdiff_t>(condEnd));
         } else {
@@ -514,6 +606,16 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         }
         // A comparison writes its own operator between the operands.
         TQVXMatch match = MatchCommand(operands, test, line, w == first);
+        // A comparison is written as its left operand, the word and its right
+        // operand; anything else it matched (an operand stretched over the word,
+        // a value of another parameter) could not be written back.
+        if (match.Complete && w != first) {
+            const auto* left = match.Operator->ValueByIndex(0);
+            const auto* right = match.Operator->ValueByIndex(1);
+            match.Complete = match.Operator->Values.size() == operands.size() && left && left->Text == operands[0].Text &&
+                             (operands.size() < 2 || (right && right->Text == operands[1].Text));
+        }
+        if (match.Moved && !ReadsTheSameWhenWritten(*match.Operator, "if", false)) match.Complete = false;
         if (match.Complete) {
             condition = std::move(match.Operator);
             condition->Word.assign(toks[w].Text);
@@ -531,8 +633,12 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
 
     for (auto& v : condition->Values) v.TakeScriptText();
     op->SubOperators.push_back(std::move(condition));
-    op->SubOperators.push_back(commandStart < last ? ParsePart(line, toks[commandStart].Begin, toks[last - 1].End) : nullptr);
-    if (elseCommand) op->SubOperators.push_back(std::move(elseCommand));
+    const Range commandRange = commandStart < last ? Range{toks[commandStart].Begin, toks[last - 1].End} : Range{};
+    const bool hasCommand = commandStart < last;
+    toks.clear();
+    TrimScratch(toks);
+    op->SubOperators.push_back(hasCommand ? ParsePart(line, commandRange.Begin, commandRange.End) : nullptr);
+    if (hasElse) op->SubOperators.push_back(ParsePart(line, elseRange.Begin, elseRange.End));
     return op;
 }
 
@@ -609,7 +715,13 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     op->Word.assign(word);
     op->Text.assign(args);
     op->SubOperators.reserve(1);
-    op->SubOperators.push_back(d + 1 < toks.size() ? ParsePart(line, toks[d + 1].Begin, line.size()) : nullptr);
+    const std::size_t commandBegin = d + 1 < toks.size() ? toks[d + 1].Begin : line.size();
+    // The command nests; the tokens of this level are given up first.
+    toks.clear();
+    TrimScratch(toks);
+    pieces.clear();
+    TrimScratch(pieces);
+    op->SubOperators.push_back(commandBegin < line.size() ? ParsePart(line, commandBegin, line.size()) : nullptr);
     return op;
 }
 

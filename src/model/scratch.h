@@ -8,11 +8,41 @@
 // large script would otherwise allocate and free a few short-lived vectors per
 // line, and those holes scatter the long-lived operators over the heap. Uses
 // may nest (a compound line parses its parts), so each depth has its own buffer.
+// Buffers larger than this many entries are given back after use: a single
+// odd line (thousands of arguments) must not hold its memory for good, while
+// the buffers of ordinary lines never reach it.
+inline constexpr std::size_t kMostKeptEntries = 4096;
+
+// Remembers that a large buffer was freed, for GiveBackFreedMemory.
+void NoteLargeBufferFreed() noexcept;
+// The C library keeps freed memory for later use; after large buffers were
+// freed this asks it to hand what it can back to the system.
+void GiveBackFreedMemory() noexcept;
+
+template <typename U>
+void TrimScratch(std::vector<U>& buffer) {
+    if (buffer.capacity() <= kMostKeptEntries) return;
+    std::vector<U>().swap(buffer);
+    NoteLargeBufferFreed();
+}
+
+// Keeps a buffer that scales with a whole document while the next document is
+// about as large, and gives the memory back when it is much smaller.
+template <typename U>
+void FitScratch(std::vector<U>& buffer) {
+    if (buffer.capacity() <= kMostKeptEntries || buffer.capacity() / 4 <= buffer.size()) return;
+    buffer.shrink_to_fit();
+    NoteLargeBufferFreed();
+}
+
 template <typename T>
 class TQVXScratch {
 public:
     TQVXScratch() : m_buffer(Acquire()) {}
-    ~TQVXScratch() { --Depth(); }
+    ~TQVXScratch() {
+        TrimScratch(*m_buffer);
+        --Depth();
+    }
     TQVXScratch(const TQVXScratch&) = delete;
     TQVXScratch& operator=(const TQVXScratch&) = delete;
 

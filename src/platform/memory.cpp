@@ -1,5 +1,9 @@
 #include "platform/memory.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <new>
 
 #ifdef _WIN32
@@ -27,5 +31,11 @@ void FreeSystemBlock(void *block, std::size_t size) noexcept {
     VirtualFree(block, 0, MEM_RELEASE);
 #else
     munmap(block, size);
+#endif
+}
+
+void ReturnFreeHeapToSystem() noexcept {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }

@@ -10,3 +10,6 @@ void *AllocateSystemBlock(std::size_t size);
 // Returns a block of AllocateSystemBlock to the system; size is the one it was
 // allocated with.
 void FreeSystemBlock(void *block, std::size_t size) noexcept;
+// Hands the heap's free pages back to the system where the C library keeps
+// them otherwise, after a large document's buffers were freed.
+void ReturnFreeHeapToSystem() noexcept;

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,47 @@ QStringList PathParts(const QString &path) {
     return p.split(u'/', Qt::SkipEmptyParts);
 }
 
+// Removes a subtree from the bottom up: the XML library frees a subtree by
+// recursion, which a file nested a million levels deep would take past the
+// end of the stack.
+void RemoveSubtree(pugi::xml_node top) {
+    pugi::xml_node node = top;
+    for (;;) {
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        if (node == top) return;
+        node = parent;
+    }
+}
+
+// Removes the elements nested more than `levels` below the root; returns
+// whether any were. A walk with its own stack, for the same reason.
+bool DropDeepElements(pugi::xml_node root, int levels) {
+    bool dropped = false;
+    std::vector<std::pair<pugi::xml_node, int>> pending{{root, 0}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node child = node.first_child(); child;) {
+            const pugi::xml_node next = child.next_sibling();
+            if (child.type() == pugi::node_element) {
+                if (level >= levels) {
+                    RemoveSubtree(child);
+                    dropped = true;
+                } else {
+                    pending.emplace_back(child, level + 1);
+                }
+            }
+            child = next;
+        }
+    }
+    return dropped;
+}
+
 } // namespace
 
 QString TQVXXmlSettings::DefaultFilePath() {
@@ -41,30 +84,66 @@ QString TQVXXmlSettings::DefaultFilePath() {
 TQVXXmlSettings::TQVXXmlSettings(QString filePath) : m_filePath(std::move(filePath)) { m_doc.append_child(RootName); }
 
 bool TQVXXmlSettings::Load() {
-    m_doc.reset();
+    m_keepOriginal = false;
     QFile file(m_filePath);
-    bool ok = true;
-    if (file.exists()) {
-        ok = false;
-        // The file is ours but may have been edited by hand; a broken or huge one is not read.
-        if (file.size() <= 16 * 1024 * 1024 && file.open(QIODevice::ReadOnly)) {
-            const QByteArray data = file.readAll();
-            ok = m_doc.load_buffer(data.constData(), static_cast<size_t>(data.size())) && m_doc.child(RootName);
-        }
-        if (!ok) m_doc.reset();
+    if (!file.exists()) return LoadFromBytes({});
+    // The file is ours but may have been edited by hand; a broken or huge one is not read.
+    QByteArray data;
+    const bool readable = file.size() <= MostFileSize && file.open(QIODevice::ReadOnly);
+    if (readable) data = file.readAll();
+    const bool ok = readable && LoadFromBytes(data);
+    if (!readable) {
+        m_doc.reset();
+        m_doc.append_child(RootName);
+        m_lastLoad = LoadResult::Unreadable;
     }
-    if (!m_doc.child(RootName)) m_doc.append_child(RootName);
+    m_keepOriginal = !ok;
     return ok;
 }
 
+bool TQVXXmlSettings::LoadFromBytes(const QByteArray &bytes) {
+    m_doc.reset();
+    m_lastLoad = LoadResult::Read;
+    if (!bytes.isEmpty()) {
+        const bool parsed = bytes.size() <= MostFileSize &&
+                            m_doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())) &&
+                            m_doc.child(RootName);
+        if (!parsed) {
+            m_doc.reset();
+            m_lastLoad = LoadResult::Unreadable;
+        } else if (DropDeepElements(m_doc.child(RootName), MostLevels)) {
+            m_lastLoad = LoadResult::Trimmed;
+        }
+    }
+    if (!m_doc.child(RootName)) m_doc.append_child(RootName);
+    return m_lastLoad == LoadResult::Read;
+}
+
+QByteArray TQVXXmlSettings::ToBytes() const {
+    // Indentation grows with the depth of every line; should it make the text
+    // too large, the elements are written without it.
+    for (const unsigned int format : {pugi::format_default, pugi::format_raw}) {
+        std::ostringstream out;
+        m_doc.save(out, "  ", format, pugi::encoding_utf8);
+        const std::string text = out.str();
+        if (static_cast<qint64>(text.size()) <= MostFileSize || format == pugi::format_raw)
+            return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return {};
+}
+
 bool TQVXXmlSettings::Save() const {
-    std::ostringstream out;
-    m_doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    const std::string text = out.str();
+    const QByteArray text = ToBytes();
+    if (text.size() > MostFileSize) return false; // it could not be read back
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) return false;
+    if (m_keepOriginal && QFile::exists(m_filePath)) {
+        QFile::remove(BackupFilePath());
+        if (!QFile::copy(m_filePath, BackupFilePath())) return false;
+        m_keepOriginal = false;
+    }
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) return false;
+    if (file.write(text) != text.size()) return false;
     return file.commit();
 }
 
@@ -101,7 +180,8 @@ bool TQVXXmlSettings::IsSecret(const QString &path) {
 }
 
 bool TQVXXmlSettings::SetValue(const QString &path, const QString &value) {
-    if (PathParts(path).isEmpty() || IsSecret(path)) return false;
+    // A path deeper than a file keeps would be lost on the next reading.
+    if (PathParts(path).isEmpty() || PathParts(path).size() > MostLevels || IsSecret(path)) return false;
     pugi::xml_node node = Make(path);
     node.remove_children();
     node.text().set(value.toUtf8().constData());
@@ -129,7 +209,8 @@ QStringList TQVXXmlSettings::StringList(const QString &path) const {
 }
 
 bool TQVXXmlSettings::SetStringList(const QString &path, const QStringList &items) {
-    if (PathParts(path).isEmpty() || IsSecret(path)) return false;
+    // The items lie one level below the path.
+    if (PathParts(path).isEmpty() || PathParts(path).size() >= MostLevels || IsSecret(path)) return false;
     pugi::xml_node node = Make(path);
     node.remove_children();
     for (const QString &item : items)

@@ -105,6 +105,30 @@ TEST_F(CatalogueFiles, ParameterElements) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(types->GetParam(i)->ParamType, expected[i]) << i;
 }
 
+TEST_F(CatalogueFiles, ParameterCountsAreBoundedByWhatACommandCanUse) {
+    // Found by fuzzing: one definition was made per count (gigabytes for the
+    // largest integer), and every index was looked up child by child.
+    std::string many = "<command name=\"many\" maxparamcount=\"40000\"><params>";
+    for (int i = 39999; i >= 0; --i) many += "<param" + std::to_string(i) + " name=\"p" + std::to_string(i) + "\"/>";
+    many += "</params></command>";
+    TQVXCommandList list;
+    list.LoadFromData(Set("<command name=\"huge\" maxparamcount=\"2147483647\"><params/></command>"
+                          "<command name=\"hugenone\" maxparamcount=\"2147483647\"/>"
+                          "<command name=\"twice\" maxparamcount=\"2\"><params><param1 name=\"first\"/>"
+                          "<param1 name=\"second\"/><param01 name=\"padded\"/></params></command>" + many));
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Get(0)->ParamCount(), kMostParams);
+    EXPECT_EQ(list.Get(1)->ParamCount(), 0);
+    const TQVXCommand* twice = list.Get(2);
+    ASSERT_EQ(twice->ParamCount(), 2);
+    EXPECT_EQ(twice->GetParam(1)->Name, "first") << "the first element of a name counts";
+    EXPECT_TRUE(twice->GetParam(0)->Name.empty()) << "param01 is not param1 nor param0";
+    const TQVXCommand* bounded = list.Get(3);
+    ASSERT_EQ(bounded->ParamCount(), kMostParams);
+    EXPECT_EQ(bounded->GetParam(0)->Name, "p0");
+    EXPECT_EQ(bounded->GetParam(kMostParams - 1)->Name, "p" + std::to_string(kMostParams - 1));
+}
+
 TEST_F(CatalogueFiles, LookupsByName) {
     TQVXCommandList list;
     EXPECT_EQ(list.FindCommand("echo"), nullptr);

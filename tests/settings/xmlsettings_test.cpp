@@ -91,3 +91,75 @@ TEST_F(XmlSettingsTest, SavingWhereNoFolderCanBeMadeFails) {
 }
 
 } // namespace
+
+namespace {
+
+class XmlSettingsHostileFiles : public XmlSettingsTest {
+  protected:
+    // A file that nests `levels` elements below frmCompile, holding a value on the way.
+    static QByteArray Nested(int levels) {
+        QByteArray xml = "<Configuration><frmCompile><edtOutput.Text>kept</edtOutput.Text>";
+        for (int i = 0; i < levels; ++i) xml += "<a>";
+        xml += "deep";
+        for (int i = 0; i < levels; ++i) xml += "</a>";
+        return xml + "</frmCompile></Configuration>";
+    }
+};
+
+TEST_F(XmlSettingsHostileFiles, DeepNestingIsLeftOutWhatLiesAboveIsKeptAndTheFileIsKeptAside) {
+    // Found by fuzzing: 10,000 levels (70 KB) were saved as 200 MB of indentation,
+    // which the next start refused, losing every setting.
+    const QByteArray original = Nested(10000);
+    WriteFile(File(), original);
+    TQVXXmlSettings settings(File());
+    EXPECT_FALSE(settings.Load());
+    EXPECT_EQ(settings.LastLoad(), TQVXXmlSettings::LoadResult::Trimmed);
+    EXPECT_EQ(settings.Value(QStringLiteral("frmCompile\\edtOutput.Text")), QStringLiteral("kept"));
+    ASSERT_TRUE(settings.Save());
+    EXPECT_LT(FileBytes().size(), original.size());
+    QFile backup(settings.BackupFilePath());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), original) << "the file as it was is kept beside";
+
+    TQVXXmlSettings again(File());
+    EXPECT_TRUE(again.Load());
+    EXPECT_EQ(again.LastLoad(), TQVXXmlSettings::LoadResult::Read);
+    EXPECT_EQ(again.Value(QStringLiteral("frmCompile\\edtOutput.Text")), QStringLiteral("kept"));
+    ASSERT_TRUE(again.Save());
+    EXPECT_EQ(FileBytes(), again.ToBytes()) << "saving again writes the same";
+}
+
+TEST_F(XmlSettingsHostileFiles, NestingWithinTheLimitIsReadWhole) {
+    TQVXXmlSettings settings(File());
+    EXPECT_TRUE(settings.LoadFromBytes(Nested(TQVXXmlSettings::MostLevels - 1)));
+    EXPECT_FALSE(settings.LoadFromBytes(Nested(TQVXXmlSettings::MostLevels)));
+    EXPECT_EQ(settings.LastLoad(), TQVXXmlSettings::LoadResult::Trimmed);
+}
+
+TEST_F(XmlSettingsHostileFiles, AnOversizedFileIsNotReadButKeptAsideBeforeItIsReplaced) {
+    QByteArray huge = "<Configuration><frmCompile><x>";
+    huge += QByteArray(TQVXXmlSettings::MostFileSize, 'v');
+    huge += "</x></frmCompile></Configuration>";
+    WriteFile(File(), huge);
+    TQVXXmlSettings settings(File());
+    EXPECT_FALSE(settings.Load());
+    EXPECT_EQ(settings.LastLoad(), TQVXXmlSettings::LoadResult::Unreadable);
+    settings.SetValue(QStringLiteral("frmCompile\\y"), QStringLiteral("1"));
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(QFileInfo(settings.BackupFilePath()).size(), huge.size());
+}
+
+TEST_F(XmlSettingsHostileFiles, PathsDeeperThanAFileKeepsAreRefused) {
+    TQVXXmlSettings settings(File());
+    QStringList parts;
+    for (int i = 0; i < TQVXXmlSettings::MostLevels; ++i) parts << QStringLiteral("p");
+    EXPECT_TRUE(settings.SetValue(parts.join(u'\\'), QStringLiteral("v")));
+    EXPECT_FALSE(settings.SetStringList(parts.join(u'\\'), {QStringLiteral("item")})) << "its items would lie too deep";
+    parts << QStringLiteral("p");
+    EXPECT_FALSE(settings.SetValue(parts.join(u'\\'), QStringLiteral("v")));
+    ASSERT_TRUE(settings.Save());
+    TQVXXmlSettings again(File());
+    EXPECT_TRUE(again.Load());
+}
+
+} // namespace
