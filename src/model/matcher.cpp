@@ -1,12 +1,11 @@
 #include "model/matcher.h"
 
 #include "model/scratch.h"
+#include "model/textutils.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::size_t kMaxUnorderedTokens = 2000;
 

@@ -1,5 +1,6 @@
 #include "model/parser.h"
 
+#include "model/halves.h"
 #include "model/scratch.h"
 #include "model/textutils.h"
 
@@ -25,8 +26,6 @@ constexpr int kMaxNesting = 64;
 constexpr std::size_t kNestingCharacters = std::size_t{1} << 18;
 constexpr int kAlwaysNesting = 2;
 constexpr std::size_t kMaxLineOperators = 256;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimRight(std::string_view s) {
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -202,46 +201,6 @@ bool IsCompoundLine(std::string_view line) {
     }
     return false;
 }
-
-namespace {
-
-// Walking a large document touches memory last used long ago; asking for an
-// operator a few steps ahead lets its cache lines arrive meanwhile. Freeing
-// reads all of it, the other walks its first fields.
-constexpr std::size_t kPrefetchAhead = 8;
-void PrefetchOperator(const TQVXOperator* op, std::size_t bytes = sizeof(TQVXOperator)) {
-#if defined(__GNUC__) || defined(__clang__)
-    const char* at = reinterpret_cast<const char*>(op);
-    for (std::size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
-#else
-    (void)op;
-    (void)bytes;
-#endif
-}
-
-// Runs work(begin, end) over [0, count): in two halves on two threads when the
-// range is large and the machine has a second core, otherwise in one piece.
-// Every piece writes only its own slots, so the halves need no locking.
-template <typename Work>
-void InHalves(std::size_t count, std::size_t threshold, Work work) {
-    static const bool severalCores = std::thread::hardware_concurrency() > 1;
-    if (count < threshold || count < 2 || !severalCores) {
-        work(std::size_t{0}, count);
-        return;
-    }
-    const std::size_t mid = count / 2;
-    std::future<void> second;
-    try {
-        second = std::async(std::launch::async, [&] { work(mid, count); });
-    } catch (const std::system_error&) { // no thread to be had: one piece after all
-        work(std::size_t{0}, count);
-        return;
-    }
-    work(std::size_t{0}, mid);
-    second.get();
-}
-
-} // namespace
 
 void TBATParser::ParseText(std::string_view text) {
     // Reused between calls: a fresh large buffer per parse makes the allocator
@@ -741,203 +700,6 @@ std::string TBATParser::GetScriptText() const {
     });
     out += second;
     return out;
-}
-namespace {
-
-struct ColorEntry {
-    const char* Name;
-    const char* Tag;
-};
-
-constexpr ColorEntry kColors[] = {
-    {"red", "<font color=\"#0000FF\"> "},    {"green", "<font color=\"#339900\"> "},
-    {"blue", "<font color=\"#FF0000\"> "},   {"black", "<font color=\"#000000\"> "},
-    {"yellow", "<font color=\"#00CBCB\"> "}, {"cyan", "<font color=\"#999900\"> "},
-    {"magenta", "<font color=\"#CC33FF\"> "}, {"navy", "<font color=\"#993300\"> "},
-    {"orange", "<font color=\"#1A64FF\"> "}, {"purple", "<font color=\"#880052\"> "},
-    {"maroon", "<font color=\"#000099\"> "}, {"aqua", "<font color=\"#FF9900\"> "},
-    {"lime", "<font color=\"#33CC00\"> "},   {"silver", "<font color=\"#999999\"> "},
-    {"olive", "<font color=\"#009999\"> "},  {"gray", "<font color=\"#555555\"> "},
-};
-
-// Appends shown text: '<' and '>' as entities, and no line breaks, since rows
-// are separated by them (a continuation shows as a blank).
-void AppendShown(std::string& out, std::string_view text) {
-    // Most text needs no change: copy it whole.
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; })) {
-        out += text;
-        return;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '^' && text.substr(i, 3) == "^\r\n") {
-            out += ' ';
-            i += 2;
-        } else if (c == '\r' || c == '\n') out += ' ';
-        else out += c;
-    }
-}
-
-bool ParseIndex(std::string_view s, int& value) {
-    if (s.empty() || s.size() > 9) return false;
-    value = 0;
-    for (char c : s) {
-        if (!IsDigit(c)) return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-const char* FontTag(std::string_view colorName) {
-    for (const auto& e : kColors)
-        if (SameTextAscii(colorName, e.Name)) return e.Tag;
-    return "<font color=\"#000000\"> ";
-}
-
-// A command's row template cut once into pieces: shown text, a value, or a
-// nested operator, so that rendering many rows does not scan the template again.
-struct RowTemplate {
-    enum class Kind { Shown, Value, Sub };
-    struct Piece {
-        Kind What;
-        std::string Text; // Shown: the text with its entities
-        std::size_t Index = 0;
-    };
-    const TQVXCommand* Command = nullptr;
-    std::string_view Font; // the colour's font tag; empty when the command has none
-    std::vector<Piece> Pieces;
-
-    void Compile(const TQVXCommand* command) {
-        Command = command;
-        Font = command->Color.empty() ? std::string_view() : std::string_view(FontTag(command->Color));
-        Pieces.clear();
-        const std::string_view tpl = command->Short;
-        for (std::size_t i = 0; i < tpl.size(); ++i) {
-            if (tpl[i] != '$') {
-                const std::size_t next = std::min(tpl.find('$', i), tpl.size());
-                Piece piece{Kind::Shown, {}, 0};
-                AppendShown(piece.Text, tpl.substr(i, next - i));
-                Pieces.push_back(std::move(piece));
-                i = next - 1;
-                continue;
-            }
-            const auto close = tpl.find('$', i + 1);
-            if (close == std::string_view::npos) break;
-            const std::string_view name = tpl.substr(i + 1, close - i - 1);
-            i = close;
-            int index = 0;
-            if (name.find("sub") != std::string_view::npos) {
-                if (ParseIndex(name.substr(3), index)) Pieces.push_back({Kind::Sub, {}, static_cast<std::size_t>(index)});
-            } else if (ParseIndex(name, index)) {
-                Pieces.push_back({Kind::Value, {}, static_cast<std::size_t>(index)});
-            }
-        }
-    }
-};
-
-// Compiled templates of the commands met while rendering. They live for one
-// rendering only, since a new catalogue may reuse the addresses. A small table
-// indexed by the command's address finds them fast; the map keeps them at one
-// place, because a nested operator may be rendered while its parent's
-// template is in use.
-template <std::size_t Slots>
-class RowTemplates {
-public:
-    const RowTemplate& For(const TQVXCommand* command) {
-        Slot& slot = m_slots[(reinterpret_cast<std::uintptr_t>(command) >> 4) % Slots];
-        if (slot.Command != command) {
-            auto [it, added] = m_compiled.try_emplace(command);
-            if (added) it->second.Compile(command);
-            slot = {command, &it->second};
-        }
-        return *slot.Template;
-    }
-
-private:
-    struct Slot {
-        const TQVXCommand* Command = nullptr;
-        const RowTemplate* Template = nullptr;
-    };
-    std::array<Slot, Slots> m_slots{};
-    std::unordered_map<const TQVXCommand*, RowTemplate> m_compiled;
-};
-
-constexpr std::string_view kValueOpen = "<i> <font color=\"#000000\"> ";
-constexpr std::string_view kValueClose = " </font> </i>";
-constexpr std::string_view kFontClose = " </font>";
-
-template <std::size_t Slots>
-void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& templates) {
-    if (!op) return;
-    if (!op->Command) {
-        AppendShown(row, op->Text);
-        return;
-    }
-    const RowTemplate& tpl = templates.For(op->Command);
-    row += tpl.Font;
-    for (const RowTemplate::Piece& piece : tpl.Pieces) {
-        switch (piece.What) {
-        case RowTemplate::Kind::Shown:
-            row += piece.Text;
-            break;
-        case RowTemplate::Kind::Sub:
-            AppendItem(row, op->SubOperator(piece.Index), templates);
-            break;
-        case RowTemplate::Kind::Value:
-            if (const auto* v = op->ValueByIndex(static_cast<int>(piece.Index))) {
-                row += kValueOpen;
-                AppendShown(row, v->Text);
-                row += kValueClose;
-            }
-            break;
-        }
-    }
-    if (!tpl.Font.empty()) row += kFontClose;
-}
-
-} // namespace
-
-std::string ColorFontTag(std::string_view colorName) { return FontTag(colorName); }
-
-std::string TBATParser::RenderItem(const TQVXOperator* op) {
-    std::string row;
-    RowTemplates<7> templates;
-    AppendItem(row, op, templates);
-    return row;
-}
-
-std::string TBATParser::BuildItems() {
-    struct Rows {
-        std::string Text;
-        std::vector<int> Map;
-    };
-    Rows first, second;
-    const auto count = static_cast<std::size_t>(Operators.Count());
-    const auto render = [&](Rows& rows, std::size_t begin, std::size_t end) {
-        RowTemplates<251> templates;
-        // The first part gets room for both, so that the second is appended
-        // without moving it; rows take about 200 bytes of markup.
-        rows.Text.reserve((begin == 0 ? count : end - begin) * 224);
-        rows.Map.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
-            const TQVXOperator* op = Operators.Get(static_cast<int>(i));
-            if (op->IsEmptyLine && !DisplayEmptyLines) continue;
-            if (!rows.Map.empty()) rows.Text += "\r\n";
-            AppendItem(rows.Text, op, templates);
-            rows.Map.push_back(static_cast<int>(i));
-        }
-    };
-    InHalves(count, ParallelThreshold, [&](std::size_t begin, std::size_t end) {
-        render(begin == 0 ? first : second, begin, end);
-    });
-    if (!first.Map.empty() && !second.Map.empty()) first.Text += "\r\n";
-    first.Text += second.Text;
-    first.Map.insert(first.Map.end(), second.Map.begin(), second.Map.end());
-    RowMap = std::move(first.Map);
-    return std::move(first.Text);
 }
 std::string TBATParser::ParseAndBuildItems(std::string_view text) {
     ParseText(text);

@@ -19,6 +19,7 @@ std::string CollapseAt(std::string_view text);
 bool IsComparison(std::string_view word);
 bool IsIntInArray(int value, const std::vector<int>& array);
 bool IsDigitOrMinus(char c);
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "par<index>-" and ten random digits, with "required" in front for required parameters.
 std::string MakeParamRowName(int index, const TQVXParam& param);
