@@ -14,7 +14,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   g++-mingw-w64-x86-64
   wine wine64
-  clang libclang-rt-dev llvm
+  clang libclang-rt-dev llvm clang-format
 )
 
 missing=()
