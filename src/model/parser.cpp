@@ -1,6 +1,7 @@
 #include "model/parser.h"
 
 #include "model/scratch.h"
+#include "model/streamrows.h"
 #include "model/textutils.h"
 
 #include <algorithm>
@@ -761,6 +762,10 @@ void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& t
     if (!op) return;
     if (!op->Command) {
         AppendShown(row, op->Text);
+        return;
+    }
+    if (NamesStreams(*op)) {
+        AppendStreamRow(row, *op, [&](const TQVXOperator* sub) { AppendItem(row, sub, templates); });
         return;
     }
     const RowTemplate& tpl = templates.For(op->Command);
