@@ -764,7 +764,7 @@ void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& t
         AppendShown(row, op->Text);
         return;
     }
-    if (NamesStreams(*op)) {
+    if (IsRedirectionRow(*op)) {
         AppendStreamRow(row, *op, [&](const TQVXOperator* sub) { AppendItem(row, sub, templates); });
         return;
     }

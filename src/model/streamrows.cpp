@@ -61,12 +61,7 @@ TQVXStreamWords StreamWords() {
     return *WordsSlot();
 }
 
-bool NamesStreams(const TQVXOperator &op) {
-    if (!IsRedirectionSymbol(Symbol(op))) return false;
-    if (!op.Handle.empty()) return true;
-    const TQVXOperatorParameterValue *target = op.ValueByIndex(0);
-    return target && IsStreamTarget(target->Text);
-}
+bool IsRedirectionRow(const TQVXOperator &op) { return IsRedirectionSymbol(Symbol(op)); }
 
 void AppendStreamRow(std::string &row, const TQVXOperator &op,
                      const std::function<void(const TQVXOperator *)> &appendSub) {

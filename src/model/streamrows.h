@@ -1,7 +1,8 @@
 #pragma once
-// Simple Mode rows of redirections that name a stream by its handle (2>nul,
-// 2>&1, >&2): the row says which stream goes where, where the command set's
-// row could only say "output into". The words follow the interface language.
+// Simple Mode rows of redirections (>, >>, <, with or without a handle as in
+// 2>nul, 2>&1, >&2): the row says which stream goes where ("errors into
+// output"), where the command set's row could only say "output into". The
+// words follow the interface language, so all redirections of a line read in one.
 
 #include "model/operator.h"
 
@@ -23,9 +24,9 @@ struct TQVXStreamWords {
 void SetStreamWords(TQVXStreamWords words);
 TQVXStreamWords StreamWords();
 
-// A redirection whose row names its streams: it has a handle, or its target is one (&1).
-bool NamesStreams(const TQVXOperator &op);
-// Appends the row of such a redirection in its command's colour; appendSub
+// The operator redirects a stream: its row comes from the stream words.
+bool IsRedirectionRow(const TQVXOperator &op);
+// Appends the row of a redirection in its command's colour; appendSub
 // appends the row of the redirected command.
 void AppendStreamRow(std::string &row, const TQVXOperator &op,
                      const std::function<void(const TQVXOperator *)> &appendSub);

@@ -77,21 +77,21 @@ TEST(RenderItem, NestedRowsKeepEveryCommandsOwnTemplate) {
     EXPECT_EQ(parser.BuildItems(), row);
 }
 
-TEST(RenderItem, RedirectionsWithAHandleSayWhichStreamGoesWhere) {
+TEST(RenderItem, RedirectionsSayWhichStreamGoesWhere) {
     const struct {
         const char* Line;
         const char* Reads;
     } rows[] = {
         {"dir 2>nul", "List, errors into nul"},
         {"dir 2>>log.txt", "List, errors added to log.txt"},
-        {"dir >out.txt 2>&1", "List into out.txt, errors into output"},
+        {"dir >out.txt 2>&1", "List, output into out.txt, errors into output"},
         {"dir 1>&2", "List, output into errors"},
         {"dir >&2", "List, output into errors"},
         {"sort 0<in.txt", "Sort, input from in.txt"},
         {"dir 3>f.txt", "List, stream 3 into f.txt"},
-        // Without a handle the command set's own row stays.
-        {"dir > out.txt", "List into out.txt"},
-        {"sort < in.txt", "Sort reading in.txt"},
+        {"dir > out.txt", "List, output into out.txt"},
+        {"dir >> out.txt", "List, output added to out.txt"},
+        {"sort < in.txt", "Sort, input from in.txt"},
     };
     for (const auto& r : rows) EXPECT_EQ(ShownText(RenderLine(r.Line)), r.Reads) << r.Line;
 
@@ -109,7 +109,7 @@ TEST(RenderItem, StreamWordsFollowTheInterfaceLanguage) {
     SetStreamWords(german);
     const std::string row = ShownText(RenderLine("dir >out.txt 2>&1"));
     SetStreamWords(english);
-    EXPECT_EQ(row, "List into out.txt, Fehler nach Ausgabe");
+    EXPECT_EQ(row, "List, Ausgabe nach out.txt, Fehler nach Ausgabe") << "every redirection of the line in one language";
     EXPECT_EQ(ShownText(RenderLine("dir 2>&1")), "List, errors into output");
 }
 
