@@ -4,7 +4,6 @@
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "settings/localsettings.h"
-#include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
@@ -60,7 +59,7 @@ int main(int argc, char** argv) {
         window.StartUp(args.value(1));
     });
     localizer.TranslateWindows();
-    Messages().Load(localizer.File());
+    localizer.LoadMessages();
     splash.FinishWhenDue();
     return app.exec();
 }

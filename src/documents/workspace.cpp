@@ -235,8 +235,11 @@ std::optional<QString> TQVXDocumentWorkspace::AskSaveFileName(const QString &pro
     request.Title = QStringLiteral("Save As");
     request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
     request.DefaultSuffix = QStringLiteral("bat");
-    request.InitialPath = proposed;
-    return m_prompts.SaveFileName(request);
+    // A named document proposes its own file; a new one starts where the dialog was used last.
+    request.InitialPath = proposed.isEmpty() ? DialogFolders.SaveFolder() : proposed;
+    auto chosen = m_prompts.SaveFileName(request);
+    if (chosen) DialogFolders.SavedTo(*chosen);
+    return chosen;
 }
 
 bool TQVXDocumentWorkspace::ConfirmOverwrite(const QString &fileName) {

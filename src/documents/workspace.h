@@ -4,6 +4,7 @@
 // the widgets: it parses and generates itself, asks through the prompts seam and
 // announces what happened with signals that the views connect to.
 
+#include "documents/dialogfolders.h"
 #include "documents/openedfile.h"
 #include "documents/recentfiles.h"
 #include "platform/result.h"
@@ -38,6 +39,7 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     TQVXOpenedFilesManager ClosedDocuments; // a stack, most recent last
     int ActiveIndex = -1;
     TQVXRecentFiles RecentFiles;
+    TQVXDialogFolders DialogFolders;
 
     // In Professional Mode the active document's text lives in the editor; the
     // workspace reads it through this. Without it the document's SnapshotText counts.

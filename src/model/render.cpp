@@ -3,6 +3,7 @@
 
 #include "model/halves.h"
 #include "model/parser.h"
+#include "model/streamrows.h"
 #include "model/textutils.h"
 
 #include <algorithm>
@@ -142,6 +143,10 @@ void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& t
     if (!op) return;
     if (!op->Command) {
         AppendShown(row, op->Text);
+        return;
+    }
+    if (IsRedirectionRow(*op)) {
+        AppendStreamRow(row, *op, [&](const TQVXOperator* sub) { AppendItem(row, sub, templates); });
         return;
     }
     const RowTemplate& tpl = templates.For(op->Command);

@@ -38,8 +38,9 @@ class TQVXPrompts {
     virtual std::optional<QString> ExistingFolder(const QString &title, const QString &initial) = 0;
     // Opens a topic of the help ("CommonOptions" and so on).
     virtual void ShowHelp(const QString &topic) = 0;
-    // Hands an address (web, mailto:, a local folder) to the desktop.
-    virtual void OpenUrl(const QUrl &url) = 0;
+    // Hands an address (web, mailto:, a local folder) to the desktop; false when
+    // the system has nothing to open it with.
+    virtual bool OpenUrl(const QUrl &url) = 0;
 
     void Information(const QString &text);
     void Warning(const QString &text);

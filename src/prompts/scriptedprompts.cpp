@@ -68,4 +68,7 @@ std::optional<QString> TQVXScriptedPrompts::ExistingFolder(const QString &title,
 
 void TQVXScriptedPrompts::ShowHelp(const QString &topic) { HelpTopics.push_back(topic); }
 
-void TQVXScriptedPrompts::OpenUrl(const QUrl &url) { Urls.push_back(url); }
+bool TQVXScriptedPrompts::OpenUrl(const QUrl &url) {
+    Urls.push_back(url);
+    return UrlsOpen;
+}

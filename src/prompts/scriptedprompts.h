@@ -30,6 +30,8 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::vector<QString> InputPrompts;
     std::vector<QString> HelpTopics;
     std::vector<QUrl> Urls;
+    // Whether the desktop opens addresses; false stands for a system without a browser or file manager.
+    bool UrlsOpen = true;
     int Unanswered = 0;
 
     TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) override;
@@ -39,7 +41,7 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
     std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
     void ShowHelp(const QString &topic) override;
-    void OpenUrl(const QUrl &url) override;
+    bool OpenUrl(const QUrl &url) override;
 
   private:
     std::optional<QStringList> NextFiles(FileAsked asked);

@@ -67,7 +67,30 @@ class TQVXLanguageFile;
     X(Msg_UnsavedCaption, "UNSAVED")                                                                                   \
     X(Msg_ProcessorStillRunning, "Command processor is still running, close anyway?")                                  \
     X(Msg_CannotSaveFile, "The file could not be saved; it is left as it was.")                                        \
-    X(Msg_CannotOpenFile, "The file could not be opened.")
+    X(Msg_CannotOpenFile, "The file could not be opened.")                                                             \
+    X(Msg_CaptionInformation, "Information")                                                                           \
+    X(Msg_CaptionWarning, "Warning")                                                                                   \
+    X(Msg_CaptionError, "Error")                                                                                       \
+    X(Msg_CaptionConfirm, "Confirm")                                                                                   \
+    X(Msg_ButtonOK, "OK")                                                                                              \
+    X(Msg_ButtonCancel, "Cancel")                                                                                      \
+    X(Msg_ButtonYes, "&Yes")                                                                                           \
+    X(Msg_ButtonNo, "&No")                                                                                             \
+    X(Msg_HelpTopicMissing, "The help topic \"%1\" is not available.")                                                 \
+    X(Msg_CannotOpenAddress,                                                                                           \
+      "The address could not be opened: no web browser is set up on this system. You can copy it into a browser "     \
+      "yourself:")                                                                                                     \
+    X(Msg_CannotShowFolder,                                                                                            \
+      "The folder could not be shown: no file manager is set up on this system. Its files are offered in the Open "   \
+      "dialog instead:")                                                                                               \
+    X(Msg_FolderMissing, "The folder does not exist:")                                                                 \
+    X(Msg_RowStreamInto, "%1, %2 into %3")                                                                             \
+    X(Msg_RowStreamAddedTo, "%1, %2 added to %3")                                                                      \
+    X(Msg_RowStreamFrom, "%1, %2 from %3")                                                                             \
+    X(Msg_StreamInput, "input")                                                                                        \
+    X(Msg_StreamOutput, "output")                                                                                      \
+    X(Msg_StreamErrors, "errors")                                                                                      \
+    X(Msg_StreamNumber, "stream %1")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -33,4 +33,11 @@ TEST(ItemListModel, RowsAreTheCrLfSeparatedItemsUpToTheRowCount) {
     EXPECT_EQ(model.Row(-1), "");
 }
 
+TEST(ItemListModel, EveryRowNamesTheRowThatShowsTheMostText) {
+    TQVXItemListModel model;
+    model.SetItems("<font color=\"#000000\"> <i> a </i> </font>\r\nplain and longer\r\n<i>b</i>", 3);
+    for (int i = 0; i < model.rowCount(); ++i)
+        EXPECT_EQ(model.data(model.index(i), TQVXItemListModel::WidestRowRole).toString(), "plain and longer") << i;
+}
+
 } // namespace

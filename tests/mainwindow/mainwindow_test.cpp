@@ -23,7 +23,7 @@ TEST_F(MainWindowTest, StartsOnTheWelcomeScreenWithTheRunFolderAndDisabledDocume
     EXPECT_FALSE(m_window->Action("Save1")->isEnabled());
     EXPECT_TRUE(m_window->Action("Open1")->isEnabled());
     EXPECT_FALSE(m_window->Action("New1")->isEnabled()) << "templates are not built yet";
-    EXPECT_EQ(m_window->StatusText(0), "0:0");
+    EXPECT_EQ(m_window->StatusText(0), "") << "no document, no position";
     m_window.reset();
     EXPECT_FALSE(QFileInfo::exists(RunFolder()));
 }

@@ -30,9 +30,9 @@ class MainWindowTest : public SettingsTest {
     }
     void TearDown() override { m_window.reset(); }
 
-    std::unique_ptr<TfrmMain> MakeWindow() {
+    std::unique_ptr<TfrmMain> MakeWindow(const QString &appDir = QStringLiteral(QUIVEX_SOURCE_DATA)) {
         return std::make_unique<TfrmMain>(m_catalogue, m_options, m_localizer, m_prompts,
-                                          TfrmMain::Setup{QStringLiteral(QUIVEX_SOURCE_DATA), RunFolder()});
+                                          TfrmMain::Setup{appDir, RunFolder()});
     }
     QString RunFolder() const { return TempPath("run/Quivex"); }
 
@@ -76,6 +76,17 @@ class MainWindowTest : public SettingsTest {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(m_window->Editor()->viewport(), &press);
         }
+    }
+    void PressKey(Qt::Key key) {
+        m_window->Editor()->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(m_window->Editor()->viewport(), &press);
+    }
+    // Shows the window and waits until its layout has given the widgets their sizes.
+    void ShowWindow() {
+        m_window->show();
+        ASSERT_TRUE(WaitFor([&] { return m_window->isVisible() && m_window->width() > 0; }));
+        QApplication::processEvents();
     }
 
     TQVXOptions m_options;

@@ -1,6 +1,9 @@
 // The Simple Mode row markup as the list painter reads it.
 
+#include "ui/main/itemlistmodel.h"
 #include "ui/main/markupdelegate.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,26 @@ TEST(RowMarkup, PlainTextAndBrokenTags) {
             EXPECT_FALSE(run.Color) << row.name;
         }
         EXPECT_EQ(shown, row.text) << row.name;
+    }
+}
+
+TEST(RowMarkup, RowsAreAsWideAsWhatIsDrawnAndTheWidestRowSetsTheListsWidth) {
+    const QFont font;
+    const QString markup = "<font color=\"#0000FF\"> Copy <i> <font color=\"#000000\"> a </font> </i> </font>";
+    const int drawn = RowMarkupWidth(markup, font);
+    const QFontMetrics metrics(font);
+    EXPECT_GE(drawn, metrics.horizontalAdvance(" Copy   a  "));
+    EXPECT_LT(drawn, metrics.horizontalAdvance(markup) / 2) << "tags take no room";
+
+    TQVXItemListModel model;
+    model.SetItems(markup.toStdString() + "\r\nx", 2);
+    TQVXMarkupDelegate delegate;
+    QStyleOptionViewItem option;
+    option.font = font;
+    for (int row = 0; row < 2; ++row) {
+        const int width = delegate.sizeHint(option, model.index(row)).width();
+        EXPECT_GE(width, drawn) << row;
+        EXPECT_LT(width, drawn + 40) << row;
     }
 }
 

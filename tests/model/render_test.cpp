@@ -1,4 +1,5 @@
 // Simple Mode rows and the small text helpers.
+#include "model/streamrows.h"
 #include "model/textutils.h"
 #include "testcatalogue.h"
 
@@ -15,6 +16,23 @@ std::string RenderLine(const char* line) {
     TBATParser parser(&TestCatalogue());
     auto op = parser.ParseLine(line);
     return TBATParser::RenderItem(op.get());
+}
+
+// What a row reads: the markup without its tags, blanks collapsed.
+std::string ShownText(const std::string& markup) {
+    std::string shown;
+    bool inTag = false;
+    for (char c : markup) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (inTag || (c == ' ' && (shown.empty() || shown.back() == ' '))) continue;
+        else {
+            if (c == ',' && !shown.empty() && shown.back() == ' ') shown.pop_back();
+            shown += c;
+        }
+    }
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
 }
 
 } // namespace
@@ -57,6 +75,42 @@ TEST(RenderItem, NestedRowsKeepEveryCommandsOwnTemplate) {
     EXPECT_GE(nested, 6);
     parser.ParseText(line);
     EXPECT_EQ(parser.BuildItems(), row);
+}
+
+TEST(RenderItem, RedirectionsSayWhichStreamGoesWhere) {
+    const struct {
+        const char* Line;
+        const char* Reads;
+    } rows[] = {
+        {"dir 2>nul", "List, errors into nul"},
+        {"dir 2>>log.txt", "List, errors added to log.txt"},
+        {"dir >out.txt 2>&1", "List, output into out.txt, errors into output"},
+        {"dir 1>&2", "List, output into errors"},
+        {"dir >&2", "List, output into errors"},
+        {"sort 0<in.txt", "Sort, input from in.txt"},
+        {"dir 3>f.txt", "List, stream 3 into f.txt"},
+        {"dir > out.txt", "List, output into out.txt"},
+        {"dir >> out.txt", "List, output added to out.txt"},
+        {"sort < in.txt", "Sort, input from in.txt"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(ShownText(RenderLine(r.Line)), r.Reads) << r.Line;
+
+    // The target is a value, the stream a word of the row, all in the command's colour.
+    EXPECT_EQ(RenderLine("cls 2>nul"), "<font color=\"#FF9900\"> <font color=\"#339900\"> Clear the screen </font>, errors into " +
+                                           kValueOpen + "nul" + kValueClose + " </font>");
+}
+
+TEST(RenderItem, StreamWordsFollowTheInterfaceLanguage) {
+    const TQVXStreamWords english = StreamWords();
+    TQVXStreamWords german;
+    german.Into = "%1, %2 nach %3";
+    german.Output = "Ausgabe";
+    german.Errors = "Fehler";
+    SetStreamWords(german);
+    const std::string row = ShownText(RenderLine("dir >out.txt 2>&1"));
+    SetStreamWords(english);
+    EXPECT_EQ(row, "List, Ausgabe nach out.txt, Fehler nach Ausgabe") << "every redirection of the line in one language";
+    EXPECT_EQ(ShownText(RenderLine("dir 2>&1")), "List, errors into output");
 }
 
 TEST(RenderItem, ColourNames) {

@@ -1,5 +1,7 @@
 #include "ui/common/localizer.h"
 
+#include "settings/messages.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -223,4 +225,9 @@ void TQVXLocalizer::TranslateWindows() {
         TranslateWindow(window, m_file);
         emit WindowTranslated(window);
     }
+}
+
+void TQVXLocalizer::LoadMessages() {
+    Messages().Load(m_file);
+    emit MessagesLoaded();
 }

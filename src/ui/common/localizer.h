@@ -42,10 +42,15 @@ class TQVXLocalizer : public QObject {
     // first), whatever the order they were registered in.
     void RegisterWindow(QWidget *window);
     void TranslateWindows();
+    // Reads the message table from the current file (after the windows are
+    // translated at start) and announces it.
+    void LoadMessages();
 
   signals:
     // After each window is translated; the main window sets its welcome title then.
     void WindowTranslated(QWidget *window);
+    // The message table was read: texts taken from it are filled again.
+    void MessagesLoaded();
 
   private:
     TQVXLanguageFile m_file;

@@ -1,7 +1,9 @@
 #include "ui/common/qtprompts.h"
 
+#include "settings/messages.h"
 #include "ui/common/scriptpreview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,15 +17,25 @@ namespace {
 QString CaptionOf(TQVXPromptKind kind) {
     switch (kind) {
     case TQVXPromptKind::Information:
-        return QStringLiteral("Information");
+        return Msg(TQVXMsg::Msg_CaptionInformation);
     case TQVXPromptKind::Warning:
-        return QStringLiteral("Warning");
+        return Msg(TQVXMsg::Msg_CaptionWarning);
     case TQVXPromptKind::Error:
-        return QStringLiteral("Error");
+        return Msg(TQVXMsg::Msg_CaptionError);
     case TQVXPromptKind::Confirmation:
-        return QStringLiteral("Confirm");
+        return Msg(TQVXMsg::Msg_CaptionConfirm);
     }
     return {};
+}
+
+// Qt's standard buttons speak English; ours speak the interface language.
+void TranslateButtons(QMessageBox &box) {
+    const std::pair<QMessageBox::StandardButton, TQVXMsg> texts[] = {{QMessageBox::Ok, TQVXMsg::Msg_ButtonOK},
+                                                                     {QMessageBox::Cancel, TQVXMsg::Msg_ButtonCancel},
+                                                                     {QMessageBox::Yes, TQVXMsg::Msg_ButtonYes},
+                                                                     {QMessageBox::No, TQVXMsg::Msg_ButtonNo}};
+    for (const auto &[button, text] : texts)
+        if (QAbstractButton *b = box.button(button)) b->setText(Msg(text));
 }
 
 QMessageBox::Icon IconOf(TQVXPromptKind kind) {
@@ -81,6 +93,7 @@ TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    TranslateButtons(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TQVXPromptAnswer::Yes;
@@ -97,10 +110,14 @@ TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text
 
 std::optional<QString> TQVXQtPrompts::InputText(const QString &caption, const QString &prompt,
                                                 const QString &initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(ActiveWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog dialog(ActiveWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(Msg(TQVXMsg::Msg_ButtonOK));
+    dialog.setCancelButtonText(Msg(TQVXMsg::Msg_ButtonCancel));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> TQVXQtPrompts::OpenFileName(const TQVXFileDialogRequest &request) {
@@ -127,6 +144,8 @@ std::optional<QString> TQVXQtPrompts::SaveFileName(const TQVXFileDialogRequest &
     Prepare(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Replacing an existing file is asked once, by the command that saves, in the interface language.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
 }
@@ -140,11 +159,11 @@ std::optional<QString> TQVXQtPrompts::ExistingFolder(const QString &title, const
 void TQVXQtPrompts::ShowHelp(const QString &topic) {
     const QString page = QDir(m_helpFolder).filePath(topic + QLatin1String(".html"));
     if (!QFileInfo::exists(page)) {
-        Message(TQVXPromptKind::Information,
-                QStringLiteral("The help topic \"%1\" is not available.").arg(topic), TQVXPromptButtons::OK);
+        Information(Msg(TQVXMsg::Msg_HelpTopicMissing).arg(topic));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!OpenUrl(QUrl::fromLocalFile(page)))
+        Error(Msg(TQVXMsg::Msg_CannotOpenAddress) + QStringLiteral("\r\n") + QDir::toNativeSeparators(page));
 }
 
-void TQVXQtPrompts::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
+bool TQVXQtPrompts::OpenUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }

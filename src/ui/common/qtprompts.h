@@ -16,7 +16,7 @@ class TQVXQtPrompts : public TQVXPrompts {
     std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
     std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
     void ShowHelp(const QString &topic) override;
-    void OpenUrl(const QUrl &url) override;
+    bool OpenUrl(const QUrl &url) override;
 
   private:
     QString m_helpFolder;

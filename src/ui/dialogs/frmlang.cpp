@@ -63,7 +63,8 @@ TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQ
     MarkDynamicText(lblTranslatorMail);
     connect(lblTranslatorMail, &QLabel::linkActivated, this, [this](const QString &link) {
         const QUrl url(link);
-        if (url.scheme() == QLatin1String("mailto")) Prompts().OpenUrl(url);
+        if (url.scheme() == QLatin1String("mailto") && !Prompts().OpenUrl(url))
+            Prompts().Error(Msg(TQVXMsg::Msg_CannotOpenAddress) + QStringLiteral("\r\n") + url.toDisplayString());
     });
     auto *languageInfo = new QFormLayout;
     languageInfo->addRow(Named<QLabel>("lblLanguageCaption", QStringLiteral("Language:"), languagePage), lblLanguage);

@@ -1,6 +1,7 @@
 #include "ui/main/actionregistry.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QToolBar>
@@ -75,11 +76,36 @@ bool TQVXActionRegistry::IsBuilt(const QString &id) const {
     return i >= 0 && m_rows[static_cast<std::size_t>(i)].IsBuilt();
 }
 
-void TQVXActionRegistry::AddToToolBar(QToolBar *bar, const QString &id) const {
+TQVXCommandButton::TQVXCommandButton(QAction *action, const QString &name, const QString &hint, QToolBar *bar)
+    : QToolButton(bar) {
+    setObjectName(name);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setDefaultAction(action);
+    setToolTip(hint.isEmpty() ? action->toolTip() : hint);
+    // The bar's own buttons follow its style and icon size; this one does so by hand.
+    setIconSize(bar->iconSize());
+    setToolButtonStyle(bar->toolButtonStyle());
+    connect(bar, &QToolBar::iconSizeChanged, this, &QToolButton::setIconSize);
+    connect(bar, &QToolBar::toolButtonStyleChanged, this, &QToolButton::setToolButtonStyle);
+}
+
+void TQVXCommandButton::actionEvent(QActionEvent *event) {
+    const QString caption = text();
+    const QString hint = toolTip();
+    QToolButton::actionEvent(event);
+    if (event->type() == QEvent::ActionChanged) {
+        setText(caption);
+        setToolTip(hint);
+    }
+}
+
+QToolButton *TQVXActionRegistry::AddToToolBar(QToolBar *bar, const QString &id) const {
     QAction *action = Get(id);
-    if (!action) return;
-    bar->addAction(action);
-    if (QWidget *button = bar->widgetForAction(action)) button->setToolTip(ToolTip(id));
+    if (!action) return nullptr;
+    auto *button = new TQVXCommandButton(action, QStringLiteral("tb") + id, ToolTip(id), bar);
+    bar->addWidget(button);
+    return button;
 }
 
 void TQVXActionRegistry::UpdateEnabled() {

@@ -8,13 +8,27 @@
 #include <QHash>
 #include <QString>
 #include <QStyle>
+#include <QToolButton>
 
 #include <functional>
 #include <vector>
 
 class QAction;
+class QActionEvent;
 class QObject;
 class QToolBar;
+
+// A tool bar's button for a command, named "tb" + the command's id. It keeps
+// its own caption and hint, which the language files address apart from the
+// menu item's; a plain tool button would take the action's back on every
+// change of the command (enabling it, translating its menu item).
+class TQVXCommandButton : public QToolButton {
+  public:
+    TQVXCommandButton(QAction *action, const QString &name, const QString &hint, QToolBar *bar);
+
+  protected:
+    void actionEvent(QActionEvent *event) override;
+};
 
 // Where a command works; the other view refuses it as the menu table says.
 enum class TQVXActionScope {
@@ -80,8 +94,8 @@ class TQVXActionRegistry {
     QAction *Get(const QString &id) const;
     bool IsBuilt(const QString &id) const;
     QString ToolTip(const QString &id) const;
-    // Adds the command's button to a tool bar with the row's hint.
-    void AddToToolBar(QToolBar *bar, const QString &id) const;
+    // Adds the command's button to a tool bar with the row's hint; null for an unknown id.
+    QToolButton *AddToToolBar(QToolBar *bar, const QString &id) const;
     // Enables the commands the current state allows.
     void UpdateEnabled();
 

@@ -80,6 +80,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     connect(&m_localizer, &TQVXLocalizer::WindowTranslated, this, [this](QWidget *window) {
         if (window == this) pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
     });
+    connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, this, &TfrmMain::MessagesLoaded);
 }
 
 TfrmMain::~TfrmMain() {
@@ -190,10 +191,8 @@ void TfrmMain::BuildToolBars() {
     JvToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The buttons show their commands' icons and hints; a command without an icon shows its text.
     auto hinted = [this](const char *id) {
-        QAction *a = Action(QString::fromLatin1(id));
-        m_actions.AddToToolBar(JvToolBar1, a->objectName());
-        if (auto *button = qobject_cast<QToolButton *>(JvToolBar1->widgetForAction(a)))
-            button->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        QToolButton *button = m_actions.AddToToolBar(JvToolBar1, QString::fromLatin1(id));
+        button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     };
     hinted("New1");
     hinted("Open1");
@@ -204,15 +203,15 @@ void TfrmMain::BuildToolBars() {
     JvToolBar1->addSeparator();
     // The two mode buttons show the state of the active document, independent of the menu's radio items.
     ToolButton31 = new QAction(QStringLiteral("Simple Mode"), this);
-    ToolButton31->setObjectName(QStringLiteral("ToolButton31"));
     ToolButton31->setCheckable(true);
     connect(ToolButton31, &QAction::triggered, this, [this] { SwitchToSimpleMode(); });
     ToolButton34 = new QAction(QStringLiteral("Professional Mode"), this);
-    ToolButton34->setObjectName(QStringLiteral("ToolButton34"));
     ToolButton34->setCheckable(true);
     connect(ToolButton34, &QAction::triggered, this, [this] { SwitchToProfessionalMode(); });
-    JvToolBar1->addAction(ToolButton31);
-    JvToolBar1->addAction(ToolButton34);
+    JvToolBar1->addWidget(new TQVXCommandButton(ToolButton31, QStringLiteral("ToolButton31"),
+                                                QStringLiteral("Simple Mode"), JvToolBar1));
+    JvToolBar1->addWidget(new TQVXCommandButton(ToolButton34, QStringLiteral("ToolButton34"),
+                                                QStringLiteral("Professional Mode"), JvToolBar1));
     JvToolBar1->addSeparator();
     hinted("Cut1");
     hinted("Copy1");

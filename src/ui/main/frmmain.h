@@ -21,6 +21,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
+class QUrl;
 class QToolBar;
 class QsciScintilla;
 class TQVXLocalizer;
@@ -63,6 +64,9 @@ class TfrmMain : public QMainWindow {
     void SwitchToProfessionalMode();
     bool WelcomeShowing() const;
 
+    // Below this the commands list is not usable; it is never stored or shown narrower.
+    static constexpr int MinCommandsListWidth = 100;
+
   protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -90,11 +94,21 @@ class TfrmMain : public QMainWindow {
     void SelectTab(int tab);
     void ShowWelcomeScreen();
     void EditorChangedByUser();
-    void OpenClick();
     int TabIndex(int tab) const;
     void RestoreState();
-    void StoreState() const;
+    void StoreState();
     void ShowDialog(TQVXWindowRole role);
+    // Texts taken from the message table, filled again once it is read.
+    void MessagesLoaded();
+    void SizeStatusPanels();
+    void ShowCommandsList(bool show);
+    // The commands list's width while it is shown at a usable width.
+    void RememberCommandsListWidth();
+    void ExamplesClick();
+    // Opens the Open dialog in the given folder, or where it was used last.
+    void OpenFilesFrom(const QString &folder);
+    // A web or mail address; says so when the system has nothing to open it with.
+    void OpenAddress(const QUrl &url);
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;
@@ -108,6 +122,7 @@ class TfrmMain : public QMainWindow {
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;
     int m_nextTab = 1;
+    int m_commandsListWidth = 200;
     TQVXItemListModel m_rows;
 
     QToolBar *JvToolBar1 = nullptr;

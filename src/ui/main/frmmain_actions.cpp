@@ -33,7 +33,7 @@ void TfrmMain::BuildActions() {
          .ToolTip = "Create new document", .WhileRunning = false},
         {.Id = "Open1", .Text = "Open...", .Shortcut = "Ctrl+O", .Icon = "document-open",
          .Fallback = P::SP_DialogOpenButton, .ToolTip = "Open existing BAT file", .WhileRunning = false,
-         .Run = [this] { OpenClick(); }},
+         .Run = [this] { OpenFilesFrom(QString()); }},
         {.Id = "Save1", .Text = "Save", .Shortcut = "Ctrl+S", .Scope = S::Document, .Icon = "document-save",
          .Fallback = P::SP_DialogSaveButton, .ToolTip = "Save file", .WhileRunning = false,
          .Run = [&w] { w.Save(); }},
@@ -100,7 +100,7 @@ void TfrmMain::BuildActions() {
         {.Id = "Statusbar1", .Text = "Status bar", .Checkable = true,
          .Run = [this] { statusBar()->setVisible(Action("Statusbar1")->isChecked()); }},
         {.Id = "CommandsList1", .Text = "Commands List", .Checkable = true,
-         .Run = [this] { Panel1->setVisible(Action("CommandsList1")->isChecked()); }},
+         .Run = [this] { ShowCommandsList(Action("CommandsList1")->isChecked()); }},
         {.Id = "ConsoleOutput1", .Text = "Console Output", .Checkable = true,
          .Run =
              [this] {
@@ -157,16 +157,12 @@ void TfrmMain::BuildActions() {
         {.Id = "HelpforQuivex1", .Text = "Help for Quivex", .Shortcut = "F1", .Icon = "help-browser",
          .Fallback = P::SP_DialogHelpButton, .ToolTip = "Help",
          .Run = [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); }},
-        {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...",
-         .Run =
-             [this] {
-                 m_prompts.OpenUrl(QUrl::fromLocalFile(QDir(m_setup.AppDir).filePath(QStringLiteral("Examples"))));
-             }},
+        {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
         {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
         {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
-        {.Id = "QuivexontheWeb1", .Text = "Quivex on the Web", .Run = [this] { m_prompts.OpenUrl(QUrl(WebSite)); }},
+        {.Id = "QuivexontheWeb1", .Text = "Quivex on the Web", .Run = [this] { OpenAddress(QUrl(WebSite)); }},
         {.Id = "QuivexDevelopmentTeamsBlog1", .Text = "Quivex Development Team's Blog",
-         .Run = [this] { m_prompts.OpenUrl(QUrl(BlogSite)); }},
+         .Run = [this] { OpenAddress(QUrl(BlogSite)); }},
         {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(TQVXWindowRole::About); }},
         // The tab menu's own command
         {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},

@@ -3,6 +3,7 @@
 #include "ui/main/frmmain.h"
 
 #include "documents/scriptfile.h"
+#include "model/streamrows.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
@@ -17,8 +18,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -32,9 +36,29 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// The editor says when a key switched between insert and overwrite, which Scintilla announces nowhere.
+class TQVXCodeEditor : public QsciScintilla {
+  public:
+    TQVXCodeEditor(QWidget *parent, std::function<void()> overwriteToggled)
+        : QsciScintilla(parent), m_overwriteToggled(std::move(overwriteToggled)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const bool was = overwriteMode();
+        QsciScintilla::keyPressEvent(event);
+        if (overwriteMode() != was) m_overwriteToggled();
+    }
+
+  private:
+    std::function<void()> m_overwriteToggled;
+};
 
 // The batch lexer in the colours batch-script readers know: comments grey, keywords purple, variables navy.
 void StyleEditor(QsciScintilla *editor) {
@@ -165,9 +189,13 @@ void TfrmMain::BuildCentre() {
     workLayout->setContentsMargins(0, 0, 0, 0);
     m_workSplitter = new QSplitter(Qt::Horizontal, pnlWork);
     m_workSplitter->setObjectName(QStringLiteral("Splitter1"));
+    // Dragging never squeezes the commands list away; View > Commands List hides it.
+    m_workSplitter->setChildrenCollapsible(false);
+    connect(m_workSplitter, &QSplitter::splitterMoved, this, [this] { RememberCommandsListWidth(); });
     workLayout->addWidget(m_workSplitter);
     Panel1 = new QWidget(m_workSplitter);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setMinimumWidth(MinCommandsListWidth);
     auto *panel1Layout = new QVBoxLayout(Panel1);
     panel1Layout->setContentsMargins(4, 4, 4, 4);
     lbCommands = new QListWidget(Panel1);
@@ -196,7 +224,7 @@ void TfrmMain::BuildCentre() {
         tbBookmarks->addAction(QString::number(i))->setEnabled(false);
     tbBookmarks->hide();
     editorLayout->addWidget(tbBookmarks);
-    edtCode = new QsciScintilla(editorSide);
+    edtCode = new TQVXCodeEditor(editorSide, [this] { UpdateStatusBar(); });
     edtCode->setObjectName(QStringLiteral("edtCode"));
     StyleEditor(edtCode);
     edtCode->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -252,16 +280,49 @@ void TfrmMain::BuildCentre() {
 void TfrmMain::BuildStatusBar() {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar2"));
-    const int widths[] = {100, 75, 75, 50};
     const QString texts[] = {QStringLiteral("0:0"), Msg(TQVXMsg::StrModified), Msg(TQVXMsg::StrInsert), QString()};
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(texts[i], bar);
         m_panels[i]->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
-        m_panels[i]->setMinimumWidth(widths[i]);
         m_panels[i]->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        m_panels[i]->setContentsMargins(4, 0, 4, 0);
         MarkDynamicText(m_panels[i]);
         bar->addWidget(m_panels[i]);
     }
+    SizeStatusPanels();
+}
+
+void TfrmMain::SizeStatusPanels() {
+    // Each panel is as wide as the longest text it shows in the current language, and never
+    // narrower than its first width, so texts neither run into each other nor move the panels.
+    const int widths[] = {100, 75, 75, 50};
+    const QStringList texts[] = {{QString::asprintf("%6d:%3d", 99999, 999)},
+                                 {Msg(TQVXMsg::StrModified), Msg(TQVXMsg::StrSaved)},
+                                 {Msg(TQVXMsg::StrReadOnly), Msg(TQVXMsg::StrInsert), Msg(TQVXMsg::StrOverwrite)},
+                                 {}};
+    for (int i = 0; i < 4; ++i) {
+        int width = widths[i];
+        const QMargins margins = m_panels[i]->contentsMargins();
+        for (const QString &text : texts[i])
+            width = std::max(width, m_panels[i]->fontMetrics().horizontalAdvance(text) + margins.left() +
+                                        margins.right() + 8);
+        m_panels[i]->setMinimumWidth(width);
+    }
+}
+
+void TfrmMain::MessagesLoaded() {
+    pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
+    SizeStatusPanels();
+    UpdateStatusBar();
+    TQVXStreamWords words;
+    words.Into = UnicodeToScript(Msg(TQVXMsg::Msg_RowStreamInto));
+    words.AddedTo = UnicodeToScript(Msg(TQVXMsg::Msg_RowStreamAddedTo));
+    words.From = UnicodeToScript(Msg(TQVXMsg::Msg_RowStreamFrom));
+    words.Input = UnicodeToScript(Msg(TQVXMsg::Msg_StreamInput));
+    words.Output = UnicodeToScript(Msg(TQVXMsg::Msg_StreamOutput));
+    words.Errors = UnicodeToScript(Msg(TQVXMsg::Msg_StreamErrors));
+    words.Stream = UnicodeToScript(Msg(TQVXMsg::Msg_StreamNumber));
+    SetStreamWords(std::move(words));
 }
 
 void TfrmMain::FillCommandsList() {
@@ -274,11 +335,17 @@ void TfrmMain::FillCommandsList() {
 QString TfrmMain::StatusText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
 
 void TfrmMain::UpdateStatusBar() {
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d) {
+        // With no document there is no position or state to show.
+        for (QLabel *panel : m_panels)
+            panel->clear();
+        return;
+    }
     int line = 0, index = 0;
     edtCode->getCursorPosition(&line, &index);
     m_panels[0]->setText(QString::asprintf("%6d:%3d", line + 1, index + 1));
-    const TQVXOpenedFile *d = ActiveDocument();
-    m_panels[1]->setText(Msg(d && d->Saved ? TQVXMsg::StrSaved : TQVXMsg::StrModified));
+    m_panels[1]->setText(Msg(d->Saved ? TQVXMsg::StrSaved : TQVXMsg::StrModified));
     m_panels[2]->setText(Msg(edtCode->isReadOnly() ? TQVXMsg::StrReadOnly
                                                    : edtCode->overwriteMode() ? TQVXMsg::StrOverwrite : TQVXMsg::StrInsert));
 }
@@ -467,6 +534,7 @@ void TfrmMain::ShowWelcomeScreen() {
     tbDocs->hide();
     UpdateModeButtons(false, false);
     UpdateActions();
+    UpdateStatusBar();
 }
 
 void TfrmMain::RecentFilesChanged() {
@@ -487,16 +555,35 @@ void TfrmMain::RecentFilesChanged() {
     pnlWelcomeScreen->SetRecentFiles(captions, items);
 }
 
-void TfrmMain::OpenClick() {
+void TfrmMain::OpenFilesFrom(const QString &folder) {
     TQVXFileDialogRequest request;
     request.Title = QStringLiteral("Open");
     request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
     request.DefaultSuffix = QStringLiteral("bat");
+    request.InitialPath = folder.isEmpty() ? m_workspace->DialogFolders.OpenFolder() : folder;
     request.PreviewScripts = true;
     const auto files = m_prompts.OpenFileNames(request);
-    if (!files) return;
+    if (!files || files->isEmpty()) return;
+    m_workspace->DialogFolders.OpenedFrom(files->first());
     m_workspace->OpenFiles(*files);
     UpdateActions();
+}
+
+void TfrmMain::ExamplesClick() {
+    const QString folder = QDir(m_setup.AppDir).filePath(QStringLiteral("Examples"));
+    if (!QFileInfo(folder).isDir()) {
+        m_prompts.Error(Msg(TQVXMsg::Msg_FolderMissing) + QStringLiteral("\r\n") + QDir::toNativeSeparators(folder));
+        return;
+    }
+    if (m_prompts.OpenUrl(QUrl::fromLocalFile(folder))) return;
+    // Without a file manager the examples are still a dialog away.
+    m_prompts.Information(Msg(TQVXMsg::Msg_CannotShowFolder) + QStringLiteral("\r\n") + QDir::toNativeSeparators(folder));
+    OpenFilesFrom(folder);
+}
+
+void TfrmMain::OpenAddress(const QUrl &url) {
+    if (!m_prompts.OpenUrl(url))
+        m_prompts.Error(Msg(TQVXMsg::Msg_CannotOpenAddress) + QStringLiteral("\r\n") + url.toDisplayString());
 }
 
 // ---- Start-up, shutdown, stored state
@@ -528,24 +615,51 @@ void TfrmMain::RestoreState() {
     settings->beginGroup(QStringLiteral("frmMain"));
     if (settings->contains(QStringLiteral("Placement")))
         restoreGeometry(settings->value(QStringLiteral("Placement")).toByteArray());
+    // A width stored while the list was hidden or squeezed would hide it for good.
     const int panel1 = settings->value(QStringLiteral("Panel1.Width"), 200).toInt();
-    m_workSplitter->setSizes({panel1, std::max(200, width() - panel1)});
+    if (panel1 >= MinCommandsListWidth) m_commandsListWidth = panel1;
+    m_workSplitter->setSizes({m_commandsListWidth, std::max(200, width() - m_commandsListWidth)});
     const int console = settings->value(QStringLiteral("pnlConsoleIO.Height"), 150).toInt();
     Panel4->setSizes({std::max(200, height() - console), console});
     const bool bookmarks = settings->value(QStringLiteral("tbBookmarks.Visible"), false).toBool();
     tbBookmarks->setVisible(bookmarks);
     Action("BookmarksBar1")->setChecked(bookmarks);
     m_workspace->RecentFiles.Load(*settings);
+    m_workspace->DialogFolders.Load(*settings);
     RecentFilesChanged();
 }
 
-void TfrmMain::StoreState() const {
+void TfrmMain::StoreState() {
+    RememberCommandsListWidth();
     auto settings = OpenQuivexSettings();
     settings->beginGroup(QStringLiteral("frmMain"));
     settings->setValue(QStringLiteral("Placement"), saveGeometry());
-    settings->setValue(QStringLiteral("Panel1.Width"), m_workSplitter->sizes().value(0));
+    settings->setValue(QStringLiteral("Panel1.Width"), m_commandsListWidth);
     if (pnlConsoleIO->isVisible() || pnlConsoleIO->height() > 0)
         settings->setValue(QStringLiteral("pnlConsoleIO.Height"), Panel4->sizes().value(1, pnlConsoleIO->height()));
     settings->setValue(QStringLiteral("tbBookmarks.Visible"), !tbBookmarks->isHidden());
     m_workspace->RecentFiles.Store(*settings);
+    m_workspace->DialogFolders.Store(*settings);
+}
+
+void TfrmMain::RememberCommandsListWidth() {
+    // Only a list on the screen has a width of its own; hidden, or before the
+    // Professional Mode view was ever laid out, the splitter reports leftovers.
+    if (!Panel1->isVisible()) return;
+    const int width = m_workSplitter->sizes().value(0);
+    if (width >= MinCommandsListWidth) m_commandsListWidth = width;
+}
+
+void TfrmMain::ShowCommandsList(bool show) {
+    if (!show) {
+        RememberCommandsListWidth();
+        Panel1->hide();
+        return;
+    }
+    Panel1->show();
+    const QList<int> sizes = m_workSplitter->sizes();
+    if (sizes.value(0) < MinCommandsListWidth) {
+        const int total = sizes.value(0) + sizes.value(1);
+        m_workSplitter->setSizes({m_commandsListWidth, std::max(0, total - m_commandsListWidth)});
+    }
 }

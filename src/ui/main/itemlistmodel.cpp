@@ -4,6 +4,25 @@
 
 #include <algorithm>
 
+namespace {
+
+// The characters a row shows: everything outside its tags (an entity counts as its letters, close enough).
+std::size_t ShownLength(std::string_view row) {
+    std::size_t shown = 0;
+    bool inTag = false;
+    for (const char c : row) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            ++shown;
+    }
+    return shown;
+}
+
+} // namespace
+
 void TQVXItemListModel::SetItems(std::string items, std::size_t rows) {
     SetItems(std::make_shared<const std::string>(std::move(items)), rows);
 }
@@ -13,10 +32,21 @@ void TQVXItemListModel::SetItems(std::shared_ptr<const std::string> items, std::
     m_items = items ? std::move(items) : std::make_shared<const std::string>();
     m_starts.clear();
     m_starts.reserve(rows + 1);
+    m_widestRow = -1;
+    std::size_t widest = 0;
     std::size_t start = 0;
+    const std::string_view text = *m_items;
     for (std::size_t k = 0; k < rows; ++k) {
         m_starts.push_back(start);
-        const std::size_t end = m_items->find("\r\n", start);
+        const std::size_t end = text.find("\r\n", start);
+        const std::size_t rowEnd = std::min(end, text.size());
+        if (start < rowEnd) {
+            const std::size_t shown = ShownLength(text.substr(start, rowEnd - start));
+            if (m_widestRow < 0 || shown > widest) {
+                widest = shown;
+                m_widestRow = static_cast<int>(k);
+            }
+        }
         start = end == std::string::npos ? m_items->size() + 2 : std::min(m_items->size() + 2, end + 2);
     }
     m_starts.push_back(start);
@@ -46,5 +76,6 @@ int TQVXItemListModel::rowCount(const QModelIndex &parent) const {
 QVariant TQVXItemListModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) return Row(index.row());
+    if (role == WidestRowRole) return Row(m_widestRow);
     return {};
 }

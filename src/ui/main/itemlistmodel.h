@@ -14,6 +14,10 @@ class TQVXItemListModel : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
+    // For any row: the markup of the row that shows the most text, so that a
+    // view with uniform row sizes is as wide as its widest row, not its first.
+    static constexpr int WidestRowRole = Qt::UserRole + 1;
+
     // Rows separated by CR LF; exactly `rows` rows are taken (missing ones are empty).
     void SetItems(std::string items, std::size_t rows);
     // The same rows shared with the document that built them.
@@ -28,4 +32,5 @@ class TQVXItemListModel : public QAbstractListModel {
   private:
     std::shared_ptr<const std::string> m_items = std::make_shared<const std::string>();
     std::vector<std::size_t> m_starts; // one past the last row: items.size() + 2
+    int m_widestRow = -1;
 };

@@ -1,5 +1,7 @@
 #include "ui/main/markupdelegate.h"
 
+#include "ui/main/itemlistmodel.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QRegularExpression>
@@ -76,6 +78,26 @@ std::vector<TQVXMarkupRun> ParseRowMarkup(const QString &markup) {
     return runs;
 }
 
+namespace {
+
+// Room the painter leaves around the text: its own indent and the style's item margins.
+constexpr int TextIndent = 4 + 2;
+
+QFont RunFont(const QFont &font, const TQVXMarkupRun &run) {
+    QFont runFont = font;
+    runFont.setItalic(run.Italic);
+    return runFont;
+}
+
+} // namespace
+
+int RowMarkupWidth(const QString &markup, const QFont &font) {
+    int width = 0;
+    for (const TQVXMarkupRun &run : ParseRowMarkup(markup))
+        width += QFontMetrics(RunFont(font, run)).horizontalAdvance(run.Text);
+    return width;
+}
+
 void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -93,8 +115,7 @@ void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setClipRect(rect);
     int x = rect.left();
     for (const TQVXMarkupRun &run : ParseRowMarkup(markup)) {
-        QFont font = opt.font;
-        font.setItalic(run.Italic);
+        const QFont font = RunFont(opt.font, run);
         painter->setFont(font);
         painter->setPen(selected || !run.Color ? plain : *run.Color);
         const QFontMetrics metrics(font);
@@ -107,7 +128,19 @@ void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 }
 
 QSize TQVXMarkupDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(size.height(), QFontMetrics(option.font).height() + 6));
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString markup = opt.text;
+    // The base measures the text as it is, tags and all; the list's width follows what is drawn.
+    opt.text.clear();
+    QSize size = QStyledItemDelegate::sizeHint(opt, index);
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, widget) + 1;
+    int width = RowMarkupWidth(markup, opt.font);
+    if (const QVariant widest = index.data(TQVXItemListModel::WidestRowRole); widest.isValid())
+        width = std::max(width, RowMarkupWidth(widest.toString(), opt.font));
+    size.setWidth(width + TextIndent + 2 * margin);
+    size.setHeight(std::max(size.height(), QFontMetrics(opt.font).height() + 6));
     return size;
 }

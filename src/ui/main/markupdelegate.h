@@ -20,6 +20,8 @@ struct TQVXMarkupRun {
 // Splits a row's markup into runs; unknown tags are dropped, an unclosed tag
 // shows as text.
 std::vector<TQVXMarkupRun> ParseRowMarkup(const QString &markup);
+// The width the painter draws the row in, in pixels: its runs, not its tags.
+int RowMarkupWidth(const QString &markup, const QFont &font);
 // "#0000FF" is red: the digits are blue, green, red.
 std::optional<QColor> MarkupColor(const QString &digits);
 
@@ -28,5 +30,6 @@ class TQVXMarkupDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // As wide as the drawn row, or the list's widest row where the model names it (WidestRowRole).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
