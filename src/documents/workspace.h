@@ -27,6 +27,9 @@ enum class TQVXModeRule { User, Startup };
 // The Simple Mode rows of a document as BuildItems wrote them, shared with the list that shows them.
 using TQVXRows = std::shared_ptr<const std::string>;
 
+// Where a Simple Mode item moves.
+enum class TQVXMove { Up, Down, ToTop, ToBottom };
+
 class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     Q_OBJECT
   public:
@@ -63,6 +66,18 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void SaveUndoStep(TQVXOpenedFile &d);
     void Undo();
     void Redo();
+
+    // ---- Simple Mode list operations on the active document. `row` is the
+    // selected row of the list, -1 for none; each changing operation records one
+    // undo step, marks the document unsaved and shows the refilled rows with
+    // the row to select stored in the document.
+
+    // The operator index row k shows, or -1 (no row, or not in Simple Mode).
+    int SelectedItem(int row) const;
+    // Removes the row's item once confirm agrees; confirm is asked only when there is an item.
+    void RemoveItem(int row, const std::function<bool()> &confirm);
+    // A move that would change nothing records nothing and keeps the saved state.
+    void MoveItem(int row, TQVXMove move);
 
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);
@@ -140,6 +155,11 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // False when the user refused to replace an existing file.
     bool ConfirmOverwrite(const QString &fileName);
     void RefreshAfterUndo(TQVXOpenedFile &d, bool reparse);
+    // After a list operation: unsaved, and the rows shown with the item at operator index `op` selected
+    // (`fallbackRow` when it has no row).
+    void ShowListChange(TQVXOpenedFile &d, int op, int fallbackRow);
+    // The nearest operator before (step -1) or after (step 1) index a that has a row, or -1.
+    int ShownNeighbour(const TQVXOpenedFile &d, int a, int step) const;
 
     TQVXCommandCatalogue *m_catalogue;
     TQVXOptions &m_options;

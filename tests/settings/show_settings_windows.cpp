@@ -11,6 +11,7 @@
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/windowfactory.h"
 
@@ -48,10 +49,15 @@ int main(int argc, char **argv) {
     QWidget *frmCommonOptions = windows.Window(TQVXWindowRole::CommonOptions);
     QWidget *frmAbout = windows.Window(TQVXWindowRole::About);
     QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
+    // The windows made for each use, registered here only to be dumped and shown.
+    TfrmDeleteConfirmation frmDeleteConfirmation(prompts);
+    const QList<TQVXDialog *> perUse = {&frmDeleteConfirmation};
+    for (TQVXDialog *w : perUse)
+        localizer.RegisterWindow(w);
 
     if (window == QLatin1String("dump")) {
         // In the order of the language files' sections.
-        QList<TQVXDialog *> all = windows.Windows();
+        QList<TQVXDialog *> all = windows.Windows() + perUse;
         std::stable_sort(all.begin(), all.end(), [](const QWidget *a, const QWidget *b) {
             return TranslationRank(a->metaObject()->className()) < TranslationRank(b->metaObject()->className());
         });
@@ -76,7 +82,7 @@ int main(int argc, char **argv) {
         frmLang->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     }
     if (window == QLatin1String("about")) shown = frmAbout;
-    for (QWidget *w : windows.Windows())
+    for (QWidget *w : windows.Windows() + perUse)
         if (window == QLatin1String(w->metaObject()->className())) shown = w;
     if (window.startsWith(QLatin1String("options")) && window.size() > 7)
         frmCommonOptions->findChild<QTabWidget *>(QStringLiteral("PageControl1"))

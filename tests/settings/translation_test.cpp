@@ -4,6 +4,7 @@
 #include "prompts/scriptedprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmlang.h"
 
 #include "common/guiapp.h"
@@ -140,6 +141,7 @@ class DeliveredFiles : public TranslationTest {
         m_about = std::make_unique<TfrmAbout>(m_localizer, m_prompts);
         m_lang = std::make_unique<TfrmLang>(m_catalogue, m_localizer, m_prompts, TempPath("app"), QString());
         m_windows = {m_lang.get(), m_about.get(), m_common.get()};
+        m_perUse = {&m_deleteConfirmation};
     }
     static std::map<QString, QString> TextsOf(QWidget *w) {
         std::map<QString, QString> texts;
@@ -156,13 +158,18 @@ class DeliveredFiles : public TranslationTest {
     std::unique_ptr<TfrmAbout> m_about;
     std::unique_ptr<TfrmLang> m_lang;
     std::vector<QWidget *> m_windows;
+    // Windows made for each use, translated when they are made rather than by the localizer.
+    TfrmDeleteConfirmation m_deleteConfirmation{m_prompts};
+    std::vector<QWidget *> m_perUse;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {
     TQVXLanguageFile english, german;
     ASSERT_TRUE(english.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.english.lng"));
     ASSERT_TRUE(german.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
-    for (QWidget *w : m_windows) {
+    std::vector<QWidget *> checked = m_windows;
+    checked.insert(checked.end(), m_perUse.begin(), m_perUse.end());
+    for (QWidget *w : checked) {
         const QString section = QString::fromLatin1(w->metaObject()->className());
         const auto builtIn = TextsOf(w);
         ASSERT_FALSE(builtIn.empty());

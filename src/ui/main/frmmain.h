@@ -53,6 +53,8 @@ class TfrmMain : public QMainWindow {
     QsciScintilla *Editor() const { return edtCode; }
     QListView *ItemList() const { return lbBATItems; }
     QStringList ListRows() const { return m_rows.Rows(); }
+    // The selected row of the Simple Mode list, -1 for none.
+    int SelectedListRow() const;
     QTabBar *Tabs() const { return tbDocs; }
     QString StatusText(int panel) const;
     TQVXWelcomeScreen *WelcomeScreen() const { return pnlWelcomeScreen; }

@@ -8,6 +8,7 @@
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "prompts/prompts.h"
+#include "ui/main/itemlistkeys.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
 
@@ -145,6 +146,7 @@ void TfrmMain::BuildCentre() {
     lbBATItems->setSelectionMode(QAbstractItemView::SingleSelection);
     lbBATItems->setFrameShape(QFrame::NoFrame);
     lbBATItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    new TQVXItemListKeys(lbBATItems, [this](const QString &id) { return Action(id); });
     connect(lbBATItems, &QListView::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu3->popup(lbBATItems->viewport()->mapToGlobal(pos)); });
     // The selection stays visible in the system's colours when the list has no focus.
@@ -269,6 +271,11 @@ void TfrmMain::FillCommandsList() {
     const TQVXCommandList &commands = m_catalogue.Commands();
     for (int i = 0; i < commands.Count(); ++i)
         lbCommands->addItem(ScriptToUnicode(commands.Get(i)->Name));
+}
+
+int TfrmMain::SelectedListRow() const {
+    const QModelIndex current = lbBATItems->currentIndex();
+    return current.isValid() && lbBATItems->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 QString TfrmMain::StatusText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
