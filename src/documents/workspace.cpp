@@ -287,6 +287,53 @@ void TQVXDocumentWorkspace::MoveItem(int row, TQVXMove move) {
     ShowListChange(*d, target, row);
 }
 
+std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ItemCopy(int row) const {
+    const int a = SelectedItem(row);
+    return a < 0 ? nullptr : ActiveDocument()->Parser.Operators.Get(a)->Clone();
+}
+
+std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ReadBack(const TQVXOpenedFile &d,
+                                                              std::unique_ptr<TQVXOperator> op) const {
+    try {
+        std::string line = op->GetLine();
+        if (auto parsed = d.Parser.ParseLine(line)) return parsed;
+    } catch (const GeneratorError &) {
+        // An operator that cannot be written stays as the dialog made it; saving reports it.
+    }
+    return op;
+}
+
+void TQVXDocumentWorkspace::PlaceItem(int row, std::unique_ptr<TQVXOperator> op, bool insert) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || !d->SimpleMode || !op) return;
+    op = ReadBack(*d, std::move(op));
+    SaveUndoStep(*d);
+    TQVXOperatorList &ops = d->Parser.Operators;
+    int at = ops.Count();
+    if (insert) at = std::max(0, SelectedItem(row));
+    ops.Insert(at, std::move(op));
+    ShowListChange(*d, at, std::max(0, row));
+}
+
+void TQVXDocumentWorkspace::ReplaceItem(int row, std::unique_ptr<TQVXOperator> op) {
+    TQVXOpenedFile *d = ActiveDocument();
+    const int a = SelectedItem(row);
+    if (!d || a < 0 || !op) return;
+    op = ReadBack(*d, std::move(op));
+    TQVXOperator &old = *d->Parser.Operators.Get(a);
+    if (SameOperator(*op, old)) return;
+    try {
+        // Confirmed without a change: the line is the same, so nothing is recorded or unsaved.
+        if (op->GetLine() == old.GetLine()) return;
+    } catch (const GeneratorError &) {
+    }
+    SaveUndoStep(*d);
+    auto items = d->Parser.Operators.Release();
+    items[static_cast<std::size_t>(a)] = std::move(op);
+    d->Parser.Operators.Adopt(std::move(items));
+    ShowListChange(*d, a, row);
+}
+
 // ---- Closing
 
 bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const std::string &error) {

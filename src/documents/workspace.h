@@ -78,6 +78,13 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void RemoveItem(int row, const std::function<bool()> &confirm);
     // A move that would change nothing records nothing and keeps the saved state.
     void MoveItem(int row, TQVXMove move);
+    // A copy of the row's item for an editor to change, or none.
+    std::unique_ptr<TQVXOperator> ItemCopy(int row) const;
+    // A new item from a dialog, before the row's item (insert; at the top without
+    // one) or at the end. The item is its line as the parser reads it.
+    void PlaceItem(int row, std::unique_ptr<TQVXOperator> op, bool insert);
+    // The row's item replaced by its edited copy; a copy that equals it changes nothing.
+    void ReplaceItem(int row, std::unique_ptr<TQVXOperator> op);
 
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);
@@ -160,6 +167,8 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void ShowListChange(TQVXOpenedFile &d, int op, int fallbackRow);
     // The nearest operator before (step -1) or after (step 1) index a that has a row, or -1.
     int ShownNeighbour(const TQVXOpenedFile &d, int a, int step) const;
+    // A dialog's operator as the parser reads its line, so the list shows what the script will hold.
+    std::unique_ptr<TQVXOperator> ReadBack(const TQVXOpenedFile &d, std::unique_ptr<TQVXOperator> op) const;
 
     TQVXCommandCatalogue *m_catalogue;
     TQVXOptions &m_options;

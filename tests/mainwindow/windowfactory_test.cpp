@@ -39,8 +39,10 @@ const std::vector<WindowCase> Windows = {
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     auto windows = MakeWindows();
     QList<TQVXDialog *> byRole;
-    for (const WindowCase &c : Windows)
-        byRole.append(windows->Window(c.role));
+    for (TQVXWindowRole role : {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InsertCommand,
+                                TQVXWindowRole::SearchCommand, TQVXWindowRole::CommonOptions, TQVXWindowRole::Language,
+                                TQVXWindowRole::About})
+        byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {
         QWidget *opened = nullptr;

@@ -11,16 +11,21 @@
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
+#include "model/parser.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/windowfactory.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +95,18 @@ int main(int argc, char **argv) {
     if (window == QLatin1String("splash")) {
         splash.Start();
         return app.exec();
+    }
+    // The command windows show a typical use: a red command chosen, a copy command edited.
+    TBATParser parser(&catalogue.Commands());
+    const auto copy = parser.ParseLine("copy /y \"C:\\Data\\report.txt\" D:\\Backup");
+    if (auto *editor = qobject_cast<TfrmEditCommandParameters *>(shown)) editor->EditOperator(copy.get());
+    if (auto *chooser = qobject_cast<TfrmInsertCommand *>(shown)) {
+        chooser->FillCommandList(true);
+        QTimer::singleShot(0, chooser, [chooser, &catalogue] {
+            for (int row = 0; row < chooser->List()->count(); ++row)
+                if (catalogue.Commands().Get(chooser->RowCommands()[std::size_t(row)])->Name == "del")
+                    chooser->List()->setCurrentRow(row);
+        });
     }
     shown->move(40, 40);
     shown->show();

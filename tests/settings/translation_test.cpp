@@ -5,6 +5,8 @@
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 
 #include "common/guiapp.h"
@@ -141,7 +143,9 @@ class DeliveredFiles : public TranslationTest {
         m_about = std::make_unique<TfrmAbout>(m_localizer, m_prompts);
         m_lang = std::make_unique<TfrmLang>(m_catalogue, m_localizer, m_prompts, TempPath("app"), QString());
         m_windows = {m_lang.get(), m_about.get(), m_common.get()};
-        m_perUse = {&m_deleteConfirmation};
+        m_insert = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts);
+        m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
+        m_alsoChecked = {&m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get()};
     }
     static std::map<QString, QString> TextsOf(QWidget *w) {
         std::map<QString, QString> texts;
@@ -158,9 +162,11 @@ class DeliveredFiles : public TranslationTest {
     std::unique_ptr<TfrmAbout> m_about;
     std::unique_ptr<TfrmLang> m_lang;
     std::vector<QWidget *> m_windows;
-    // Windows made for each use, translated when they are made rather than by the localizer.
+    // Checked against the files like the others, but left out of the order test.
     TfrmDeleteConfirmation m_deleteConfirmation{m_prompts};
-    std::vector<QWidget *> m_perUse;
+    std::unique_ptr<TfrmInsertCommand> m_insert;
+    std::unique_ptr<TfrmEditCommandParameters> m_parameters;
+    std::vector<QWidget *> m_alsoChecked;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {
@@ -168,7 +174,7 @@ TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEv
     ASSERT_TRUE(english.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.english.lng"));
     ASSERT_TRUE(german.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
     std::vector<QWidget *> checked = m_windows;
-    checked.insert(checked.end(), m_perUse.begin(), m_perUse.end());
+    checked.insert(checked.end(), m_alsoChecked.begin(), m_alsoChecked.end());
     for (QWidget *w : checked) {
         const QString section = QString::fromLatin1(w->metaObject()->className());
         const auto builtIn = TextsOf(w);

@@ -97,6 +97,12 @@ class TfrmMain : public QMainWindow {
     void RestoreState();
     void StoreState() const;
     void ShowDialog(TQVXWindowRole role);
+    template <typename T> T *Window(TQVXWindowRole role) const;
+    // Simple Mode items through the chooser and the editors.
+    bool CanEditSelectedItem() const;
+    bool EditInParameterEditor(TQVXOperator &op, bool isNew);
+    void AddOrInsertItem(bool insert);
+    void EditItem();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;

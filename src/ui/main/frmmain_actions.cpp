@@ -119,11 +119,12 @@ void TfrmMain::BuildActions() {
              }},
         // Command
         {.Id = "Add1", .Text = "Add...", .Shortcut = "Ctrl+Alt+I", .Scope = S::SimpleOnly, .ToolTip = "Add Command",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = [this] { AddOrInsertItem(false); }},
         {.Id = "Insert1", .Text = "Insert...", .Shortcut = "Ctrl+I", .Scope = S::SimpleOnly,
-         .ToolTip = "Insert Command", .WhileRunning = false},
+         .ToolTip = "Insert Command", .WhileRunning = false, .Run = [this] { AddOrInsertItem(true); }},
         {.Id = "Edit2", .Text = "Edit...", .Shortcut = "Ctrl+E", .Scope = S::SimpleOnly, .ToolTip = "Edit Command",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = [this] { EditItem(); },
+         .Enabled = [this] { return !ActiveDocument() || !ActiveDocument()->SimpleMode || CanEditSelectedItem(); }},
         {.Id = "Remove1", .Text = "Remove", .Shortcut = "Ctrl+Q", .Scope = S::SimpleOnly,
          .ToolTip = "Remove Command", .WhileRunning = false,
          .Run =

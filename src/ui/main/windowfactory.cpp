@@ -4,9 +4,15 @@
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
+    Add(TQVXWindowRole::EditCommandParameters, new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow));
+    auto *chooser = new TfrmInsertCommand(s.Catalogue, s.Options, s.Prompts, mainWindow);
+    Add(TQVXWindowRole::InsertCommand, chooser);
+    Add(TQVXWindowRole::SearchCommand, chooser->SearchDialog());
     Add(TQVXWindowRole::CommonOptions, new TfrmCommonOptions(s.Options, s.Prompts, mainWindow));
     s.Options.ReadAll();
     auto *lang = new TfrmLang(s.Catalogue, s.Localizer, s.Prompts, s.AppDir, s.InterfaceLanguage, mainWindow);

@@ -17,7 +17,7 @@ class TQVXLocalizer;
 class TQVXOptions;
 class TQVXPrompts;
 
-enum class TQVXWindowRole { CommonOptions, Language, About };
+enum class TQVXWindowRole { CommonOptions, Language, About, InsertCommand, SearchCommand, EditCommandParameters };
 
 class TQVXWindowFactory : public QObject {
     Q_OBJECT
