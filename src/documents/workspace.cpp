@@ -334,6 +334,25 @@ void TQVXDocumentWorkspace::ReplaceItem(int row, std::unique_ptr<TQVXOperator> o
     ShowListChange(*d, a, row);
 }
 
+std::string CommandTemplate(const TQVXCommand &command, bool withDescription) {
+    std::string text = command.Name + "\r\n";
+    if (!withDescription) return text;
+    text += "rem " + command.Description + "\r\n";
+    for (const auto &param : command.Params)
+        text += "rem " + param->Name + " - " + param->Description + "\r\n";
+    return text + "\r\n";
+}
+
+void TQVXDocumentWorkspace::TemplateInserted() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || d->SimpleMode) return;
+    // The step recorded before the insertion holds any typing the timer waited for.
+    DropUndoTimer();
+    d->SnapshotText = EditorText(*d);
+    d->Parser.ParseText(d->SnapshotText);
+    d->SetSaved(false);
+}
+
 // ---- Closing
 
 bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const std::string &error) {

@@ -86,6 +86,10 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // The row's item replaced by its edited copy; a copy that equals it changes nothing.
     void ReplaceItem(int row, std::unique_ptr<TQVXOperator> op);
 
+    // Professional Mode: the view put a command template into the editor after
+    // SaveUndoStep; the model follows the editor's text and the document is unsaved.
+    void TemplateInserted();
+
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);
     void CloseActive();
@@ -178,6 +182,10 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // The document whose typing the running undo timer will record.
     QPointer<TQVXOpenedFile> m_undoTimerDocument;
 };
+
+// The lines a command is inserted with into Professional Mode text, CR LF after
+// each: its name, and with the description its comment lines and an empty line.
+std::string CommandTemplate(const TQVXCommand &command, bool withDescription);
 
 // The text of the question asked before an unsaved document closes.
 QString SaveChangesQuestion(const TQVXOpenedFile &d);

@@ -17,6 +17,7 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -64,9 +65,13 @@ class TfrmMain : public QMainWindow {
     void SwitchToSimpleMode();
     void SwitchToProfessionalMode();
     bool WelcomeShowing() const;
+    // Puts the command selected in the commands list into the editor, its first line becoming line `line` (from 0).
+    void InsertTemplate(int line);
+    QListWidget *CommandsList() const { return lbCommands; }
 
   protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void BuildActions();
@@ -103,6 +108,9 @@ class TfrmMain : public QMainWindow {
     bool EditInParameterEditor(TQVXOperator &op, bool isNew);
     void AddOrInsertItem(bool insert);
     void EditItem();
+    // The commands list of Professional Mode.
+    void ConnectCommandsList(QPushButton *insert);
+    void InsertTemplateBelowCaret();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;

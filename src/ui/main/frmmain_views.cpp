@@ -179,8 +179,6 @@ void TfrmMain::BuildCentre() {
     panel1Layout->addWidget(lbCommands, 1);
     auto *insert = new QPushButton(QStringLiteral("Insert Command (ENTER)"), Panel1);
     insert->setObjectName(QStringLiteral("btnInsertCommand"));
-    // Inserting from the list comes with the list operations.
-    insert->setEnabled(false);
     panel1Layout->addWidget(insert);
     lblDescription = new QLabel(QStringLiteral("Select an item from the list above to see its description."), Panel1);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
@@ -209,6 +207,7 @@ void TfrmMain::BuildCentre() {
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
     connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     editorLayout->addWidget(edtCode, 1);
+    ConnectCommandsList(insert);
     m_workSplitter->addWidget(editorSide);
     m_workSplitter->setStretchFactor(1, 1);
     m_workSplitter->setSizes({200, 680});
@@ -273,6 +272,8 @@ void TfrmMain::FillCommandsList() {
     const TQVXCommandList &commands = m_catalogue.Commands();
     for (int i = 0; i < commands.Count(); ++i)
         lbCommands->addItem(ScriptToUnicode(commands.Get(i)->Name));
+    for (int i = 0; i < lbCommands->count(); ++i)
+        lbCommands->item(i)->setToolTip(lbCommands->item(i)->text());
 }
 
 int TfrmMain::SelectedListRow() const {
