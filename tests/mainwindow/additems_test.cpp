@@ -3,6 +3,8 @@
 
 #include "mainwindowfixture.h"
 
+#include "common/modaldriver.h"
+
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/main/windowfactory.h"
@@ -18,11 +20,9 @@
 
 namespace {
 
-// Acts in the modal dialogs as they open, one queued step per dialog shown; a
-// dialog nobody queued a step for is cancelled and counted.
 class AddItemsTest : public MainWindowTest {
   protected:
-    using Step = std::function<void(QDialog *)>;
+    using Step = TQVXModalDriver::Step;
 
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -30,23 +30,8 @@ class AddItemsTest : public MainWindowTest {
             m_window.get(), TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts,
                                                         QStringLiteral(QUIVEX_SOURCE_DATA), QString()});
         m_window->SetWindows(m_windows.get());
-        QObject::connect(&m_driver, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            m_shown << dialog->metaObject()->className();
-            if (m_steps.empty()) {
-                ++m_unexpected;
-                dialog->reject();
-                return;
-            }
-            Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            step(dialog);
-        });
-        m_driver.start(10);
     }
     void TearDown() override {
-        m_driver.stop();
         m_window.reset();
         m_windows.reset();
     }
@@ -95,10 +80,10 @@ class AddItemsTest : public MainWindowTest {
     static std::string Text(const TQVXOpenedFile &d) { return d.Parser.GetScriptText(); }
 
     std::unique_ptr<TQVXWindowFactory> m_windows;
-    QTimer m_driver;
-    std::deque<Step> m_steps;
-    QStringList m_shown;
-    int m_unexpected = 0;
+    TQVXModalDriver m_driver;
+    std::deque<Step> &m_steps = m_driver.Steps;
+    QStringList &m_shown = m_driver.Shown;
+    int &m_unexpected = m_driver.Unexpected;
 };
 
 TEST_F(AddItemsTest, AddAndInsertPlaceTheEditedCommandAndUndoInOneStep) {
@@ -194,22 +179,46 @@ TEST_F(AddItemsTest, EditChangesTheItemInOneUndoStepAndOkWithoutAChangeRecordsNo
     EXPECT_EQ(m_unexpected, 0);
 }
 
-TEST_F(AddItemsTest, CompoundItemsWaitForTheirEditors) {
-    Open("echo a | sort\r\necho b\r\n");
-    Select(0);
-    EXPECT_FALSE(m_window->Action("Edit2")->isEnabled());
-    Select(1);
-    EXPECT_TRUE(m_window->Action("Edit2")->isEnabled());
-    // Compound commands are not offered for new items yet.
-    m_steps = {[this](QDialog *d) {
-        auto *chooser = qobject_cast<TfrmInsertCommand *>(d);
-        ASSERT_NE(chooser, nullptr);
-        EXPECT_FALSE(chooser->RowCommands().empty());
-        for (int i : chooser->RowCommands())
-            EXPECT_FALSE(IsCompoundCommandName(m_catalogue.Commands().Get(i)->Name)) << i;
-        d->reject();
-    }};
+TEST_F(AddItemsTest, CompoundItemsOpenTheirEditorAndCancelOrAnUnchangedOkLeaveTheDocumentAlone) {
+    TQVXOpenedFile &d = Open("echo a | sort\r\nif exist a.txt echo b\r\n");
+    const std::string before = Text(d);
+    for (int row : {0, 1}) {
+        Select(row);
+        EXPECT_TRUE(m_window->Action("Edit2")->isEnabled());
+        for (bool ok : {false, true}) {
+            m_steps = {[ok](QDialog *dialog) {
+                if (ok)
+                    dialog->findChild<QPushButton *>("btnOK")->click();
+                else
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            }};
+            Trigger("Edit2");
+            EXPECT_EQ(Text(d), before);
+            EXPECT_TRUE(d.UndoStack.empty());
+            EXPECT_TRUE(d.Saved);
+        }
+    }
+    EXPECT_EQ(m_shown, (QStringList{"TfrmCompoundCommandEditor", "TfrmCompoundCommandEditor", "TfrmIFCommandEditor",
+                                    "TfrmIFCommandEditor"}));
+    EXPECT_EQ(m_unexpected, 0);
+}
+
+TEST_F(AddItemsTest, ANewPipeIsBuiltFromTwoPickedCommands) {
+    TQVXOpenedFile &d = Open("echo a\r\n");
+    const auto pick = [this](const char *slotButton) {
+        // Queued: the button opens the next dialogs, which the driver must see from the event loop.
+        return [slotButton](QDialog *dialog) {
+            QMetaObject::invokeMethod(dialog->findChild<QPushButton *>(slotButton), "click", Qt::QueuedConnection);
+        };
+    };
+    m_steps = {Choose("|"),
+               pick("btnEditFirst"), Choose("echo"), Edit("hi"),
+               pick("btnEditSecond"), Choose("sort"), Edit(QString()),
+               [](QDialog *dialog) { dialog->findChild<QPushButton *>("btnOK")->click(); }};
+    // The pipe editor stays open while its sub-commands are picked; the steps above act in turn.
     Trigger("Add1");
+    EXPECT_EQ(Text(d), "echo a\r\necho hi | sort\r\n");
+    EXPECT_EQ(d.UndoStack.size(), 1u);
     EXPECT_EQ(m_unexpected, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
 #include "model/parser.h"
+#include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frminsertcommand.h"
@@ -56,7 +57,22 @@ int main(int argc, char **argv) {
     QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
     // The windows made for each use, registered here only to be dumped and shown.
     TfrmDeleteConfirmation frmDeleteConfirmation(prompts);
-    const QList<TQVXDialog *> perUse = {&frmDeleteConfirmation};
+    QList<TQVXDialog *> perUse = {&frmDeleteConfirmation};
+    // One compound editor of each kind, opened on a typical line.
+    TBATParser sample(&catalogue.Commands());
+    std::vector<std::unique_ptr<TQVXOperator>> samples;
+    std::vector<std::unique_ptr<TQVXCompoundEditor>> compound;
+    const TQVXCompoundServices services{
+        prompts, catalogue.Commands(), qobject_cast<TfrmInsertCommand *>(windows.Window(TQVXWindowRole::InsertCommand)),
+        qobject_cast<TfrmEditCommandParameters *>(windows.Window(TQVXWindowRole::EditCommandParameters)), nullptr};
+    for (const char *line : {"if not exist \"%TEMP%\\log.txt\" (echo missing) else type \"%TEMP%\\log.txt\"",
+                             "for %%f in (*.txt) do copy %%f D:\\Backup", "dir /b *.bat | sort",
+                             "echo done >> \"%TEMP%\\run.log\""}) {
+        samples.push_back(sample.ParseLine(line));
+        compound.push_back(MakeCompoundEditor(services, *samples.back(), nullptr));
+        compound.back()->Open(samples.back().get());
+        perUse.append(compound.back().get());
+    }
     for (TQVXDialog *w : perUse)
         localizer.RegisterWindow(w);
 

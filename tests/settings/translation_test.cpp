@@ -4,6 +4,8 @@
 #include "prompts/scriptedprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "model/operator.h"
+#include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frminsertcommand.h"
@@ -146,6 +148,17 @@ class DeliveredFiles : public TranslationTest {
         m_insert = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts);
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
         m_alsoChecked = {&m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get()};
+        // One compound editor of each kind, chosen by the command's name.
+        const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
+        for (const char *name : {"if", "for", "|", ">"}) {
+            auto command = std::make_unique<TQVXCommand>();
+            command->Name = name;
+            TQVXOperator op;
+            op.Command = command.get();
+            m_compound.push_back(MakeCompoundEditor(services, op, nullptr));
+            m_alsoChecked.push_back(m_compound.back().get());
+            m_commands.push_back(std::move(command));
+        }
     }
     static std::map<QString, QString> TextsOf(QWidget *w) {
         std::map<QString, QString> texts;
@@ -166,6 +179,8 @@ class DeliveredFiles : public TranslationTest {
     TfrmDeleteConfirmation m_deleteConfirmation{m_prompts};
     std::unique_ptr<TfrmInsertCommand> m_insert;
     std::unique_ptr<TfrmEditCommandParameters> m_parameters;
+    std::vector<std::unique_ptr<TQVXCommand>> m_commands;
+    std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_alsoChecked;
 };
 

@@ -106,6 +106,7 @@ class TfrmMain : public QMainWindow {
     // Simple Mode items through the chooser and the editors.
     bool CanEditSelectedItem() const;
     bool EditInParameterEditor(TQVXOperator &op, bool isNew);
+    bool EditInCompoundEditor(TQVXOperator &op);
     void AddOrInsertItem(bool insert);
     void EditItem();
     // The commands list of Professional Mode.

@@ -4,6 +4,8 @@
 #include "ui/main/frmmain.h"
 
 #include "documents/scriptfile.h"
+#include "ui/common/localizer.h"
+#include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/main/windowfactory.h"
@@ -15,8 +17,10 @@ template <typename T> T *TfrmMain::Window(TQVXWindowRole role) const {
 bool TfrmMain::CanEditSelectedItem() const {
     const TQVXOpenedFile *d = ActiveDocument();
     const int a = m_workspace->SelectedItem(SelectedListRow());
-    // Items with sub-operators need the compound editors, which are not built yet.
-    return d && a >= 0 && d->Parser.Operators.Get(a)->SubOperators.empty();
+    if (!d || a < 0) return false;
+    // A compound item without a command has no editor.
+    const TQVXOperator *op = d->Parser.Operators.Get(a);
+    return op->SubOperators.empty() || op->Command;
 }
 
 bool TfrmMain::EditInParameterEditor(TQVXOperator &op, bool isNew) {
@@ -27,12 +31,19 @@ bool TfrmMain::EditInParameterEditor(TQVXOperator &op, bool isNew) {
     return editor->Accepted;
 }
 
+bool TfrmMain::EditInCompoundEditor(TQVXOperator &op) {
+    const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(),
+                                        Window<TfrmInsertCommand>(TQVXWindowRole::InsertCommand),
+                                        Window<TfrmEditCommandParameters>(TQVXWindowRole::EditCommandParameters),
+                                        &m_localizer.File()};
+    return EditCompoundOperator(services, op, this);
+}
+
 void TfrmMain::AddOrInsertItem(bool insert) {
     auto *chooser = Window<TfrmInsertCommand>(TQVXWindowRole::InsertCommand);
     if (!chooser || !ActiveDocument()) return;
     const int row = SelectedListRow();
-    // Compound commands are offered once their editors exist.
-    chooser->FillCommandList(false);
+    chooser->FillCommandList(true);
     chooser->exec();
     if (chooser->Cancelled) return;
     auto op = std::make_unique<TQVXOperator>();
@@ -41,9 +52,13 @@ void TfrmMain::AddOrInsertItem(bool insert) {
         if (!EditInParameterEditor(*op, true)) return;
     } else {
         const TQVXCommand *command = m_catalogue.Commands().Get(chooser->ChosenIndex);
-        if (!command || command->Name.empty() || EditorForName(command->Name) != TQVXEditorKind::Parameters) return;
+        if (!command || command->Name.empty()) return;
         op->Command = command;
-        if (command->ParamCount() > 0 && !EditInParameterEditor(*op, true)) return;
+        if (IsCompoundCommandName(command->Name)) {
+            if (!EditInCompoundEditor(*op)) return;
+        } else if (command->ParamCount() > 0 && !EditInParameterEditor(*op, true)) {
+            return;
+        }
     }
     m_workspace->PlaceItem(row, std::move(op), insert);
 }
@@ -52,5 +67,8 @@ void TfrmMain::EditItem() {
     if (!CanEditSelectedItem()) return;
     const int row = SelectedListRow();
     auto copy = m_workspace->ItemCopy(row);
-    if (copy && EditInParameterEditor(*copy, false)) m_workspace->ReplaceItem(row, std::move(copy));
+    if (!copy) return;
+    // The editors change the copy; the document takes it only on OK.
+    const bool accepted = copy->SubOperators.empty() ? EditInParameterEditor(*copy, false) : EditInCompoundEditor(*copy);
+    if (accepted) m_workspace->ReplaceItem(row, std::move(copy));
 }
