@@ -6,6 +6,7 @@
 #include "common/modaldriver.h"
 
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/main/windowfactory.h"
 
@@ -219,6 +220,29 @@ TEST_F(AddItemsTest, ANewPipeIsBuiltFromTwoPickedCommands) {
     Trigger("Add1");
     EXPECT_EQ(Text(d), "echo a\r\necho hi | sort\r\n");
     EXPECT_EQ(d.UndoStack.size(), 1u);
+    EXPECT_EQ(m_unexpected, 0);
+}
+
+TEST_F(AddItemsTest, F2ShowsWhatTheCatalogueSaysAboutTheSelectedItem) {
+    Open("echo a\r\nfrobnicate x\r\n");
+    QStringList seen;
+    const auto look = [&seen](QDialog *d) {
+        auto *information = qobject_cast<TfrmInformationOnCommand *>(d);
+        ASSERT_NE(information, nullptr);
+        seen << information->SearchTerm() << information->Minimum();
+        d->accept();
+    };
+    m_steps = {look, look};
+    Select(0);
+    Trigger("InformationonCommand1");
+    Select(1);
+    Trigger("InformationonCommand1");
+    const TQVXCommand *echo = m_catalogue.Commands().FindCommand("echo");
+    EXPECT_EQ(seen, (QStringList{"echo", QString::number(echo->MinParamCount), "Unknown Command", "Unknown"}));
+    // Without a selected item nothing opens.
+    Select(-1);
+    Trigger("InformationonCommand1");
+    EXPECT_EQ(m_shown.size(), 2);
     EXPECT_EQ(m_unexpected, 0);
 }
 

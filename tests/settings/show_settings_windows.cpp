@@ -15,6 +15,8 @@
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/windowfactory.h"
@@ -116,6 +118,9 @@ int main(int argc, char **argv) {
     TBATParser parser(&catalogue.Commands());
     const auto copy = parser.ParseLine("copy /y \"C:\\Data\\report.txt\" D:\\Backup");
     if (auto *editor = qobject_cast<TfrmEditCommandParameters *>(shown)) editor->EditOperator(copy.get());
+    if (auto *information = qobject_cast<TfrmInformationOnCommand *>(shown)) information->Fill(copy->Command);
+    if (auto *information = qobject_cast<TfrmInformationOnParam *>(shown))
+        information->Fill(copy->Command->GetParam(copy->Command->ParamCount() - 3), copy->Command);
     if (auto *chooser = qobject_cast<TfrmInsertCommand *>(shown)) {
         chooser->FillCommandList(true);
         QTimer::singleShot(0, chooser, [chooser, &catalogue] {

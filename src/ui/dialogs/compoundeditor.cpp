@@ -10,6 +10,7 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmforcommandeditor.h"
 #include "ui/dialogs/frmifcommandeditor.h"
+#include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminsertcommand.h"
 
 #include <QCheckBox>
@@ -59,8 +60,12 @@ TQVXCompoundEditor::TQVXCompoundEditor(const TQVXCompoundServices &services, QWi
     auto *information =
         Named<QPushButton>("btnInformation", QStringLiteral("Infromation on compound command..."), this);
     information->setAutoDefault(false);
-    // The information window comes later; until then its button stays disabled.
-    information->setEnabled(false);
+    information->setEnabled(services.Information != nullptr);
+    connect(information, &QPushButton::clicked, this, [this] {
+        if (!m_services.Information) return;
+        m_services.Information->Fill(m_op ? m_op->Command : nullptr);
+        m_services.Information->exec();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 9);

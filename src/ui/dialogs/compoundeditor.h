@@ -19,6 +19,7 @@ class TQVXLanguageFile;
 class TQVXMarkupLabel;
 class TQVXOperator;
 class TfrmEditCommandParameters;
+class TfrmInformationOnCommand;
 class TfrmInsertCommand;
 
 // What the editors open for their sub-commands.
@@ -28,6 +29,7 @@ struct TQVXCompoundServices {
     TfrmInsertCommand *Chooser;
     TfrmEditCommandParameters *Parameters;
     const TQVXLanguageFile *Language; // each new instance is translated with it; may be null
+    TfrmInformationOnCommand *Information = nullptr; // without it the information button stays disabled
 };
 
 class TQVXCompoundEditor : public TQVXDialog {

@@ -7,6 +7,8 @@
 #include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminformationonparam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,11 +65,14 @@ TfrmEditCommandParameters::TfrmEditCommandParameters(TQVXOptions &options, TQVXP
         Named<QPushButton>("btnInformationOnCommand", QStringLiteral("Infromation on command..."), this);
     btnInformationOnParameter =
         Named<QPushButton>("btnInformationOnParameter", QStringLiteral("Information on parameter..."), this);
-    // The information windows come later; until then their buttons stay disabled.
+    // Without their windows the information buttons stay disabled.
     for (QPushButton *b : {btnInformationOnCommand, btnInformationOnParameter}) {
         b->setAutoDefault(false);
         b->setEnabled(false);
     }
+    connect(btnInformationOnCommand, &QPushButton::clicked, this, &TfrmEditCommandParameters::ShowCommandInformation);
+    connect(btnInformationOnParameter, &QPushButton::clicked, this,
+            &TfrmEditCommandParameters::ShowParameterInformation);
 
     auto *info = new QHBoxLayout;
     info->addWidget(btnInformationOnCommand);
@@ -116,7 +121,8 @@ void TfrmEditCommandParameters::Fill(TQVXOperator *op, const std::vector<int> *i
     } else if (op) {
         AddRow(nullptr, ScriptToUnicode(op->Text), true);
     }
-    btnInformationOnParameter->setEnabled(false);
+    btnInformationOnCommand->setEnabled(m_commandInformation != nullptr);
+    btnInformationOnParameter->setEnabled(m_paramInformation && (!command || command->ParamCount() > 0));
     chkDoNotPrintWhileExecution->setChecked(op && op->NoEcho);
     inspParams->expandAll();
     inspParams->setCurrentItem(m_category);
@@ -201,6 +207,8 @@ void TfrmEditCommandParameters::AddRow(const TQVXParam *param, const QString &in
     }
     }
     row.Item->setSizeHint(0, QSize(NameColumnWidth, RowHeight));
+    // The row of the editor that has the focus is the selected row.
+    editor->installEventFilter(this);
     row.Editor = editor;
     inspParams->setItemWidget(row.Item, 1, editor);
     m_rows.push_back(row);
@@ -308,6 +316,37 @@ void TfrmEditCommandParameters::Apply() {
     if (m_operator->NoEcho != chkDoNotPrintWhileExecution->isChecked())
         m_operator->NoEcho = chkDoNotPrintWhileExecution->isChecked();
     m_operator = nullptr;
+}
+
+void TfrmEditCommandParameters::SetInformationWindows(TfrmInformationOnCommand *command,
+                                                      TfrmInformationOnParam *param) {
+    m_commandInformation = command;
+    m_paramInformation = param;
+}
+
+bool TfrmEditCommandParameters::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn)
+        for (const Row &row : m_rows)
+            if (row.Editor == watched) inspParams->setCurrentItem(row.Item);
+    return TQVXDialog::eventFilter(watched, event);
+}
+
+void TfrmEditCommandParameters::ShowCommandInformation() {
+    if (!m_commandInformation) return;
+    m_commandInformation->Fill(m_operator ? m_operator->Command : nullptr);
+    m_commandInformation->exec();
+}
+
+void TfrmEditCommandParameters::ShowParameterInformation() {
+    if (!m_paramInformation) return;
+    QTreeWidgetItem *current = inspParams->currentItem();
+    const int position = current && current->parent() == m_category ? m_category->indexOfChild(current) : -1;
+    if (position < 0 || position >= RowCount()) {
+        Prompts().Error(QStringLiteral("Select a parameter first."));
+        return;
+    }
+    m_paramInformation->Fill(m_rows[static_cast<std::size_t>(position)].Param, m_operator ? m_operator->Command : nullptr);
+    m_paramInformation->exec();
 }
 
 void TfrmEditCommandParameters::reject() {

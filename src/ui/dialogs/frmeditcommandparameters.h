@@ -17,6 +17,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TQVXOperator;
 class TQVXOptions;
+class TfrmInformationOnCommand;
+class TfrmInformationOnParam;
 struct TQVXParam;
 
 class TfrmEditCommandParameters : public TQVXDialog {
@@ -34,6 +36,11 @@ class TfrmEditCommandParameters : public TQVXDialog {
     // Left with OK: the operator has been changed in place.
     bool Accepted = false;
 
+    // The windows the two information buttons open; without them the buttons stay disabled.
+    void SetInformationWindows(TfrmInformationOnCommand *command, TfrmInformationOnParam *param);
+    void ShowCommandInformation();
+    void ShowParameterInformation();
+
     QTreeWidget *Inspector() const { return inspParams; }
     QCheckBox *DoNotPrint() const { return chkDoNotPrintWhileExecution; }
     // The editor widget of parameter row k (below the category row), for tests and keyboard use.
@@ -47,6 +54,7 @@ class TfrmEditCommandParameters : public TQVXDialog {
   protected:
     TQVXValidation Validate() override;
     void Apply() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     struct Row {
@@ -76,6 +84,8 @@ class TfrmEditCommandParameters : public TQVXDialog {
     QCheckBox *chkDoNotPrintWhileExecution;
     QPushButton *btnInformationOnCommand;
     QPushButton *btnInformationOnParameter;
+    TfrmInformationOnCommand *m_commandInformation = nullptr;
+    TfrmInformationOnParam *m_paramInformation = nullptr;
 };
 
 // The texts dates and times are written with: the user's short date and long time formats.

@@ -109,6 +109,7 @@ class TfrmMain : public QMainWindow {
     bool EditInCompoundEditor(TQVXOperator &op);
     void AddOrInsertItem(bool insert);
     void EditItem();
+    void ShowCommandInformation();
     // The commands list of Professional Mode.
     void ConnectCommandsList(QPushButton *insert);
     void InsertTemplateBelowCaret();

@@ -142,7 +142,7 @@ void TfrmMain::BuildActions() {
         {.Id = "MovetoBottom1", .Text = "Move to Bottom", .Scope = S::SimpleOnly, .ToolTip = "Move to Bottom",
          .WhileRunning = false, .Run = move(TQVXMove::ToBottom)},
         {.Id = "InformationonCommand1", .Text = "Information on Command...", .Shortcut = "F2",
-         .Scope = S::SimpleOnly, .ToolTip = "Information on Command"},
+         .Scope = S::SimpleOnly, .ToolTip = "Information on Command", .Run = [this] { ShowCommandInformation(); }},
         // Batch
         {.Id = "Execute1", .Text = "Execute", .Shortcut = "F9", .Scope = S::Document, .Icon = "media-playback-start",
          .Fallback = P::SP_MediaPlay, .ToolTip = "Execute", .WhileRunning = false},

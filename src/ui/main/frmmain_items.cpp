@@ -7,6 +7,7 @@
 #include "ui/common/localizer.h"
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/main/windowfactory.h"
 
@@ -35,7 +36,8 @@ bool TfrmMain::EditInCompoundEditor(TQVXOperator &op) {
     const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(),
                                         Window<TfrmInsertCommand>(TQVXWindowRole::InsertCommand),
                                         Window<TfrmEditCommandParameters>(TQVXWindowRole::EditCommandParameters),
-                                        &m_localizer.File()};
+                                        &m_localizer.File(),
+                                        Window<TfrmInformationOnCommand>(TQVXWindowRole::InformationOnCommand)};
     return EditCompoundOperator(services, op, this);
 }
 
@@ -71,4 +73,13 @@ void TfrmMain::EditItem() {
     // The editors change the copy; the document takes it only on OK.
     const bool accepted = copy->SubOperators.empty() ? EditInParameterEditor(*copy, false) : EditInCompoundEditor(*copy);
     if (accepted) m_workspace->ReplaceItem(row, std::move(copy));
+}
+
+void TfrmMain::ShowCommandInformation() {
+    auto *information = Window<TfrmInformationOnCommand>(TQVXWindowRole::InformationOnCommand);
+    const TQVXOpenedFile *d = ActiveDocument();
+    const int a = m_workspace->SelectedItem(SelectedListRow());
+    if (!information || !d || a < 0) return;
+    information->Fill(d->Parser.Operators.Get(a)->Command);
+    information->exec();
 }

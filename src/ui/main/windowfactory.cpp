@@ -5,11 +5,19 @@
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
-    Add(TQVXWindowRole::EditCommandParameters, new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow));
+    auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
+    auto *commandInformation = new TfrmInformationOnCommand(s.Options, s.Prompts, mainWindow);
+    auto *paramInformation = new TfrmInformationOnParam(s.Options, s.Prompts, mainWindow);
+    parameters->SetInformationWindows(commandInformation, paramInformation);
+    Add(TQVXWindowRole::EditCommandParameters, parameters);
+    Add(TQVXWindowRole::InformationOnParam, paramInformation);
+    Add(TQVXWindowRole::InformationOnCommand, commandInformation);
     auto *chooser = new TfrmInsertCommand(s.Catalogue, s.Options, s.Prompts, mainWindow);
     Add(TQVXWindowRole::InsertCommand, chooser);
     Add(TQVXWindowRole::SearchCommand, chooser->SearchDialog());

@@ -17,7 +17,16 @@ class TQVXLocalizer;
 class TQVXOptions;
 class TQVXPrompts;
 
-enum class TQVXWindowRole { CommonOptions, Language, About, InsertCommand, SearchCommand, EditCommandParameters };
+enum class TQVXWindowRole {
+    CommonOptions,
+    Language,
+    About,
+    InsertCommand,
+    SearchCommand,
+    EditCommandParameters,
+    InformationOnCommand,
+    InformationOnParam
+};
 
 class TQVXWindowFactory : public QObject {
     Q_OBJECT
