@@ -34,6 +34,7 @@ const std::vector<WindowCase> Windows = {
     {"CommonOptions1", TQVXWindowRole::CommonOptions, "TfrmCommonOptions"},
     {"SelectLanguage1", TQVXWindowRole::Language, "TfrmLang"},
     {"AboutQuivex1", TQVXWindowRole::About, "TfrmAbout"},
+    {"EnvironmentVariables1", TQVXWindowRole::EnvVars, "TfrmEnvVars"},
 };
 
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
@@ -42,7 +43,7 @@ TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     for (TQVXWindowRole role :
          {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
           TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
-          TQVXWindowRole::CommonOptions, TQVXWindowRole::Language, TQVXWindowRole::About})
+          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::Language, TQVXWindowRole::About})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {

@@ -152,7 +152,8 @@ void TfrmMain::BuildActions() {
         {.Id = "Parameters1", .Text = "Parameters...", .Scope = S::Document, .WhileRunning = false},
         {.Id = "RunCommandPrompt1", .Text = "Run Command Prompt...", .Shortcut = "Ctrl+Shift+F9"},
         // Tools
-        {.Id = "EnvironmentVariables1", .Text = "Environment Variables...", .Shortcut = "Ctrl+Alt+V"},
+        {.Id = "EnvironmentVariables1", .Text = "Environment Variables...", .Shortcut = "Ctrl+Alt+V",
+         .Run = [this] { ShowDialog(TQVXWindowRole::EnvVars); }},
         {.Id = "ConverttoWindows1", .Text = "Convert to Windows", .Scope = S::ProfessionalOnly, .WhileRunning = false,
          .Run = [&w] { w.ConvertToWindows(); }},
         {.Id = "ConverttoDOS1", .Text = "Convert to DOS", .Scope = S::ProfessionalOnly, .WhileRunning = false,

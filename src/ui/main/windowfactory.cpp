@@ -5,6 +5,7 @@
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmenvvars.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
@@ -22,6 +23,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     Add(TQVXWindowRole::InsertCommand, chooser);
     Add(TQVXWindowRole::SearchCommand, chooser->SearchDialog());
     Add(TQVXWindowRole::CommonOptions, new TfrmCommonOptions(s.Options, s.Prompts, mainWindow));
+    Add(TQVXWindowRole::EnvVars, new TfrmEnvVars(s.Prompts, mainWindow));
     s.Options.ReadAll();
     auto *lang = new TfrmLang(s.Catalogue, s.Localizer, s.Prompts, s.AppDir, s.InterfaceLanguage, mainWindow);
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);

@@ -25,7 +25,8 @@ enum class TQVXWindowRole {
     SearchCommand,
     EditCommandParameters,
     InformationOnCommand,
-    InformationOnParam
+    InformationOnParam,
+    EnvVars
 };
 
 class TQVXWindowFactory : public QObject {
