@@ -129,6 +129,14 @@ TEST_F(ParameterEditorTest, EditedFieldsAreWrittenEscapedAndUntouchedOnesKeepThe
     EXPECT_EQ(std::string(op->ValueOf(known->GetParam(3))->Text), "b") << "the untouched list keeps its value";
     EXPECT_NE(op->GetLine().find("x^&y"), std::string::npos) << op->GetLine();
 
+    // Enter in a field is OK, as the keyboard user expects.
+    m_editor->EditOperator(op.get());
+    m_editor->show();
+    m_editor->RowEditor(2)->setFocus();
+    QTest::keyClick(m_editor->RowEditor(2), Qt::Key_Return);
+    EXPECT_TRUE(m_editor->Accepted);
+    EXPECT_FALSE(m_editor->isVisible());
+
     // Cancel after changes leaves everything as it was.
     const std::string edited = op->GetLine();
     m_editor->EditOperator(op.get());

@@ -125,6 +125,7 @@ TEST_F(AddItemsTest, CancelAnywhereLeavesTextUndoStepsAndSavedStateAlone) {
         {"Cancel in the chooser", {[](QDialog *d) { d->reject(); }}},
         {"Esc in the parameter editor", {Choose("echo"), Edit("hello", false)}},
         {"the close box of the parameter editor", {Choose("copy"), [](QDialog *d) { d->close(); }}},
+        {"Cancel in the IF editor", {Choose("if"), [](QDialog *d) { d->reject(); }}},
     };
     TQVXOpenedFile &d = Open("echo one\r\n");
     for (const auto &c : cases) {
