@@ -445,6 +445,8 @@ void TfrmMain::SwitchToSimpleMode() {
     if (!ActiveDocument()) return;
     UpdateModeButtons(true, false);
     Action("SimpleMode1")->setChecked(true);
+    // The list's keys work at once, as the editor's do in the other view.
+    lbBATItems->setFocus();
 }
 
 void TfrmMain::SwitchToProfessionalMode() {
