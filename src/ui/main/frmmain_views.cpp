@@ -141,7 +141,7 @@ void TfrmMain::BuildCentre() {
     lbBATItems->setObjectName(QStringLiteral("lbBATItems"));
     lbBATItems->setModel(&m_rows);
     lbBATItems->setItemDelegate(new TQVXMarkupDelegate(lbBATItems));
-    // Edit follows the selected item (an item the editors cannot take yet leaves it disabled).
+    // Edit follows the selected item: a compound item without a command has no editor.
     connect(lbBATItems->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     lbBATItems->setUniformItemSizes(true);
     lbBATItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
