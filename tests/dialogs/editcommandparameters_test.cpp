@@ -260,6 +260,26 @@ TEST_F(ParameterEditorTest, BadShapesNeitherCrashNorLoseText) {
     EXPECT_EQ(big->GetLine(), "say " + std::string(10000, 'v'));
 }
 
+TEST_F(ParameterEditorTest, AValueThatDoesNotFitItsPatternStaysUntilTheUserChangesIt) {
+    SetPatternCheck(0);
+    TQVXCommand &c = Command("wait");
+    c.Params.push_back(Param("seconds", TQVXParamType::Integer, true, "", "$integer$"));
+    auto op = NewOperator(c);
+    TQVXOperatorParameterValue value;
+    value.Param = c.GetParam(0);
+    value.Text = "%delay%x";
+    op->SetValue(value.Param, value, true);
+    m_editor->EditOperator(op.get());
+    EXPECT_EQ(qobject_cast<QSpinBox *>(m_editor->RowEditor(0))->value(), 0) << "not a number: the field starts at 0";
+    ASSERT_TRUE(PressOk()) << "a value the user did not touch is not checked";
+    EXPECT_EQ(op->GetLine(), "wait %delay%x");
+    EXPECT_TRUE(m_prompts.Messages.empty());
+    m_editor->EditOperator(op.get());
+    qobject_cast<QSpinBox *>(m_editor->RowEditor(0))->setValue(5);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(op->GetLine(), "wait 5");
+}
+
 TEST_F(ParameterEditorTest, RequiredRowsAreHighlightedWhileTheOptionIsOnAndF1OpensTheTopic) {
     TQVXCommand &c = Command("mixed");
     c.Params.push_back(Param("a", TQVXParamType::String, true));
