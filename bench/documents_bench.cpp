@@ -1,12 +1,15 @@
 // Documents in the main window: opening a 100,000-line script, switching it to
-// Simple Mode and back, and the memory of 257 undo steps of a 10,000-line
-// document. Runs on the offscreen platform with settings in a temporary folder.
+// Simple Mode and back, the memory of 257 undo steps of a 10,000-line document,
+// and the Simple Mode list operations on a 100,000-line document, each end to
+// end from the operation to the painted visible rows (the dialogs' own time excluded). Runs on the offscreen platform with settings in a temporary folder.
 // Run: build/bench/quivex_documents_bench; memory is reported as counters in MiB.
 #include "documents/scriptfile.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
 #include "prompts/scriptedprompts.h"
 #include "ui/main/frmmain.h"
+
+#include <QListView>
 
 #include <QApplication>
 #include <QDir>
@@ -129,6 +132,83 @@ void BM_UndoStepsMemory(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_UndoStepsMemory)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A 100,000-line document shown in Simple Mode, row 50,000 selected.
+struct ListFixture {
+    std::unique_ptr<TfrmMain> Window;
+    TQVXOpenedFile *Document = nullptr;
+    const TQVXCommand *Echo = nullptr;
+    ListFixture() {
+        const QString path = Env().Write(100000);
+        Window = Env().Window();
+        Window->resize(900, 700);
+        Window->show();
+        Document = Window->Workspace().OpenFile(path, TQVXModeRule::Startup);
+        Window->SwitchToSimpleMode();
+        Echo = Env().catalogue.Commands().FindCommand("echo");
+        Select(50000);
+    }
+    void Select(int row) { Window->ItemList()->setCurrentIndex(Window->ItemList()->model()->index(row, 0)); }
+    // The first paint of the visible rows after the change.
+    void Paint() { Window->ItemList()->viewport()->repaint(); }
+    std::unique_ptr<TQVXOperator> NewEcho(int i) const {
+        auto op = std::make_unique<TQVXOperator>();
+        op->Command = Echo;
+        TQVXOperatorParameterValue value;
+        value.Param = Echo->GetParam(0);
+        value.Text = "step " + std::to_string(i);
+        op->SetValue(value.Param, value, true);
+        return op;
+    }
+};
+
+// The last two are parts of the others, to show where their time goes.
+enum class ListOp { Add, Insert, Remove, MoveUp, MoveToBottom, EditOk, Undo, Redo, UndoStepOnly, RowsOnly };
+
+void BM_ListOperation(benchmark::State &state) {
+    ListFixture f;
+    TQVXDocumentWorkspace &w = f.Window->Workspace();
+    const auto op = static_cast<ListOp>(state.range(0));
+    int i = 0;
+    // Undo and Redo need steps to take back; they are made before the clock runs.
+    if (op == ListOp::Undo || op == ListOp::Redo)
+        for (int k = 0; k < 40; ++k)
+            w.MoveItem(f.Window->SelectedListRow(), TQVXMove::Up);
+    if (op == ListOp::Redo)
+        for (int k = 0; k < 40; ++k)
+            w.Undo();
+    for (auto _ : state) {
+        const int row = f.Window->SelectedListRow();
+        switch (op) {
+        case ListOp::Add: w.PlaceItem(row, f.NewEcho(i), false); break;
+        case ListOp::Insert: w.PlaceItem(row, f.NewEcho(i), true); break;
+        case ListOp::Remove: w.RemoveItem(row, nullptr); break;
+        case ListOp::MoveUp: w.MoveItem(row, TQVXMove::Up); break;
+        case ListOp::MoveToBottom: w.MoveItem(row, TQVXMove::ToBottom); break;
+        case ListOp::EditOk: {
+            auto copy = w.ItemCopy(row);
+            copy->NoEcho = !copy->NoEcho;
+            w.ReplaceItem(row, std::move(copy));
+            break;
+        }
+        case ListOp::Undo: w.Undo(); break;
+        case ListOp::Redo: w.Redo(); break;
+        case ListOp::UndoStepOnly: w.SaveUndoStep(*f.Document); break;
+        case ListOp::RowsOnly: benchmark::DoNotOptimize(f.Document->Parser.BuildItems()); break;
+        }
+        f.Paint();
+        state.PauseTiming();
+        ++i;
+        if (op == ListOp::MoveToBottom) f.Select(50000);
+        state.ResumeTiming();
+    }
+    state.counters["undo_steps"] = static_cast<double>(f.Document->UndoStack.size());
+}
+BENCHMARK(BM_ListOperation)
+    ->ArgNames({"op"})
+    ->DenseRange(0, 9)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

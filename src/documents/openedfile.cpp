@@ -94,10 +94,24 @@ const TQVXOperator *TQVXUndoSnapshot::Get(int index) const {
 }
 
 void TQVXUndoSnapshot::RestoreInto(TQVXOperatorList &operators) const {
-    operators.Clear();
-    operators.Reserve(m_items.size());
-    for (const auto &item : m_items)
-        operators.Add(item->Clone());
+    // A step differs from the list in one place, the rest shifted by at most one:
+    // an operator the list holds there already, equal to the step's, stays, and
+    // only the others are copied, which keeps undoing a long document cheap.
+    auto current = operators.Release();
+    const auto take = [&current](std::size_t j, const TQVXOperator &wanted) -> std::unique_ptr<TQVXOperator> {
+        if (j >= current.size() || !current[j] || !SameOperator(*current[j], wanted)) return nullptr;
+        return std::move(current[j]);
+    };
+    std::vector<std::unique_ptr<TQVXOperator>> restored;
+    restored.reserve(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const TQVXOperator &wanted = *m_items[i];
+        auto op = take(i, wanted);
+        if (!op) op = take(i + 1, wanted);
+        if (!op && i > 0) op = take(i - 1, wanted);
+        restored.push_back(op ? std::move(op) : wanted.Clone());
+    }
+    operators.Adopt(std::move(restored));
 }
 
 std::unique_ptr<TQVXUndoSnapshot>

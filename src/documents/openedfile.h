@@ -15,7 +15,8 @@
 
 // One undo or redo step: the operators of the document at that moment. Steps
 // share the operators that did not change, so 257 steps of a long script cost
-// little more than one copy; restoring a step gives a full copy as Assign would.
+// little more than one copy; restoring a step gives the list the step's
+// operators, keeping those it holds already and copying the others.
 class TQVXUndoSnapshot {
   public:
     // Shares every operator equal to one of `previous` (which may be null).

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString CaptionSuffix = QStringLiteral(" - Quivex");
@@ -220,6 +222,135 @@ void TQVXDocumentWorkspace::Redo() {
     RefreshAfterUndo(*d, false);
     d->SetSaved(false);
     emit UndoStepsChanged();
+}
+
+// ---- Simple Mode list operations
+
+int TQVXDocumentWorkspace::SelectedItem(int row) const {
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d || !d->SimpleMode || row < 0 || row >= static_cast<int>(d->Parser.RowMap.size())) return -1;
+    return d->Parser.RowMap[static_cast<std::size_t>(row)];
+}
+
+int TQVXDocumentWorkspace::ShownNeighbour(const TQVXOpenedFile &d, int a, int step) const {
+    const TQVXOperatorList &ops = d.Parser.Operators;
+    for (int i = a + step; i >= 0 && i < ops.Count(); i += step)
+        if (m_options.Values().optDisplayEmptyLines || !ops.Get(i)->IsEmptyLine) return i;
+    return -1;
+}
+
+void TQVXDocumentWorkspace::ShowListChange(TQVXOpenedFile &d, int op, int fallbackRow) {
+    d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+    std::string rows = d.Parser.BuildItems();
+    const auto &map = d.Parser.RowMap;
+    const auto found = std::find(map.begin(), map.end(), op);
+    d.SelectedRow = found != map.end() ? static_cast<int>(found - map.begin()) : fallbackRow;
+    d.SetSaved(false);
+    ShowRows(d, std::move(rows));
+    emit UndoStepsChanged();
+}
+
+void TQVXDocumentWorkspace::RemoveItem(int row, const std::function<bool()> &confirm) {
+    TQVXOpenedFile *d = ActiveDocument();
+    const int a = SelectedItem(row);
+    if (!d || a < 0) return;
+    // Declined, the list and its selection stay as they are.
+    if (confirm && !confirm()) return;
+    SaveUndoStep(*d);
+    d->Parser.Operators.Delete(a);
+    // The row that took the removed item's place, or the new last row after the last one went.
+    const int rows = static_cast<int>(d->Parser.RowMap.size()) - 1;
+    ShowListChange(*d, -1, rows <= 0 ? -1 : std::min(row, rows - 1));
+}
+
+void TQVXDocumentWorkspace::MoveItem(int row, TQVXMove move) {
+    TQVXOpenedFile *d = ActiveDocument();
+    const int a = SelectedItem(row);
+    if (!d || a < 0) return;
+    const int last = d->Parser.Operators.Count() - 1;
+    int target = -1;
+    switch (move) {
+    case TQVXMove::Up: target = a > 0 ? ShownNeighbour(*d, a, -1) : -1; break;
+    // Taken out first, the item lands at the neighbour's index, directly below it.
+    case TQVXMove::Down: target = a < last ? ShownNeighbour(*d, a, 1) : -1; break;
+    case TQVXMove::ToTop: target = a > 0 ? 0 : -1; break;
+    case TQVXMove::ToBottom: target = a < last ? last : -1; break;
+    }
+    if (target < 0 || target == a) return;
+    SaveUndoStep(*d);
+    auto items = d->Parser.Operators.Release();
+    if (target < a)
+        std::rotate(items.begin() + target, items.begin() + a, items.begin() + a + 1);
+    else
+        std::rotate(items.begin() + a, items.begin() + a + 1, items.begin() + target + 1);
+    d->Parser.Operators.Adopt(std::move(items));
+    ShowListChange(*d, target, row);
+}
+
+std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ItemCopy(int row) const {
+    const int a = SelectedItem(row);
+    return a < 0 ? nullptr : ActiveDocument()->Parser.Operators.Get(a)->Clone();
+}
+
+std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ReadBack(const TQVXOpenedFile &d,
+                                                              std::unique_ptr<TQVXOperator> op) const {
+    try {
+        std::string line = op->GetLine();
+        if (auto parsed = d.Parser.ParseLine(line)) return parsed;
+    } catch (const GeneratorError &) {
+        // An operator that cannot be written stays as the dialog made it; saving reports it.
+    }
+    return op;
+}
+
+void TQVXDocumentWorkspace::PlaceItem(int row, std::unique_ptr<TQVXOperator> op, bool insert) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || !d->SimpleMode || !op) return;
+    op = ReadBack(*d, std::move(op));
+    SaveUndoStep(*d);
+    TQVXOperatorList &ops = d->Parser.Operators;
+    int at = ops.Count();
+    if (insert) at = std::max(0, SelectedItem(row));
+    ops.Insert(at, std::move(op));
+    ShowListChange(*d, at, std::max(0, row));
+}
+
+void TQVXDocumentWorkspace::ReplaceItem(int row, std::unique_ptr<TQVXOperator> op) {
+    TQVXOpenedFile *d = ActiveDocument();
+    const int a = SelectedItem(row);
+    if (!d || a < 0 || !op) return;
+    op = ReadBack(*d, std::move(op));
+    TQVXOperator &old = *d->Parser.Operators.Get(a);
+    if (SameOperator(*op, old)) return;
+    try {
+        // Confirmed without a change: the line is the same, so nothing is recorded or unsaved.
+        if (op->GetLine() == old.GetLine()) return;
+    } catch (const GeneratorError &) {
+    }
+    SaveUndoStep(*d);
+    auto items = d->Parser.Operators.Release();
+    items[static_cast<std::size_t>(a)] = std::move(op);
+    d->Parser.Operators.Adopt(std::move(items));
+    ShowListChange(*d, a, row);
+}
+
+std::string CommandTemplate(const TQVXCommand &command, bool withDescription) {
+    std::string text = command.Name + "\r\n";
+    if (!withDescription) return text;
+    text += "rem " + command.Description + "\r\n";
+    for (const auto &param : command.Params)
+        text += "rem " + param->Name + " - " + param->Description + "\r\n";
+    return text + "\r\n";
+}
+
+void TQVXDocumentWorkspace::TemplateInserted() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || d->SimpleMode) return;
+    // The step recorded before the insertion holds any typing the timer waited for.
+    DropUndoTimer();
+    d->SnapshotText = EditorText(*d);
+    d->Parser.ParseText(d->SnapshotText);
+    d->SetSaved(false);
 }
 
 // ---- Closing

@@ -28,6 +28,9 @@ enum class TQVXModeRule { User, Startup };
 // The Simple Mode rows of a document as BuildItems wrote them, shared with the list that shows them.
 using TQVXRows = std::shared_ptr<const std::string>;
 
+// Where a Simple Mode item moves.
+enum class TQVXMove { Up, Down, ToTop, ToBottom };
+
 class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     Q_OBJECT
   public:
@@ -65,6 +68,29 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void SaveUndoStep(TQVXOpenedFile &d);
     void Undo();
     void Redo();
+
+    // ---- Simple Mode list operations on the active document. `row` is the
+    // selected row of the list, -1 for none; each changing operation records one
+    // undo step, marks the document unsaved and shows the refilled rows with
+    // the row to select stored in the document.
+
+    // The operator index row k shows, or -1 (no row, or not in Simple Mode).
+    int SelectedItem(int row) const;
+    // Removes the row's item once confirm agrees; confirm is asked only when there is an item.
+    void RemoveItem(int row, const std::function<bool()> &confirm);
+    // A move that would change nothing records nothing and keeps the saved state.
+    void MoveItem(int row, TQVXMove move);
+    // A copy of the row's item for an editor to change, or none.
+    std::unique_ptr<TQVXOperator> ItemCopy(int row) const;
+    // A new item from a dialog, before the row's item (insert; at the top without
+    // one) or at the end. The item is its line as the parser reads it.
+    void PlaceItem(int row, std::unique_ptr<TQVXOperator> op, bool insert);
+    // The row's item replaced by its edited copy; a copy that equals it changes nothing.
+    void ReplaceItem(int row, std::unique_ptr<TQVXOperator> op);
+
+    // Professional Mode: the view put a command template into the editor after
+    // SaveUndoStep; the model follows the editor's text and the document is unsaved.
+    void TemplateInserted();
 
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);
@@ -142,6 +168,13 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // False when the user refused to replace an existing file.
     bool ConfirmOverwrite(const QString &fileName);
     void RefreshAfterUndo(TQVXOpenedFile &d, bool reparse);
+    // After a list operation: unsaved, and the rows shown with the item at operator index `op` selected
+    // (`fallbackRow` when it has no row).
+    void ShowListChange(TQVXOpenedFile &d, int op, int fallbackRow);
+    // The nearest operator before (step -1) or after (step 1) index a that has a row, or -1.
+    int ShownNeighbour(const TQVXOpenedFile &d, int a, int step) const;
+    // A dialog's operator as the parser reads its line, so the list shows what the script will hold.
+    std::unique_ptr<TQVXOperator> ReadBack(const TQVXOpenedFile &d, std::unique_ptr<TQVXOperator> op) const;
 
     TQVXCommandCatalogue *m_catalogue;
     TQVXOptions &m_options;
@@ -151,6 +184,10 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // The document whose typing the running undo timer will record.
     QPointer<TQVXOpenedFile> m_undoTimerDocument;
 };
+
+// The lines a command is inserted with into Professional Mode text, CR LF after
+// each: its name, and with the description its comment lines and an empty line.
+std::string CommandTemplate(const TQVXCommand &command, bool withDescription);
 
 // The text of the question asked before an unsaved document closes.
 QString SaveChangesQuestion(const TQVXOpenedFile &d);

@@ -391,6 +391,17 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) cons
     while (lead < line.size() && IsBlank(line[lead])) ++lead;
     TQVXScratch<TQVXTokenList> tokens;
     Tokenize(line.substr(lead), ":", *tokens, static_cast<std::uint32_t>(lead));
+    // A colon without a name is a label all the same (one no goto can reach), as
+    // an editor writes a label whose name was left empty.
+    if (tokens->empty() && label->Params.size() > 0 && label->Params[0]) {
+        auto op = std::make_unique<TQVXOperator>();
+        op->Command = label;
+        op->Values.emplace_back().Param = label->Params[0].get();
+        op->Text.assign(line.substr(1));
+        op->Word = ":";
+        op->Gap.assign(line.substr(1, lead - 1));
+        return op;
+    }
     TQVXMatch match = MatchCommand(*tokens, label, line);
     if (!match.Complete) return nullptr;
     auto& op = match.Operator;

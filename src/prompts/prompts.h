@@ -11,8 +11,8 @@
 #include <optional>
 
 enum class TQVXPromptKind { Information, Warning, Error, Confirmation };
-enum class TQVXPromptButtons { OK, OKCancel, YesNo, YesNoCancel };
-enum class TQVXPromptAnswer { OK, Cancel, Yes, No };
+enum class TQVXPromptButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoYesToAll };
+enum class TQVXPromptAnswer { OK, Cancel, Yes, No, YesToAll };
 
 // What a file dialog shows. Filter is in the "Text|*.txt|All|*.*" form; see QtFileFilter.
 struct TQVXFileDialogRequest {

@@ -9,6 +9,7 @@ TQVXPromptAnswer TQVXScriptedPrompts::Message(TQVXPromptKind kind, const QString
         case TQVXPromptButtons::OK:
             return TQVXPromptAnswer::OK;
         case TQVXPromptButtons::YesNo:
+        case TQVXPromptButtons::YesNoYesToAll:
             return TQVXPromptAnswer::No;
         default:
             return TQVXPromptAnswer::Cancel;

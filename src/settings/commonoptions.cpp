@@ -71,7 +71,7 @@ std::optional<int> DecimalNumber(const QString &text) {
     return value;
 }
 
-void ReadOne(const QSettings &settings, const TQVXOptionDef &def, TQVXCommonOptions &values) {
+void ReadStored(const QSettings &settings, const TQVXOptionDef &def, TQVXCommonOptions &values) {
     const std::optional<QString> stored = ReadSettingText(settings, QString::fromLatin1(def.Key));
     switch (def.Kind) {
     case TQVXOptionKind::Text:
@@ -150,7 +150,7 @@ void TQVXOptions::ReadAll() {
     settings->beginGroup(CommonOptionsGroup);
     TQVXCommonOptions values;
     for (const TQVXOptionDef &def : Table())
-        ReadOne(*settings, def, values);
+        ReadStored(*settings, def, values);
     SetValues(values);
 }
 
@@ -161,6 +161,17 @@ bool TQVXOptions::WriteAll() const {
         settings->setValue(QString::fromLatin1(def.Key), TextOf(def, m_values));
     settings->endGroup();
     return Synced(*settings);
+}
+
+bool TQVXOptions::ReadOne(std::string_view key) {
+    const TQVXOptionDef *def = FindOptionDef(key);
+    if (!def) return false;
+    const auto settings = OpenQuivexSettings();
+    settings->beginGroup(CommonOptionsGroup);
+    TQVXCommonOptions values = m_values;
+    ReadStored(*settings, *def, values);
+    SetValues(values);
+    return true;
 }
 
 bool TQVXOptions::WriteOne(std::string_view key) const {

@@ -88,6 +88,9 @@ class TQVXOptions : public QObject {
     void ReadAll();
     // Writes every option as a string. False when the store could not be written.
     bool WriteAll() const;
+    // Reads one option afresh from the store (its default when absent) and
+    // announces the change. False for an unknown key.
+    bool ReadOne(std::string_view key);
     // Writes one option at once (for settings a command changes and must keep,
     // such as the delete confirmation). False for an unknown key or a failed write.
     bool WriteOne(std::string_view key) const;

@@ -34,13 +34,17 @@ const std::vector<WindowCase> Windows = {
     {"CommonOptions1", TQVXWindowRole::CommonOptions, "TfrmCommonOptions"},
     {"SelectLanguage1", TQVXWindowRole::Language, "TfrmLang"},
     {"AboutQuivex1", TQVXWindowRole::About, "TfrmAbout"},
+    {"EnvironmentVariables1", TQVXWindowRole::EnvVars, "TfrmEnvVars"},
 };
 
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     auto windows = MakeWindows();
     QList<TQVXDialog *> byRole;
-    for (const WindowCase &c : Windows)
-        byRole.append(windows->Window(c.role));
+    for (TQVXWindowRole role :
+         {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
+          TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
+          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::Language, TQVXWindowRole::About})
+        byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {
         QWidget *opened = nullptr;

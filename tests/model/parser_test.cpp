@@ -34,6 +34,8 @@ const LineCase kLines[] = {
     {"label", ":start", ":(name=start)", nullptr},
     {"label with a blank after the colon", ": spaced label", ":(name=spaced label)", nullptr},
     {"double-colon comment", ":: note > here", ":(name=: note > here)", nullptr},
+    {"a colon without a name is a label an editor can write", ":", ":(name=)", nullptr},
+    {"the blanks of a nameless label stay", ":  ", ":(name=)", nullptr},
     // Blank and odd lines.
     {"four spaces are an empty line", "    ", "-", nullptr},
     {"tab then spaces make the whole line the command word", "\t  echo x", "?(  echo x)", nullptr},

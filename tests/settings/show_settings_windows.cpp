@@ -11,15 +11,24 @@
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
+#include "model/parser.h"
+#include "ui/dialogs/compoundeditor.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminformationonparam.h"
+#include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/windowfactory.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,10 +57,30 @@ int main(int argc, char **argv) {
     QWidget *frmCommonOptions = windows.Window(TQVXWindowRole::CommonOptions);
     QWidget *frmAbout = windows.Window(TQVXWindowRole::About);
     QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
+    // The windows made for each use, registered here only to be dumped and shown.
+    TfrmDeleteConfirmation frmDeleteConfirmation(prompts);
+    QList<TQVXDialog *> perUse = {&frmDeleteConfirmation};
+    // One compound editor of each kind, opened on a typical line.
+    TBATParser sample(&catalogue.Commands());
+    std::vector<std::unique_ptr<TQVXOperator>> samples;
+    std::vector<std::unique_ptr<TQVXCompoundEditor>> compound;
+    const TQVXCompoundServices services{
+        prompts, catalogue.Commands(), qobject_cast<TfrmInsertCommand *>(windows.Window(TQVXWindowRole::InsertCommand)),
+        qobject_cast<TfrmEditCommandParameters *>(windows.Window(TQVXWindowRole::EditCommandParameters)), nullptr};
+    for (const char *line : {"if not exist \"%TEMP%\\log.txt\" (echo missing) else type \"%TEMP%\\log.txt\"",
+                             "for %%f in (*.txt) do copy %%f D:\\Backup", "dir /b *.bat | sort",
+                             "echo done >> \"%TEMP%\\run.log\""}) {
+        samples.push_back(sample.ParseLine(line));
+        compound.push_back(MakeCompoundEditor(services, *samples.back(), nullptr));
+        compound.back()->Open(samples.back().get());
+        perUse.append(compound.back().get());
+    }
+    for (TQVXDialog *w : perUse)
+        localizer.RegisterWindow(w);
 
     if (window == QLatin1String("dump")) {
         // In the order of the language files' sections.
-        QList<TQVXDialog *> all = windows.Windows();
+        QList<TQVXDialog *> all = windows.Windows() + perUse;
         std::stable_sort(all.begin(), all.end(), [](const QWidget *a, const QWidget *b) {
             return TranslationRank(a->metaObject()->className()) < TranslationRank(b->metaObject()->className());
         });
@@ -76,7 +105,7 @@ int main(int argc, char **argv) {
         frmLang->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
     }
     if (window == QLatin1String("about")) shown = frmAbout;
-    for (QWidget *w : windows.Windows())
+    for (QWidget *w : windows.Windows() + perUse)
         if (window == QLatin1String(w->metaObject()->className())) shown = w;
     if (window.startsWith(QLatin1String("options")) && window.size() > 7)
         frmCommonOptions->findChild<QTabWidget *>(QStringLiteral("PageControl1"))
@@ -84,6 +113,21 @@ int main(int argc, char **argv) {
     if (window == QLatin1String("splash")) {
         splash.Start();
         return app.exec();
+    }
+    // The command windows show a typical use: a red command chosen, a copy command edited.
+    TBATParser parser(&catalogue.Commands());
+    const auto copy = parser.ParseLine("copy /y \"C:\\Data\\report.txt\" D:\\Backup");
+    if (auto *editor = qobject_cast<TfrmEditCommandParameters *>(shown)) editor->EditOperator(copy.get());
+    if (auto *information = qobject_cast<TfrmInformationOnCommand *>(shown)) information->Fill(copy->Command);
+    if (auto *information = qobject_cast<TfrmInformationOnParam *>(shown))
+        information->Fill(copy->Command->GetParam(copy->Command->ParamCount() - 3), copy->Command);
+    if (auto *chooser = qobject_cast<TfrmInsertCommand *>(shown)) {
+        chooser->FillCommandList(true);
+        QTimer::singleShot(0, chooser, [chooser, &catalogue] {
+            for (int row = 0; row < chooser->List()->count(); ++row)
+                if (catalogue.Commands().Get(chooser->RowCommands()[std::size_t(row)])->Name == "del")
+                    chooser->List()->setCurrentRow(row);
+        });
     }
     shown->move(40, 40);
     shown->show();

@@ -4,6 +4,14 @@
 #include "prompts/scriptedprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "model/operator.h"
+#include "ui/dialogs/compoundeditor.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminformationonparam.h"
+#include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 
 #include "common/guiapp.h"
@@ -140,6 +148,21 @@ class DeliveredFiles : public TranslationTest {
         m_about = std::make_unique<TfrmAbout>(m_localizer, m_prompts);
         m_lang = std::make_unique<TfrmLang>(m_catalogue, m_localizer, m_prompts, TempPath("app"), QString());
         m_windows = {m_lang.get(), m_about.get(), m_common.get()};
+        m_insert = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts);
+        m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
+        m_alsoChecked = {&m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get(),
+                         &m_commandInformation, &m_paramInformation, &m_envVars};
+        // One compound editor of each kind, chosen by the command's name.
+        const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
+        for (const char *name : {"if", "for", "|", ">"}) {
+            auto command = std::make_unique<TQVXCommand>();
+            command->Name = name;
+            TQVXOperator op;
+            op.Command = command.get();
+            m_compound.push_back(MakeCompoundEditor(services, op, nullptr));
+            m_alsoChecked.push_back(m_compound.back().get());
+            m_commands.push_back(std::move(command));
+        }
     }
     static std::map<QString, QString> TextsOf(QWidget *w) {
         std::map<QString, QString> texts;
@@ -156,13 +179,25 @@ class DeliveredFiles : public TranslationTest {
     std::unique_ptr<TfrmAbout> m_about;
     std::unique_ptr<TfrmLang> m_lang;
     std::vector<QWidget *> m_windows;
+    // Checked against the files like the others, but left out of the order test.
+    TfrmDeleteConfirmation m_deleteConfirmation{m_prompts};
+    std::unique_ptr<TfrmInsertCommand> m_insert;
+    std::unique_ptr<TfrmEditCommandParameters> m_parameters;
+    TfrmInformationOnCommand m_commandInformation{m_options, m_prompts};
+    TfrmInformationOnParam m_paramInformation{m_options, m_prompts};
+    TfrmEnvVars m_envVars{m_prompts};
+    std::vector<std::unique_ptr<TQVXCommand>> m_commands;
+    std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
+    std::vector<QWidget *> m_alsoChecked;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {
     TQVXLanguageFile english, german;
     ASSERT_TRUE(english.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.english.lng"));
     ASSERT_TRUE(german.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
-    for (QWidget *w : m_windows) {
+    std::vector<QWidget *> checked = m_windows;
+    checked.insert(checked.end(), m_alsoChecked.begin(), m_alsoChecked.end());
+    for (QWidget *w : checked) {
         const QString section = QString::fromLatin1(w->metaObject()->className());
         const auto builtIn = TextsOf(w);
         ASSERT_FALSE(builtIn.empty());

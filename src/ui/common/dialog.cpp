@@ -16,10 +16,8 @@ void TQVXDialog::ShowHelp() {
 
 void TQVXDialog::accept() {
     const TQVXValidation problem = Validate();
-    if (!problem.Message.isEmpty()) {
-        m_prompts.Message(problem.Kind, problem.Message, TQVXPromptButtons::OK);
-        return;
-    }
+    if (!problem.Message.isEmpty()) m_prompts.Message(problem.Kind, problem.Message, TQVXPromptButtons::OK);
+    if (!problem.Message.isEmpty() || problem.KeepOpen) return;
     Apply();
     QDialog::accept();
 }

@@ -13,10 +13,12 @@
 class QHBoxLayout;
 class QKeyEvent;
 
-// What the check on OK found; an empty message lets the dialog close.
+// What the check on OK found; an empty message lets the dialog close, unless
+// the check asked the user itself and the answer was to stay.
 struct TQVXValidation {
     QString Message;
     TQVXPromptKind Kind = TQVXPromptKind::Error;
+    bool KeepOpen = false;
 };
 
 class TQVXDialog : public QDialog {

@@ -188,6 +188,7 @@ int TranslationRank(const char *className) {
                                         "TfrmInformationOnCommand",
                                         "TfrmEditIf",
                                         "TfrmInsertCommand",
+                                        "TfrmSearchCommand",
                                         "TfrmEditFor",
                                         "TfrmEditCompound",
                                         "TfrmEditCompoundIO",

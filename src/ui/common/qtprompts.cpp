@@ -92,6 +92,9 @@ TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text
     case TQVXPromptButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case TQVXPromptButtons::YesNoYesToAll:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+        break;
     }
     TranslateButtons(box);
     switch (box.exec()) {
@@ -99,13 +102,16 @@ TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text
         return TQVXPromptAnswer::Yes;
     case QMessageBox::No:
         return TQVXPromptAnswer::No;
+    case QMessageBox::YesToAll:
+        return TQVXPromptAnswer::YesToAll;
     case QMessageBox::Ok:
         return TQVXPromptAnswer::OK;
     default:
         break;
     }
     // A box closed by its close box counts as cancelled; with Yes and No only that is No.
-    return buttons == TQVXPromptButtons::YesNo ? TQVXPromptAnswer::No : TQVXPromptAnswer::Cancel;
+    return buttons == TQVXPromptButtons::YesNo || buttons == TQVXPromptButtons::YesNoYesToAll ? TQVXPromptAnswer::No
+                                                                                              : TQVXPromptAnswer::Cancel;
 }
 
 std::optional<QString> TQVXQtPrompts::InputText(const QString &caption, const QString &prompt,

@@ -17,6 +17,7 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
@@ -54,6 +55,8 @@ class TfrmMain : public QMainWindow {
     QsciScintilla *Editor() const { return edtCode; }
     QListView *ItemList() const { return lbBATItems; }
     QStringList ListRows() const { return m_rows.Rows(); }
+    // The selected row of the Simple Mode list, -1 for none.
+    int SelectedListRow() const;
     QTabBar *Tabs() const { return tbDocs; }
     QString StatusText(int panel) const;
     TQVXWelcomeScreen *WelcomeScreen() const { return pnlWelcomeScreen; }
@@ -63,12 +66,16 @@ class TfrmMain : public QMainWindow {
     void SwitchToSimpleMode();
     void SwitchToProfessionalMode();
     bool WelcomeShowing() const;
+    // Puts the command selected in the commands list into the editor, its first line becoming line `line` (from 0).
+    void InsertTemplate(int line);
+    QListWidget *CommandsList() const { return lbCommands; }
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
 
   protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void BuildActions();
@@ -109,6 +116,17 @@ class TfrmMain : public QMainWindow {
     void OpenFilesFrom(const QString &folder);
     // A web or mail address; says so when the system has nothing to open it with.
     void OpenAddress(const QUrl &url);
+    template <typename T> T *Window(TQVXWindowRole role) const;
+    // Simple Mode items through the chooser and the editors.
+    bool CanEditSelectedItem() const;
+    bool EditInParameterEditor(TQVXOperator &op, bool isNew);
+    bool EditInCompoundEditor(TQVXOperator &op);
+    void AddOrInsertItem(bool insert);
+    void EditItem();
+    void ShowCommandInformation();
+    // The commands list of Professional Mode.
+    void ConnectCommandsList(QPushButton *insert);
+    void InsertTemplateBelowCaret();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;

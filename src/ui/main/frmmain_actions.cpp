@@ -3,6 +3,8 @@
 #include "ui/main/frmmain.h"
 
 #include "prompts/prompts.h"
+#include "ui/common/localizer.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/main/windowfactory.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -26,6 +28,7 @@ void TfrmMain::BuildActions() {
     auto &w = *m_workspace;
     const auto undoable = [this] { return ActiveDocument() && !ActiveDocument()->UndoStack.empty(); };
     const auto redoable = [this] { return ActiveDocument() && !ActiveDocument()->RedoStack.empty(); };
+    const auto move = [this](TQVXMove how) { return [this, how] { m_workspace->MoveItem(SelectedListRow(), how); }; };
     // Rows without a handler wait, disabled, for the feature that brings it.
     std::vector<TQVXActionRow> rows = {
         // File
@@ -116,23 +119,30 @@ void TfrmMain::BuildActions() {
              }},
         // Command
         {.Id = "Add1", .Text = "Add...", .Shortcut = "Ctrl+Alt+I", .Scope = S::SimpleOnly, .ToolTip = "Add Command",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = [this] { AddOrInsertItem(false); }},
         {.Id = "Insert1", .Text = "Insert...", .Shortcut = "Ctrl+I", .Scope = S::SimpleOnly,
-         .ToolTip = "Insert Command", .WhileRunning = false},
+         .ToolTip = "Insert Command", .WhileRunning = false, .Run = [this] { AddOrInsertItem(true); }},
         {.Id = "Edit2", .Text = "Edit...", .Shortcut = "Ctrl+E", .Scope = S::SimpleOnly, .ToolTip = "Edit Command",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = [this] { EditItem(); },
+         .Enabled = [this] { return !ActiveDocument() || !ActiveDocument()->SimpleMode || CanEditSelectedItem(); }},
         {.Id = "Remove1", .Text = "Remove", .Shortcut = "Ctrl+Q", .Scope = S::SimpleOnly,
-         .ToolTip = "Remove Command", .WhileRunning = false},
+         .ToolTip = "Remove Command", .WhileRunning = false,
+         .Run =
+             [this] {
+                 m_workspace->RemoveItem(SelectedListRow(), [this] {
+                     return ConfirmRemove(m_options, m_prompts, m_localizer.File(), this);
+                 });
+             }},
         {.Id = "MoveUp1", .Text = "Move Up", .Shortcut = "Ctrl+Up", .Scope = S::SimpleOnly, .ToolTip = "Move Up",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = move(TQVXMove::Up)},
         {.Id = "MoveDown1", .Text = "Move Down", .Shortcut = "Ctrl+Down", .Scope = S::SimpleOnly,
-         .ToolTip = "Move Down", .WhileRunning = false},
+         .ToolTip = "Move Down", .WhileRunning = false, .Run = move(TQVXMove::Down)},
         {.Id = "MoveonTop1", .Text = "Move on Top", .Scope = S::SimpleOnly, .ToolTip = "Move on Top",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = move(TQVXMove::ToTop)},
         {.Id = "MovetoBottom1", .Text = "Move to Bottom", .Scope = S::SimpleOnly, .ToolTip = "Move to Bottom",
-         .WhileRunning = false},
+         .WhileRunning = false, .Run = move(TQVXMove::ToBottom)},
         {.Id = "InformationonCommand1", .Text = "Information on Command...", .Shortcut = "F2",
-         .Scope = S::SimpleOnly, .ToolTip = "Information on Command"},
+         .Scope = S::SimpleOnly, .ToolTip = "Information on Command", .Run = [this] { ShowCommandInformation(); }},
         // Batch
         {.Id = "Execute1", .Text = "Execute", .Shortcut = "F9", .Scope = S::Document, .Icon = "media-playback-start",
          .Fallback = P::SP_MediaPlay, .ToolTip = "Execute", .WhileRunning = false},
@@ -142,7 +152,8 @@ void TfrmMain::BuildActions() {
         {.Id = "Parameters1", .Text = "Parameters...", .Scope = S::Document, .WhileRunning = false},
         {.Id = "RunCommandPrompt1", .Text = "Run Command Prompt...", .Shortcut = "Ctrl+Shift+F9"},
         // Tools
-        {.Id = "EnvironmentVariables1", .Text = "Environment Variables...", .Shortcut = "Ctrl+Alt+V"},
+        {.Id = "EnvironmentVariables1", .Text = "Environment Variables...", .Shortcut = "Ctrl+Alt+V",
+         .Run = [this] { ShowDialog(TQVXWindowRole::EnvVars); }},
         {.Id = "ConverttoWindows1", .Text = "Convert to Windows", .Scope = S::ProfessionalOnly, .WhileRunning = false,
          .Run = [&w] { w.ConvertToWindows(); }},
         {.Id = "ConverttoDOS1", .Text = "Convert to DOS", .Scope = S::ProfessionalOnly, .WhileRunning = false,

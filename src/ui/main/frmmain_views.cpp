@@ -9,6 +9,7 @@
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "prompts/prompts.h"
+#include "ui/main/itemlistkeys.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
 
@@ -164,11 +165,14 @@ void TfrmMain::BuildCentre() {
     lbBATItems->setObjectName(QStringLiteral("lbBATItems"));
     lbBATItems->setModel(&m_rows);
     lbBATItems->setItemDelegate(new TQVXMarkupDelegate(lbBATItems));
+    // Edit follows the selected item: a compound item without a command has no editor.
+    connect(lbBATItems->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     lbBATItems->setUniformItemSizes(true);
     lbBATItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbBATItems->setSelectionMode(QAbstractItemView::SingleSelection);
     lbBATItems->setFrameShape(QFrame::NoFrame);
     lbBATItems->setContextMenuPolicy(Qt::CustomContextMenu);
+    new TQVXItemListKeys(lbBATItems, [this](const QString &id) { return Action(id); });
     connect(lbBATItems, &QListView::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu3->popup(lbBATItems->viewport()->mapToGlobal(pos)); });
     // The selection stays visible in the system's colours when the list has no focus.
@@ -203,8 +207,6 @@ void TfrmMain::BuildCentre() {
     panel1Layout->addWidget(lbCommands, 1);
     auto *insert = new QPushButton(QStringLiteral("Insert Command (ENTER)"), Panel1);
     insert->setObjectName(QStringLiteral("btnInsertCommand"));
-    // Inserting from the list comes with the list operations.
-    insert->setEnabled(false);
     panel1Layout->addWidget(insert);
     lblDescription = new QLabel(QStringLiteral("Select an item from the list above to see its description."), Panel1);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
@@ -233,6 +235,7 @@ void TfrmMain::BuildCentre() {
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
     connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     editorLayout->addWidget(edtCode, 1);
+    ConnectCommandsList(insert);
     m_workSplitter->addWidget(editorSide);
     m_workSplitter->setStretchFactor(1, 1);
     m_workSplitter->setSizes({200, 680});
@@ -330,6 +333,13 @@ void TfrmMain::FillCommandsList() {
     const TQVXCommandList &commands = m_catalogue.Commands();
     for (int i = 0; i < commands.Count(); ++i)
         lbCommands->addItem(ScriptToUnicode(commands.Get(i)->Name));
+    for (int i = 0; i < lbCommands->count(); ++i)
+        lbCommands->item(i)->setToolTip(lbCommands->item(i)->text());
+}
+
+int TfrmMain::SelectedListRow() const {
+    const QModelIndex current = lbBATItems->currentIndex();
+    return current.isValid() && lbBATItems->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 QString TfrmMain::StatusText(int panel) const { return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString(); }
@@ -502,6 +512,8 @@ void TfrmMain::SwitchToSimpleMode() {
     if (!ActiveDocument()) return;
     UpdateModeButtons(true, false);
     Action("SimpleMode1")->setChecked(true);
+    // The list's keys work at once, as the editor's do in the other view.
+    lbBATItems->setFocus();
 }
 
 void TfrmMain::SwitchToProfessionalMode() {

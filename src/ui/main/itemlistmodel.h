@@ -3,6 +3,8 @@
 // BuildItems returned and turned into text only for the rows a view asks for,
 // so a list of 100,000 rows costs one string and a table of offsets.
 
+#include "ui/common/markupdelegate.h"
+
 #include <QAbstractListModel>
 
 #include <memory>
@@ -16,7 +18,7 @@ class TQVXItemListModel : public QAbstractListModel {
 
     // For any row: the markup of the row that shows the most text, so that a
     // view with uniform row sizes is as wide as its widest row, not its first.
-    static constexpr int WidestRowRole = Qt::UserRole + 1;
+    static constexpr int WidestRowRole = TQVXMarkupDelegate::WidestRowRole;
 
     // Rows separated by CR LF; exactly `rows` rows are taken (missing ones are empty).
     void SetItems(std::string items, std::size_t rows);

@@ -4,10 +4,26 @@
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminformationonparam.h"
+#include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
+    auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
+    auto *commandInformation = new TfrmInformationOnCommand(s.Options, s.Prompts, mainWindow);
+    auto *paramInformation = new TfrmInformationOnParam(s.Options, s.Prompts, mainWindow);
+    parameters->SetInformationWindows(commandInformation, paramInformation);
+    Add(TQVXWindowRole::EditCommandParameters, parameters);
+    Add(TQVXWindowRole::InformationOnParam, paramInformation);
+    Add(TQVXWindowRole::InformationOnCommand, commandInformation);
+    auto *chooser = new TfrmInsertCommand(s.Catalogue, s.Options, s.Prompts, mainWindow);
+    Add(TQVXWindowRole::InsertCommand, chooser);
+    Add(TQVXWindowRole::SearchCommand, chooser->SearchDialog());
     Add(TQVXWindowRole::CommonOptions, new TfrmCommonOptions(s.Options, s.Prompts, mainWindow));
+    Add(TQVXWindowRole::EnvVars, new TfrmEnvVars(s.Prompts, mainWindow));
     s.Options.ReadAll();
     auto *lang = new TfrmLang(s.Catalogue, s.Localizer, s.Prompts, s.AppDir, s.InterfaceLanguage, mainWindow);
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);

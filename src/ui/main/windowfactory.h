@@ -17,7 +17,17 @@ class TQVXLocalizer;
 class TQVXOptions;
 class TQVXPrompts;
 
-enum class TQVXWindowRole { CommonOptions, Language, About };
+enum class TQVXWindowRole {
+    CommonOptions,
+    Language,
+    About,
+    InsertCommand,
+    SearchCommand,
+    EditCommandParameters,
+    InformationOnCommand,
+    InformationOnParam,
+    EnvVars
+};
 
 class TQVXWindowFactory : public QObject {
     Q_OBJECT

@@ -1,6 +1,5 @@
-#include "ui/main/markupdelegate.h"
+#include "ui/common/markupdelegate.h"
 
-#include "ui/main/itemlistmodel.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -110,12 +109,17 @@ void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor plain = opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
-    QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(4, 0, -2, 0);
+    const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(4, 0, -2, 0);
+    PaintMarkup(painter, rect, markup, opt.font, plain, selected);
+}
+
+void PaintMarkup(QPainter *painter, const QRect &rect, const QString &markup, const QFont &base, const QColor &plain,
+                 bool selected) {
     painter->save();
     painter->setClipRect(rect);
     int x = rect.left();
     for (const TQVXMarkupRun &run : ParseRowMarkup(markup)) {
-        const QFont font = RunFont(opt.font, run);
+        const QFont font = RunFont(base, run);
         painter->setFont(font);
         painter->setPen(selected || !run.Color ? plain : *run.Color);
         const QFontMetrics metrics(font);
@@ -125,6 +129,35 @@ void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         if (x > rect.right()) break;
     }
     painter->restore();
+}
+
+TQVXMarkupLabel::TQVXMarkupLabel(QWidget *parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TQVXMarkupLabel::SetMarkup(const QString &markup) {
+    m_markup = markup;
+    const QString plain = PlainText();
+    setToolTip(QFontMetrics(font()).horizontalAdvance(plain) > width() - 8 ? plain : QString());
+    updateGeometry();
+    update();
+}
+
+QString TQVXMarkupLabel::PlainText() const {
+    QString text;
+    for (const TQVXMarkupRun &run : ParseRowMarkup(m_markup))
+        text += run.Text;
+    return text;
+}
+
+QSize TQVXMarkupLabel::sizeHint() const { return {200, QFontMetrics(font()).height() + 8}; }
+
+void TQVXMarkupLabel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    PaintMarkup(&painter, rect().adjusted(4, 0, -4, 0), m_markup, font(), palette().color(QPalette::Text), false);
 }
 
 QSize TQVXMarkupDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -138,7 +171,7 @@ QSize TQVXMarkupDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const QStyle *style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, widget) + 1;
     int width = RowMarkupWidth(markup, opt.font);
-    if (const QVariant widest = index.data(TQVXItemListModel::WidestRowRole); widest.isValid())
+    if (const QVariant widest = index.data(TQVXMarkupDelegate::WidestRowRole); widest.isValid())
         width = std::max(width, RowMarkupWidth(widest.toString(), opt.font));
     size.setWidth(width + TextIndent + 2 * margin);
     size.setHeight(std::max(size.height(), QFontMetrics(opt.font).height() + 6));

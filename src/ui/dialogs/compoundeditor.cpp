@@ -1,0 +1,228 @@
+#include "ui/dialogs/compoundeditor.h"
+
+#include "documents/scriptfile.h"
+#include "model/parser.h"
+#include "ui/common/dialogparts.h"
+#include "ui/common/localizer.h"
+#include "ui/common/markupdelegate.h"
+#include "ui/dialogs/frmcompoundcommandeditor.h"
+#include "ui/dialogs/frmcompoundiocommandeditor.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmforcommandeditor.h"
+#include "ui/dialogs/frmifcommandeditor.h"
+#include "ui/dialogs/frminformationoncommand.h"
+#include "ui/dialogs/frminsertcommand.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TQVXCompoundEditor::TQVXCompoundEditor(const TQVXCompoundServices &services, QWidget *parent)
+    : TQVXDialog(services.Prompts, QStringLiteral("AditingCompoundCommands"), parent), m_services(services) {
+    setWindowTitle(QStringLiteral("Compound Command Editor"));
+
+    auto *header = Named<QFrame>("pnlHeader", this);
+    header->setAutoFillBackground(true);
+    QPalette white = header->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    header->setPalette(white);
+    auto *title = Named<QLabel>("lblHeader", QStringLiteral("Edit compound command"), header);
+    lblCommandName = Named<QLabel>("lblCommandName", header);
+    QFont bold = lblCommandName->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    lblCommandName->setFont(bold);
+    MarkDynamicText(lblCommandName);
+    auto *picture = Named<QLabel>("imgHeader", header);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this).pixmap(32, 32));
+    MarkDynamicText(picture);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->addWidget(title);
+    headerLayout->addWidget(lblCommandName);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(picture);
+
+    lblDescription = Named<QLabel>("lblDescription", this);
+    lblDescription->setWordWrap(true);
+    MarkDynamicText(lblDescription);
+    m_grid = new QGridLayout;
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setColumnMinimumWidth(1, 320);
+    m_extras = new QVBoxLayout;
+    chkDoNotPrintWhileExecution = Named<QCheckBox>(
+        "chkDoNotPrintWhileExecution", QStringLiteral("Do not type this command on screen while the execution"), this);
+    auto *information =
+        Named<QPushButton>("btnInformation", QStringLiteral("Infromation on compound command..."), this);
+    information->setAutoDefault(false);
+    information->setEnabled(services.Information != nullptr);
+    connect(information, &QPushButton::clicked, this, [this] {
+        if (!m_services.Information) return;
+        m_services.Information->Fill(m_op ? m_op->Command : nullptr);
+        m_services.Information->exec();
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 9);
+    layout->addWidget(header);
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(9, 0, 9, 0);
+    inner->addWidget(lblDescription);
+    inner->addLayout(m_grid);
+    inner->addLayout(m_extras);
+    inner->addWidget(chkDoNotPrintWhileExecution);
+    inner->addStretch(1);
+    inner->addLayout(ButtonRow(OK | Cancel | Help, {information}));
+    layout->addLayout(inner, 1);
+    setMinimumWidth(720);
+}
+
+TQVXCompoundEditor::~TQVXCompoundEditor() = default;
+
+QPushButton *TQVXCompoundEditor::AddSlot(int position, const char *captionName, const char *caption,
+                                         const char *labelName, const char *buttonName, const char *buttonText,
+                                         const char *missing) {
+    const int row = m_grid->rowCount();
+    auto *label = Named<TQVXMarkupLabel>(labelName, this);
+    auto *button = Named<QPushButton>(buttonName, QString::fromLatin1(buttonText), this);
+    button->setAutoDefault(false);
+    m_grid->addWidget(Named<QLabel>(captionName, QString::fromLatin1(caption), this), row, 0);
+    m_grid->addWidget(label, row, 1);
+    m_grid->addWidget(button, row, 2);
+    const int slot = static_cast<int>(m_slots.size());
+    m_slots.push_back({position, QString::fromLatin1(missing), label, nullptr});
+    connect(button, &QPushButton::clicked, this, [this, slot] { EditSlot(slot); });
+    return button;
+}
+
+void TQVXCompoundEditor::Open(TQVXOperator *op) {
+    m_op = op;
+    Accepted = false;
+    const TQVXCommand *command = op ? op->Command : nullptr;
+    lblCommandName->setText(command ? ScriptToUnicode(command->Name) : QString());
+    lblDescription->setText(command ? ScriptToUnicode(command->Description) : QString());
+    chkDoNotPrintWhileExecution->setChecked(op && op->NoEcho);
+    for (Slot &slot : m_slots) {
+        const TQVXOperator *sub = op ? op->SubOperator(static_cast<std::size_t>(slot.Position)) : nullptr;
+        slot.Operator = sub ? sub->Clone() : nullptr;
+        ShowSlot(slot);
+    }
+    Opened();
+}
+
+void TQVXCompoundEditor::ShowSlot(const Slot &slot) {
+    slot.Label->SetMarkup(slot.Operator ? ScriptToUnicode(TBATParser::RenderItem(slot.Operator.get())) : slot.Missing);
+}
+
+TQVXMarkupLabel *TQVXCompoundEditor::SlotLabel(int slot) const {
+    return slot >= 0 && slot < SlotCount() ? m_slots[static_cast<std::size_t>(slot)].Label : nullptr;
+}
+
+const TQVXOperator *TQVXCompoundEditor::SlotOperator(int slot) const {
+    return slot >= 0 && slot < SlotCount() ? m_slots[static_cast<std::size_t>(slot)].Operator.get() : nullptr;
+}
+
+std::unique_ptr<TQVXOperator> TQVXCompoundEditor::TakeSlot(int slot) {
+    auto taken = std::move(m_slots[static_cast<std::size_t>(slot)].Operator);
+    ShowSlot(m_slots[static_cast<std::size_t>(slot)]);
+    return taken;
+}
+
+void TQVXCompoundEditor::SetSlot(int slot, std::unique_ptr<TQVXOperator> op) {
+    m_slots[static_cast<std::size_t>(slot)].Operator = std::move(op);
+    ShowSlot(m_slots[static_cast<std::size_t>(slot)]);
+}
+
+bool TQVXCompoundEditor::EditInParameters(TQVXOperator &op, bool isNew) {
+    if (!m_services.Parameters) return false;
+    m_services.Parameters->EditOperator(&op, isNew);
+    m_services.Parameters->exec();
+    return m_services.Parameters->Accepted;
+}
+
+void TQVXCompoundEditor::EditSlot(int index) {
+    if (index < 0 || index >= SlotCount()) return;
+    Slot &slot = m_slots[static_cast<std::size_t>(index)];
+    if (!slot.Operator) {
+        PickSubCommand(index);
+        return;
+    }
+    // The editors work on a copy, which takes the slot's place only on OK.
+    auto copy = slot.Operator->Clone();
+    const bool accepted = copy->SubOperators.empty() || index == m_parametersOnlySlot
+                              ? EditInParameters(*copy, false)
+                              : EditCompoundOperator(m_services, *copy, this);
+    if (accepted) SetSlot(index, std::move(copy));
+}
+
+void TQVXCompoundEditor::PickSubCommand(int index) {
+    TfrmInsertCommand *chooser = m_services.Chooser;
+    if (!chooser) return;
+    chooser->FillCommandList(false);
+    chooser->exec();
+    if (chooser->Cancelled) return;
+    auto op = std::make_unique<TQVXOperator>();
+    if (chooser->IsOtherCommand) {
+        op->Text = UnicodeToScript(chooser->OtherCommandText);
+    } else {
+        const TQVXCommand *command = m_services.Commands.Get(chooser->ChosenIndex);
+        if (!command || command->Name.empty()) return;
+        if (IsCompoundCommandName(command->Name)) {
+            Prompts().Error(QStringLiteral("Fatal error. Please, restart Quivex."));
+            return;
+        }
+        op->Command = command;
+    }
+    if (EditInParameters(*op, true)) SetSlot(index, std::move(op));
+}
+
+void TQVXCompoundEditor::PutSubOperator(int position, std::unique_ptr<TQVXOperator> op) {
+    auto &subs = m_op->SubOperators;
+    if (static_cast<int>(subs.size()) <= position) subs.resize(static_cast<std::size_t>(position) + 1);
+    subs[static_cast<std::size_t>(position)] = std::move(op);
+}
+
+void TQVXCompoundEditor::Apply() {
+    Accepted = true;
+    if (!m_op) return;
+    for (Slot &slot : m_slots)
+        PutSubOperator(slot.Position, std::move(slot.Operator));
+    WriteBack();
+    m_op->NoEcho = chkDoNotPrintWhileExecution->isChecked();
+    m_op = nullptr;
+}
+
+void TQVXCompoundEditor::reject() {
+    Accepted = false;
+    m_op = nullptr;
+    TQVXDialog::reject();
+}
+
+std::unique_ptr<TQVXCompoundEditor> MakeCompoundEditor(const TQVXCompoundServices &services, const TQVXOperator &op,
+                                                       QWidget *parent) {
+    if (!op.Command) return nullptr;
+    std::unique_ptr<TQVXCompoundEditor> editor;
+    switch (EditorForName(op.Command->Name)) {
+    case TQVXEditorKind::If: editor = std::make_unique<TfrmIFCommandEditor>(services, parent); break;
+    case TQVXEditorKind::For: editor = std::make_unique<TfrmFORCommandEditor>(services, parent); break;
+    case TQVXEditorKind::Redirection: editor = std::make_unique<TfrmCompoundIOCommandEditor>(services, parent); break;
+    // Any other compound operator is a chain, whatever its command.
+    case TQVXEditorKind::Chain:
+    case TQVXEditorKind::Parameters: editor = std::make_unique<TfrmCompoundCommandEditor>(services, parent); break;
+    }
+    if (services.Language) TranslateWindow(editor.get(), *services.Language);
+    return editor;
+}
+
+bool EditCompoundOperator(const TQVXCompoundServices &services, TQVXOperator &op, QWidget *parent) {
+    auto editor = MakeCompoundEditor(services, op, parent);
+    if (!editor) return false;
+    editor->Open(&op);
+    editor->exec();
+    return editor->Accepted;
+}

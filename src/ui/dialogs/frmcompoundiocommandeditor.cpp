@@ -1,0 +1,60 @@
+#include "ui/dialogs/frmcompoundiocommandeditor.h"
+
+#include "documents/scriptfile.h"
+#include "model/operator.h"
+#include "ui/common/dialogparts.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmCompoundIOCommandEditor::TfrmCompoundIOCommandEditor(const TQVXCompoundServices &services, QWidget *parent)
+    : TQVXCompoundEditor(services, parent) {
+    setObjectName(QStringLiteral("frmCompoundIOCommandEditor"));
+    AddSlot(0, "lblFirstCaption", "Command:", "lblFirstCommand", "btnEditFirst", "Edit the command...",
+            "There is no first command");
+    auto *caption = Named<QLabel>("lblFileName", QStringLiteral("File to be used:"), this);
+    edtFileName = Named<QLineEdit>("edtFileName", this);
+    caption->setBuddy(edtFileName);
+    connect(edtFileName, &QLineEdit::textEdited, this, [this] { m_fileEdited = true; });
+    auto *browse = Named<QToolButton>("btnBrowse", this);
+    browse->setText(QStringLiteral("..."));
+    connect(browse, &QToolButton::clicked, this, [this] {
+        TQVXFileDialogRequest request;
+        request.Title = QStringLiteral("File to be used");
+        request.Filter = QStringLiteral("All Files|*.*");
+        request.InitialPath = edtFileName->text();
+        if (const auto chosen = Prompts().SaveFileName(request)) {
+            edtFileName->setText(*chosen);
+            m_fileEdited = true;
+        }
+    });
+    auto *row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(edtFileName, 1);
+    row->addWidget(browse);
+    m_extras->addLayout(row);
+}
+
+void TfrmCompoundIOCommandEditor::Opened() {
+    const TQVXOperatorParameterValue *target = m_op ? m_op->ValueByIndex(0) : nullptr;
+    edtFileName->setText(target ? ScriptToUnicode(target->Text) : QString());
+    m_fileEdited = false;
+}
+
+void TfrmCompoundIOCommandEditor::WriteBack() {
+    // An unchanged file keeps its script text, and a target written as a sub-operator stays.
+    if (!m_fileEdited || !m_op->Command) return;
+    const TQVXParam *param = m_op->Command->GetParam(0);
+    if (!param) return;
+    TQVXOperatorParameterValue value;
+    if (const TQVXOperatorParameterValue *old = m_op->ValueOf(param)) value = *old;
+    value.Param = param;
+    value.Text = UnicodeToScript(edtFileName->text());
+    value.Source.clear();
+    m_op->SetValue(param, std::move(value), true);
+    if (m_op->SubOperators.size() > 1) m_op->SubOperators[1].reset();
+}

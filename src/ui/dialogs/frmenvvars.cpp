@@ -1,0 +1,70 @@
+#include "ui/dialogs/frmenvvars.h"
+
+#include "documents/scriptfile.h"
+#include "platform/environment.h"
+#include "ui/common/dialogparts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmEnvVars::TfrmEnvVars(TQVXPrompts &prompts, QWidget *parent)
+    : TQVXDialog(prompts, QStringLiteral("EnvironmentVariablesWindow"), parent) {
+    setObjectName(QStringLiteral("frmEnvVars"));
+    setWindowTitle(QStringLiteral("Environment Variables"));
+    TipListBox1 = Named<QListWidget>("TipListBox1", this);
+    TipListBox1->installEventFilter(this);
+    auto *view = Named<QPushButton>("btnViewWholeVariable", QStringLiteral("View Whole Variable"), this);
+    view->setAutoDefault(false);
+    connect(view, &QPushButton::clicked, this, &TfrmEnvVars::ViewWholeVariable);
+    auto *copy = Named<QPushButton>("btnCopyToClipboard", QStringLiteral("Copy to Clipboard"), this);
+    copy->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, &TfrmEnvVars::CopyToClipboard);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TipListBox1, 1);
+    auto *row = ButtonRow(OK | Help, {view, copy});
+    layout->addLayout(row);
+    resize(560, 420);
+}
+
+void TfrmEnvVars::showEvent(QShowEvent *event) {
+    Fill();
+    TQVXDialog::showEvent(event);
+}
+
+void TfrmEnvVars::Fill() {
+    TipListBox1->clear();
+    // The environment holds text in the system's own encoding.
+    for (const std::string &entry : EnvironmentEntries()) {
+        auto *item = new QListWidgetItem(QString::fromLocal8Bit(entry.c_str()), TipListBox1);
+        item->setToolTip(item->text());
+    }
+}
+
+QString TfrmEnvVars::SelectedEntry() const {
+    const QListWidgetItem *item = TipListBox1->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void TfrmEnvVars::ViewWholeVariable() {
+    const QString entry = SelectedEntry();
+    if (!entry.isNull()) Prompts().Message(TQVXPromptKind::Information, entry, TQVXPromptButtons::OK);
+}
+
+void TfrmEnvVars::CopyToClipboard() {
+    const QString entry = SelectedEntry();
+    if (!entry.isNull()) QApplication::clipboard()->setText(entry);
+}
+
+bool TfrmEnvVars::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == TipListBox1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        CopyToClipboard();
+        QApplication::beep();
+        return true;
+    }
+    return TQVXDialog::eventFilter(watched, event);
+}

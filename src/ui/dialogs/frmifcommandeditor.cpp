@@ -1,0 +1,85 @@
+#include "ui/dialogs/frmifcommandeditor.h"
+
+#include "model/operator.h"
+#include "ui/common/dialogparts.h"
+#include "ui/dialogs/frmeditcommandparameters.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The IF command's negation parameter, "[not]", stands at index 1 of its catalogue entry.
+const TQVXParam *NotParam(const TQVXOperator *op) {
+    return op && op->Command ? op->Command->GetParam(1) : nullptr;
+}
+
+} // namespace
+
+TfrmIFCommandEditor::TfrmIFCommandEditor(const TQVXCompoundServices &services, QWidget *parent)
+    : TQVXCompoundEditor(services, parent) {
+    setObjectName(QStringLiteral("frmIFCommandEditor"));
+    AddSlot(Condition, "lblFirstCaption", "Condition:", "lblFirstCommand", "btnEditFirst", "Edit the condition...",
+            "There is no first condition");
+    AddSlot(ThenCommand, "lblSecondCaption", "Command to be executed:", "lblSecondCommand", "btnEditSecond",
+            "Edit the command...", "There is no command to be executed");
+    AddSlot(ElseCommand, "lblElseCaption", "Else execute the following command:", "lblElseCommand", "btnEditElse",
+            "Edit the command...", "There is no 'else' command");
+    // The condition is always a plain operator for the parameter editor.
+    m_parametersOnlySlot = Condition;
+    auto *remove = Named<QPushButton>("btnRemoveElse", QStringLiteral("Remove the command"), this);
+    remove->setAutoDefault(false);
+    connect(remove, &QPushButton::clicked, this, &TfrmIFCommandEditor::RemoveElseCommand);
+    chkNOT = Named<QCheckBox>("chkNOT", QStringLiteral("Execute if the condition is false"), this);
+    auto *options = Named<QPushButton>("btnAdditionalOptions", QStringLiteral("Additional options..."), this);
+    options->setAutoDefault(false);
+    connect(options, &QPushButton::clicked, this, &TfrmIFCommandEditor::AdditionalOptions);
+    auto *row = new QHBoxLayout;
+    row->addWidget(chkNOT);
+    row->addStretch(1);
+    row->addWidget(remove);
+    row->addWidget(options);
+    m_extras->addLayout(row);
+}
+
+void TfrmIFCommandEditor::Opened() {
+    // A missing negation value is not made here: an empty one would add a blank to the line.
+    const TQVXOperatorParameterValue *value = m_op ? m_op->ValueOf(NotParam(m_op)) : nullptr;
+    m_wasNot = value && SameTextAscii(value->Text, "not");
+    chkNOT->setChecked(m_wasNot);
+}
+
+void TfrmIFCommandEditor::RemoveElseCommand() {
+    if (!SlotOperator(ElseCommand)) {
+        Prompts().Message(TQVXPromptKind::Confirmation, QStringLiteral("There is nothing to remove."),
+                          TQVXPromptButtons::OK);
+        return;
+    }
+    if (Prompts().Confirm(QStringLiteral("Are you sure want to remove the command?"))) TakeSlot(ElseCommand);
+}
+
+void TfrmIFCommandEditor::AdditionalOptions() {
+    if (!m_op || !Services().Parameters) return;
+    // The parameter editor changes the operator only on its own OK; Cancel here drops that with the copy.
+    Services().Parameters->EditOperatorSubset(m_op, {0});
+    Services().Parameters->exec();
+}
+
+void TfrmIFCommandEditor::WriteBack() {
+    // Without an ELSE command the third position goes.
+    if (!SlotOperator(ElseCommand) && m_op->SubOperators.size() > 2 && !m_op->SubOperators[2])
+        m_op->SubOperators.erase(m_op->SubOperators.begin() + 2, m_op->SubOperators.end());
+    const TQVXParam *param = NotParam(m_op);
+    if (!param || chkNOT->isChecked() == m_wasNot) return;
+    if (chkNOT->isChecked()) {
+        TQVXOperatorParameterValue value;
+        value.Param = param;
+        value.Text = "not";
+        m_op->SetValue(param, std::move(value), true);
+    } else {
+        auto &values = m_op->Values;
+        values.erase(std::remove_if(values.begin(), values.end(), [param](const auto &v) { return v.Param == param; }),
+                     values.end());
+    }
+}

@@ -1,0 +1,27 @@
+#include "ui/dialogs/frminformationoncommand.h"
+
+#include "catalogue/commandlist.h"
+#include "documents/scriptfile.h"
+
+#include <QLabel>
+
+TfrmInformationOnCommand::TfrmInformationOnCommand(TQVXOptions &options, TQVXPrompts &prompts, QWidget *parent)
+    : TQVXInformationWindow(options, prompts, QStringLiteral("GettingInformationonaComma"),
+                            QStringLiteral("Information On Command:"), parent) {
+    setObjectName(QStringLiteral("frmInformationOnCommand"));
+    lblMin = AddField("lblMinCaption", "Minimal amount of parameters:", "lblMin");
+    lblMax = AddField("lblMaxCaption", "Maximal amount of parameters:", "lblMax");
+}
+
+void TfrmInformationOnCommand::Fill(const TQVXCommand *command) {
+    const QString unknown = QStringLiteral("Unknown Command");
+    const QString name = command ? ScriptToUnicode(command->Name) : unknown;
+    SetHeaderName(name);
+    SetSearchTerm(name);
+    SetDescription(command ? ScriptToUnicode(command->Description) : unknown);
+    lblMin->setText(command ? QString::number(command->MinParamCount) : QStringLiteral("Unknown"));
+    lblMax->setText(command ? QString::number(command->MaxParamCount) : QStringLiteral("Unknown"));
+}
+
+QString TfrmInformationOnCommand::Minimum() const { return lblMin->text(); }
+QString TfrmInformationOnCommand::Maximum() const { return lblMax->text(); }

@@ -1,0 +1,114 @@
+// TfrmMain: the commands list of Professional Mode, which puts a catalogue
+// command into the editor as a small template, by button, key, double click or drag.
+
+#include "ui/main/frmmain.h"
+
+#include "documents/scriptfile.h"
+#include "settings/commonoptions.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// Lets only items of the commands list be dropped on the editor, at the line under the drop point.
+class TQVXCommandDropTarget : public QObject {
+  public:
+    TQVXCommandDropTarget(QsciScintilla *editor, QListWidget *source, std::function<void(int)> drop)
+        : QObject(editor), m_editor(editor), m_source(source), m_drop(std::move(drop)) {
+        editor->viewport()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->source() == m_source)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (drop->source() != m_source) return true;
+            drop->acceptProposedAction();
+            const QPoint at = drop->position().toPoint();
+            const long position = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                                          static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+            m_drop(static_cast<int>(
+                m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+  private:
+    QsciScintilla *m_editor;
+    QListWidget *m_source;
+    std::function<void(int)> m_drop;
+};
+
+} // namespace
+
+void TfrmMain::ConnectCommandsList(QPushButton *insert) {
+    connect(insert, &QPushButton::clicked, this, [this] { InsertTemplateBelowCaret(); });
+    connect(lbCommands, &QListWidget::itemDoubleClicked, this, [this] { InsertTemplateBelowCaret(); });
+    connect(lbCommands, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (const TQVXCommand *c = m_catalogue.Commands().Get(row)) lblDescription->setText(ScriptToUnicode(c->Description));
+    });
+    lbCommands->installEventFilter(this);
+    lbCommands->setDragEnabled(true);
+    lbCommands->setDragDropMode(QAbstractItemView::DragOnly);
+    new TQVXCommandDropTarget(edtCode, lbCommands, [this](int line) { InsertTemplate(line); });
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == lbCommands && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            InsertTemplateBelowCaret();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::InsertTemplateBelowCaret() {
+    int line = 0, index = 0;
+    edtCode->getCursorPosition(&line, &index);
+    InsertTemplate(line + 1);
+}
+
+void TfrmMain::InsertTemplate(int line) {
+    TQVXOpenedFile *d = ActiveDocument();
+    const TQVXCommand *command = m_catalogue.Commands().Get(lbCommands->currentRow());
+    if (!d || d->SimpleMode || !command || !lbCommands->currentItem()->isSelected()) return;
+    m_workspace->SaveUndoStep(*d);
+    std::string text = CommandTemplate(*command, m_options.Values().optAddCommandDescription);
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    const int lines = edtCode->lines();
+    if (line >= lines) {
+        // Past the end: the template starts a line of its own after the last one.
+        const QString all = edtCode->text();
+        if (!all.isEmpty() && !all.endsWith(QLatin1Char('\n'))) text.insert(0, "\r\n");
+        edtCode->append(ScriptToUnicode(text));
+    } else {
+        edtCode->insertAt(ScriptToUnicode(text), std::max(0, line), 0);
+    }
+    m_settingViews = was;
+    m_workspace->TemplateInserted();
+    UpdateActions();
+    UpdateStatusBar();
+}
