@@ -1,12 +1,12 @@
 // Documents in the main window: opening a 100,000-line script, switching it to
 // Simple Mode and back, the memory of 257 undo steps of a 10,000-line document,
 // and the Simple Mode list operations on a 100,000-line document, each end to
-// end from the operation to the painted visible rows (the dialogs' own time excluded). Runs on the offscreen platform with settings in a temporary folder.
-// Run: build/bench/quivex_documents_bench; memory is reported as counters in MiB.
+// end from the operation to the painted visible rows (the dialogs' own time excluded). Runs on the offscreen platform
+// with settings in a temporary folder. Run: build/bench/quivex_documents_bench; memory is reported as counters in MiB.
 #include "documents/scriptfile.h"
+#include "prompts/scriptedprompts.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
-#include "prompts/scriptedprompts.h"
 #include "ui/main/frmmain.h"
 
 #include <QListView>
@@ -180,21 +180,39 @@ void BM_ListOperation(benchmark::State &state) {
     for (auto _ : state) {
         const int row = f.Window->SelectedListRow();
         switch (op) {
-        case ListOp::Add: w.PlaceItem(row, f.NewEcho(i), false); break;
-        case ListOp::Insert: w.PlaceItem(row, f.NewEcho(i), true); break;
-        case ListOp::Remove: w.RemoveItem(row, nullptr); break;
-        case ListOp::MoveUp: w.MoveItem(row, TQVXMove::Up); break;
-        case ListOp::MoveToBottom: w.MoveItem(row, TQVXMove::ToBottom); break;
+        case ListOp::Add:
+            w.PlaceItem(row, f.NewEcho(i), false);
+            break;
+        case ListOp::Insert:
+            w.PlaceItem(row, f.NewEcho(i), true);
+            break;
+        case ListOp::Remove:
+            w.RemoveItem(row, nullptr);
+            break;
+        case ListOp::MoveUp:
+            w.MoveItem(row, TQVXMove::Up);
+            break;
+        case ListOp::MoveToBottom:
+            w.MoveItem(row, TQVXMove::ToBottom);
+            break;
         case ListOp::EditOk: {
             auto copy = w.ItemCopy(row);
             copy->NoEcho = !copy->NoEcho;
             w.ReplaceItem(row, std::move(copy));
             break;
         }
-        case ListOp::Undo: w.Undo(); break;
-        case ListOp::Redo: w.Redo(); break;
-        case ListOp::UndoStepOnly: w.SaveUndoStep(*f.Document); break;
-        case ListOp::RowsOnly: benchmark::DoNotOptimize(f.Document->Parser.BuildItems()); break;
+        case ListOp::Undo:
+            w.Undo();
+            break;
+        case ListOp::Redo:
+            w.Redo();
+            break;
+        case ListOp::UndoStepOnly:
+            w.SaveUndoStep(*f.Document);
+            break;
+        case ListOp::RowsOnly:
+            benchmark::DoNotOptimize(f.Document->Parser.BuildItems());
+            break;
         }
         f.Paint();
         state.PauseTiming();
@@ -204,11 +222,7 @@ void BM_ListOperation(benchmark::State &state) {
     }
     state.counters["undo_steps"] = static_cast<double>(f.Document->UndoStack.size());
 }
-BENCHMARK(BM_ListOperation)
-    ->ArgNames({"op"})
-    ->DenseRange(0, 9)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_ListOperation)->ArgNames({"op"})->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

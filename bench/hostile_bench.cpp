@@ -19,9 +19,9 @@
 
 namespace {
 
-const TQVXCommandList& Catalogue() {
-    static const TQVXCommandList* catalogue = [] {
-        auto* c = new TQVXCommandList;
+const TQVXCommandList &Catalogue() {
+    static const TQVXCommandList *catalogue = [] {
+        auto *c = new TQVXCommandList;
         TQVXCommandListFile file;
         file.ReadHeader(std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml");
         c->LoadFromFile(file);
@@ -30,11 +30,13 @@ const TQVXCommandList& Catalogue() {
     return *catalogue;
 }
 
-const char* const kUnits[] = {"if a==a ", "for %%a in (x) do ", "if not exist a (echo b) else ", "echo x & ", "a a ", "echo a^\n"};
+const char *const kUnits[] = {"if a==a ", "for %%a in (x) do ", "if not exist a (echo b) else ", "echo x & ",
+                              "a a ",     "echo a^\n"};
 
 std::string Script(std::size_t unit) {
     std::string text;
-    while (text.size() < (std::size_t{1} << 20)) text += kUnits[unit];
+    while (text.size() < (std::size_t{1} << 20))
+        text += kUnits[unit];
     return text;
 }
 
@@ -46,7 +48,7 @@ double ResidentMB() {
 }
 
 // The peak memory of a fresh process that parses and writes the script once.
-double PeakMB(const std::string& text) {
+double PeakMB(const std::string &text) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t child = fork();
@@ -68,7 +70,7 @@ double PeakMB(const std::string& text) {
     return mb;
 }
 
-void BM_HostileLine(benchmark::State& state) {
+void BM_HostileLine(benchmark::State &state) {
     const std::string text = Script(static_cast<std::size_t>(state.range(0)));
     state.SetLabel(kUnits[state.range(0)]);
     Catalogue();

@@ -13,9 +13,9 @@
 
 namespace {
 
-const TQVXCommandList& Catalogue() {
-    static const TQVXCommandList* catalogue = [] {
-        auto* c = new TQVXCommandList;
+const TQVXCommandList &Catalogue() {
+    static const TQVXCommandList *catalogue = [] {
+        auto *c = new TQVXCommandList;
         std::string path = std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml";
         if (!std::filesystem::exists(path)) path = std::string(QUIVEX_TEST_DATA) + "/commands.xml";
         TQVXCommandListFile file;
@@ -28,7 +28,7 @@ const TQVXCommandList& Catalogue() {
 
 // Lines cycling through every construct the parser knows, about 35 bytes each.
 std::string MakeScript(int lines) {
-    static const char* const kLines[] = {
+    static const char *const kLines[] = {
         "@echo off",
         "rem Backup of the project folder to the share, kept for a week",
         ":: a quick note",
@@ -65,21 +65,21 @@ std::string MakeScript(int lines) {
 
 // The second argument 1 keeps everything on one thread; by default scripts
 // this large are handled in two halves on two threads.
-TBATParser& Parser(benchmark::State& state, std::unique_ptr<TBATParser>& holder) {
+TBATParser &Parser(benchmark::State &state, std::unique_ptr<TBATParser> &holder) {
     holder = std::make_unique<TBATParser>(&Catalogue());
     if (state.range(1) == 1) holder->ParallelThreshold = std::numeric_limits<std::size_t>::max();
     return *holder;
 }
 
-void Processed(benchmark::State& state, const std::string& script) {
+void Processed(benchmark::State &state, const std::string &script) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
 }
 
 // A reparse: the operators of the previous parse are freed on the way.
-void BM_ParseText(benchmark::State& state) {
+void BM_ParseText(benchmark::State &state) {
     const std::string script = MakeScript(static_cast<int>(state.range(0)));
     std::unique_ptr<TBATParser> holder;
-    TBATParser& parser = Parser(state, holder);
+    TBATParser &parser = Parser(state, holder);
     for (auto _ : state) {
         parser.ParseText(script);
         benchmark::DoNotOptimize(parser.Operators.Count());
@@ -89,11 +89,11 @@ void BM_ParseText(benchmark::State& state) {
 
 // The first parse of a document, as when a file is opened: nothing to free,
 // no memory of an earlier parse to reuse.
-void BM_ParseTextFirstTime(benchmark::State& state) {
+void BM_ParseTextFirstTime(benchmark::State &state) {
     const std::string script = MakeScript(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::unique_ptr<TBATParser> holder;
-        TBATParser& parser = Parser(state, holder);
+        TBATParser &parser = Parser(state, holder);
         parser.ParseText(script);
         benchmark::DoNotOptimize(parser.Operators.Count());
         state.PauseTiming();
@@ -103,37 +103,41 @@ void BM_ParseTextFirstTime(benchmark::State& state) {
     Processed(state, script);
 }
 
-void BM_BuildItems(benchmark::State& state) {
+void BM_BuildItems(benchmark::State &state) {
     const std::string script = MakeScript(static_cast<int>(state.range(0)));
     std::unique_ptr<TBATParser> holder;
-    TBATParser& parser = Parser(state, holder);
+    TBATParser &parser = Parser(state, holder);
     parser.ParseText(script);
-    for (auto _ : state) benchmark::DoNotOptimize(parser.BuildItems());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.BuildItems());
     Processed(state, script);
 }
 
-void BM_ParseTextAndBuildItems(benchmark::State& state) {
+void BM_ParseTextAndBuildItems(benchmark::State &state) {
     const std::string script = MakeScript(static_cast<int>(state.range(0)));
     std::unique_ptr<TBATParser> holder;
-    TBATParser& parser = Parser(state, holder);
-    for (auto _ : state) benchmark::DoNotOptimize(parser.ParseAndBuildItems(script));
+    TBATParser &parser = Parser(state, holder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.ParseAndBuildItems(script));
     Processed(state, script);
 }
 
-void BM_GetScriptText(benchmark::State& state) {
+void BM_GetScriptText(benchmark::State &state) {
     const std::string script = MakeScript(static_cast<int>(state.range(0)));
     std::unique_ptr<TBATParser> holder;
-    TBATParser& parser = Parser(state, holder);
+    TBATParser &parser = Parser(state, holder);
     parser.ParseText(script);
-    for (auto _ : state) benchmark::DoNotOptimize(parser.GetScriptText());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.GetScriptText());
     Processed(state, script);
 }
 
 // Lines, then one thread (1) or the default (0). Times are wall-clock times,
 // since the default uses two threads.
-void Sizes(benchmark::internal::Benchmark* b) {
+void Sizes(benchmark::internal::Benchmark *b) {
     b->ArgNames({"lines", "one_thread"});
-    for (int lines : {1000, 10000, 100000}) b->Args({lines, 0});
+    for (int lines : {1000, 10000, 100000})
+        b->Args({lines, 0});
     b->Args({100000, 1});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -141,8 +145,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_ParseText)->Apply(Sizes);
-BENCHMARK(BM_ParseTextFirstTime)->Args({100000, 0})->Args({100000, 1})->ArgNames({"lines", "one_thread"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseTextFirstTime)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->ArgNames({"lines", "one_thread"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BuildItems)->Apply(Sizes);
 BENCHMARK(BM_ParseTextAndBuildItems)->Apply(Sizes);
 BENCHMARK(BM_GetScriptText)->Apply(Sizes);

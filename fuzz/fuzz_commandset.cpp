@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
     constexpr std::string_view end = "</commands>";
     const auto split = input.find(end);
     const std::string_view xml = split == std::string_view::npos ? input : input.substr(0, split + end.size());
-    const std::string_view script = split == std::string_view::npos ? std::string_view() : input.substr(split + end.size());
+    const std::string_view script =
+        split == std::string_view::npos ? std::string_view() : input.substr(split + end.size());
     TQVXCommandList catalogue;
     catalogue.LoadFromData(xml);
     fuzzcheck::CheckRoundTrip(catalogue, script);

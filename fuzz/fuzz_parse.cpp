@@ -8,11 +8,11 @@
 
 namespace {
 
-const TQVXCommandList& Catalogue() {
-    static const TQVXCommandList* catalogue = [] {
-        const char* overridden = std::getenv("QUIVEX_FUZZ_COMMANDS");
+const TQVXCommandList &Catalogue() {
+    static const TQVXCommandList *catalogue = [] {
+        const char *overridden = std::getenv("QUIVEX_FUZZ_COMMANDS");
         const std::string path = overridden ? overridden : QUIVEX_SOURCE_DATA "/Language/Commands.xml";
-        auto* list = new TQVXCommandList;
+        auto *list = new TQVXCommandList;
         TQVXCommandListFile file;
         file.ReadHeader(path);
         list->LoadFromFile(file);
@@ -27,7 +27,7 @@ const TQVXCommandList& Catalogue() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzcheck::CheckRoundTrip(Catalogue(), std::string_view(reinterpret_cast<const char*>(data), size));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    fuzzcheck::CheckRoundTrip(Catalogue(), std::string_view(reinterpret_cast<const char *>(data), size));
     return 0;
 }

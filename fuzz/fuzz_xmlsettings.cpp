@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TQVXXmlSettings settings(QStringLiteral("/nonexistent/fuzz.xml"));
-    settings.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    settings.LoadFromBytes(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     const QByteArray once = settings.ToBytes();
     // Indentation is at most two blanks per level on every line; escaping may
     // turn a character into six.
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (again.ToBytes() != once) {
-        std::fprintf(stderr, "writing twice changed the text:\n%s\n---\n%s\n", once.constData(), again.ToBytes().constData());
+        std::fprintf(stderr, "writing twice changed the text:\n%s\n---\n%s\n", once.constData(),
+                     again.ToBytes().constData());
         std::abort();
     }
     settings.Value(QStringLiteral("frmCompile\\edtOutput.Text"));

@@ -26,14 +26,18 @@ inline std::string NonBlankCharacters(std::string_view text) {
 inline std::string Visible(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n\n";
-        else if (c == '\t') out += "\\t";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 32 || c >= 127) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -52,35 +56,36 @@ inline std::string FirstDifference(std::string_view a, std::string_view b) {
     }
 }
 
-[[noreturn]] inline void Fail(const char* what, std::string_view input, std::string_view once, std::string_view twice) {
+[[noreturn]] inline void Fail(const char *what, std::string_view input, std::string_view once, std::string_view twice) {
     std::fprintf(stderr, "\n*** property violated: %s\n", what);
     if (input.size() + once.size() + twice.size() < 6000)
-        std::fprintf(stderr, "--- input:\n%s\n--- written back:\n%s\n--- written back again:\n%s\n", Visible(input).c_str(),
-                     Visible(once).c_str(), Visible(twice).c_str());
+        std::fprintf(stderr, "--- input:\n%s\n--- written back:\n%s\n--- written back again:\n%s\n",
+                     Visible(input).c_str(), Visible(once).c_str(), Visible(twice).c_str());
     else if (!twice.empty())
         std::fprintf(stderr, "--- first changed line:\n%s\n", FirstDifference(once, twice).c_str());
     std::abort();
 }
 
 // Parses text with the catalogue, writes it back, and checks the three properties.
-inline void CheckRoundTrip(const TQVXCommandList& catalogue, std::string_view text) {
+inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view text) {
     TBATParser parser(&catalogue);
     parser.ParseText(text);
     const int lines = parser.Operators.Count();
     std::string once, twice;
     try {
         once = parser.GetScriptText();
-    } catch (const GeneratorError& e) {
+    } catch (const GeneratorError &e) {
         Fail(e.what(), text, "(not written)", "");
     }
     parser.ParseText(once);
     try {
         twice = parser.GetScriptText();
-    } catch (const GeneratorError& e) {
+    } catch (const GeneratorError &e) {
         Fail(e.what(), text, once, "(not written)");
     }
     if (parser.Operators.Count() != lines) Fail("the number of logical lines changed", text, once, twice);
-    if (NonBlankCharacters(once) != NonBlankCharacters(text)) Fail("non-blank characters were lost or added", text, once, twice);
+    if (NonBlankCharacters(once) != NonBlankCharacters(text))
+        Fail("non-blank characters were lost or added", text, once, twice);
     if (twice != once) Fail("writing back twice changed the text", text, once, twice);
 }
 

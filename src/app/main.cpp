@@ -17,7 +17,7 @@
 
 #include <string_view>
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     // The conversion command line runs without any window, display or settings write.
     if (argc >= 2 && std::string_view(argv[1]) == "serial") {
         if (argc < 3) return 2;

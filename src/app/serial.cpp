@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-int RunSerial(const std::string& path, const TQVXCommandList& catalogue) {
+int RunSerial(const std::string &path, const TQVXCommandList &catalogue) {
     // The path comes from the command line, in the encoding the system uses for file names.
     const QString script = QFile::decodeName(path.c_str());
     const auto text = ReadScriptFile(script);

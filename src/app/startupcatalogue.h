@@ -7,4 +7,4 @@
 
 // Loads the command sets the program starts with from the application folder;
 // false when no command could be loaded.
-bool LoadStartupCatalogue(TQVXCommandList& catalogue, const std::string& appDir);
+bool LoadStartupCatalogue(TQVXCommandList &catalogue, const std::string &appDir);

@@ -6,11 +6,10 @@ namespace {
 
 // Unicode code points of the bytes 0x80..0x9F in Windows-1252; 0 marks the five
 // unassigned bytes, which map to the C1 control of the same number.
-constexpr std::uint16_t kHighTable[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint16_t kHighTable[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char CodePointToAnsi(std::uint32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
@@ -21,7 +20,7 @@ char CodePointToAnsi(std::uint32_t cp) {
     return '?';
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
+void AppendUtf8(std::string &out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -43,12 +42,26 @@ std::string Utf8ToAnsi(std::string_view s) {
         const auto b = static_cast<unsigned char>(s[i]);
         std::uint32_t cp = b;
         std::size_t len = 1;
-        if (b >= 0xF0) { cp = b & 0x07; len = 4; }
-        else if (b >= 0xE0) { cp = b & 0x0F; len = 3; }
-        else if (b >= 0xC0) { cp = b & 0x1F; len = 2; }
-        else if (b >= 0x80) { out += '?'; ++i; continue; }
-        if (i + len > s.size()) { out += '?'; break; }
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        if (b >= 0xF0) {
+            cp = b & 0x07;
+            len = 4;
+        } else if (b >= 0xE0) {
+            cp = b & 0x0F;
+            len = 3;
+        } else if (b >= 0xC0) {
+            cp = b & 0x1F;
+            len = 2;
+        } else if (b >= 0x80) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (i + len > s.size()) {
+            out += '?';
+            break;
+        }
+        for (std::size_t k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out += CodePointToAnsi(cp);
         i += len;
     }

@@ -12,7 +12,7 @@
 
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
+    for (char &c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
@@ -41,27 +41,27 @@ std::vector<std::string> TQVXParam::AllowedValuesToList() const {
     return out;
 }
 
-const TQVXParam* TQVXCommand::GetParam(int index) const {
+const TQVXParam *TQVXCommand::GetParam(int index) const {
     if (index < 0 || index >= ParamCount()) return nullptr;
     return Params[static_cast<std::size_t>(index)].get();
 }
 
-const TQVXParam* TQVXCommand::FindParam(std::string_view name) const {
+const TQVXParam *TQVXCommand::FindParam(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (const auto& p : Params)
+    for (const auto &p : Params)
         if (!p->Name.empty() && SameTextAscii(p->Name, name)) return p.get();
     return nullptr;
 }
 
 int TQVXCommand::IndexOfParamByCaption(std::string_view caption) const {
     for (int i = 0; i < ParamCount(); ++i) {
-        const auto& c = Params[static_cast<std::size_t>(i)]->Caption;
+        const auto &c = Params[static_cast<std::size_t>(i)]->Caption;
         if (!c.empty() && SameTextAscii(c, caption)) return i;
     }
     return -1;
 }
 
-int TQVXCommand::IndexOfParam(const TQVXParam* param) const {
+int TQVXCommand::IndexOfParam(const TQVXParam *param) const {
     for (int i = 0; i < ParamCount(); ++i)
         if (Params[static_cast<std::size_t>(i)].get() == param) return i;
     return -1;
@@ -74,15 +74,17 @@ void TQVXCommandList::Clear() {
     m_commands.clear();
 }
 
-const TQVXCommand* TQVXCommandList::Get(int index) const {
+const TQVXCommand *TQVXCommandList::Get(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return m_commands[static_cast<std::size_t>(index)].get();
 }
 
-const TQVXCommand* TQVXCommandList::FindCommand(std::string_view name) const {
+const TQVXCommand *TQVXCommandList::FindCommand(std::string_view name) const {
     if (name.empty() || m_commands.empty()) return nullptr;
-    if (name == "&") name = "&&";
-    else if (name == "&&") name = "&&&&";
+    if (name == "&")
+        name = "&&";
+    else if (name == "&&")
+        name = "&&&&";
     // Command words are short; lower-casing them on the stack keeps the parser's
     // many lookups free of allocations.
     char buffer[64];
@@ -98,8 +100,8 @@ const TQVXCommand* TQVXCommandList::FindCommand(std::string_view name) const {
     return it == m_byName.end() ? nullptr : it->second;
 }
 
-const TQVXCommand* TQVXCommandList::Add(std::unique_ptr<TQVXCommand> command) {
-    const TQVXCommand* raw = command.get();
+const TQVXCommand *TQVXCommandList::Add(std::unique_ptr<TQVXCommand> command) {
+    const TQVXCommand *raw = command.get();
     if (!raw->Name.empty()) m_byName.emplace(LowerAscii(raw->Name), raw); // keeps the first
     m_commands.push_back(std::move(command));
     return raw;
@@ -111,7 +113,7 @@ struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -125,23 +127,21 @@ pugi::xml_encoding DeclaredEncoding(std::string_view data) {
     const std::string head = LowerAscii(data.substr(0, std::min<std::size_t>(data.size(), 256)));
     const auto decl = head.find("encoding");
     if (decl == std::string::npos || head.find("?>") < decl) return pugi::encoding_auto;
-    for (const char* single : {"windows-1252", "iso-8859-1", "iso-8859-15", "latin1", "cp1252"})
+    for (const char *single : {"windows-1252", "iso-8859-1", "iso-8859-15", "latin1", "cp1252"})
         if (head.find(single, decl) != std::string::npos) return pugi::encoding_latin1;
     return pugi::encoding_auto;
 }
 
-bool LoadDocument(std::string_view data, pugi::xml_document& doc) {
+bool LoadDocument(std::string_view data, pugi::xml_document &doc) {
     return static_cast<bool>(doc.load_buffer(data.data(), data.size(), pugi::parse_default, DeclaredEncoding(data)));
 }
 
-bool LoadDocument(const std::string& path, pugi::xml_document& doc) {
+bool LoadDocument(const std::string &path, pugi::xml_document &doc) {
     const auto data = ReadWholeFile(path);
     return data && LoadDocument(std::string_view(*data), doc);
 }
 
-std::string Text(const pugi::xml_node& node, const char* attr) {
-    return Utf8ToAnsi(node.attribute(attr).value());
-}
+std::string Text(const pugi::xml_node &node, const char *attr) { return Utf8ToAnsi(node.attribute(attr).value()); }
 
 std::string Trimmed(std::string_view s) {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -167,7 +167,7 @@ std::optional<int> ParseInt(std::string_view raw) {
 }
 
 // An absent attribute takes the default; a present one must be a decimal integer.
-int IntAttr(const pugi::xml_node& node, const char* attr) {
+int IntAttr(const pugi::xml_node &node, const char *attr) {
     const auto a = node.attribute(attr);
     if (!a) return 0;
     const auto v = ParseInt(a.value());
@@ -175,7 +175,7 @@ int IntAttr(const pugi::xml_node& node, const char* attr) {
     return *v;
 }
 
-bool BoolAttr(const pugi::xml_node& node, const char* attr) {
+bool BoolAttr(const pugi::xml_node &node, const char *attr) {
     const auto a = node.attribute(attr);
     if (!a) return false;
     const std::string v = LowerAscii(Trimmed(a.value()));
@@ -186,7 +186,7 @@ bool BoolAttr(const pugi::xml_node& node, const char* attr) {
     return *n != 0;
 }
 
-TQVXParamType TypeAttr(const pugi::xml_node& node) {
+TQVXParamType TypeAttr(const pugi::xml_node &node) {
     const std::string_view t = node.attribute("type").value();
     if (t == "integer") return TQVXParamType::Integer;
     if (t == "boolean") return TQVXParamType::Boolean;
@@ -212,7 +212,7 @@ int ParamIndex(std::string_view name) {
     return static_cast<int>(v);
 }
 
-std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node& node) {
+std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node &node) {
     auto cmd = std::make_unique<TQVXCommand>();
     cmd->Name = Text(node, "name");
     cmd->Description = Text(node, "description");
@@ -229,7 +229,8 @@ std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node& node) {
     // more than a command can use, whatever maxparamcount claims.
     const int count = std::min(cmd->MaxParamCount, kMostParams);
     cmd->Params.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) cmd->Params.push_back(std::make_unique<TQVXParam>());
+    for (int i = 0; i < count; ++i)
+        cmd->Params.push_back(std::make_unique<TQVXParam>());
     // One walk over the children: looking each index up by name would read
     // them all once per index.
     std::vector<bool> filled(static_cast<std::size_t>(count), false);
@@ -237,7 +238,7 @@ std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node& node) {
         const int i = ParamIndex(p.name());
         if (i < 0 || i >= count || filled[static_cast<std::size_t>(i)]) continue; // the first element of a name counts
         filled[static_cast<std::size_t>(i)] = true;
-        TQVXParam& param = *cmd->Params[static_cast<std::size_t>(i)];
+        TQVXParam &param = *cmd->Params[static_cast<std::size_t>(i)];
         param.Needful = BoolAttr(p, "needful");
         param.Name = Text(p, "name");
         param.Description = Text(p, "description");
@@ -252,7 +253,7 @@ std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node& node) {
 
 } // namespace
 
-void TQVXCommandList::LoadFromFile(const TQVXCommandListFile& file, const TQVXLoadOptions& options) {
+void TQVXCommandList::LoadFromFile(const TQVXCommandListFile &file, const TQVXLoadOptions &options) {
     // Versions compare as text, so 2.1 and 3.0 are newer while 10.0 is not.
     if (file.FormatVersion.compare(SupportedFormatVersion) > 0) {
         if (options.Warn) options.Warn(file.FileName + ":\n" + options.MsgFormatVersionIsTooHigh);
@@ -269,13 +270,13 @@ void TQVXCommandList::LoadFromData(std::string_view data) {
     for (pugi::xml_node node = root.child("command"); node; node = node.next_sibling("command")) {
         try {
             Add(ReadCommand(node));
-        } catch (const LoadError&) {
+        } catch (const LoadError &) {
             return; // a bad attribute ends this file; the commands read so far stay
         }
     }
 }
 
-void TQVXCommandListFile::ReadHeader(const std::string& path) {
+void TQVXCommandListFile::ReadHeader(const std::string &path) {
     pugi::xml_document doc;
     if (!LoadDocument(path, doc)) return;
     const pugi::xml_node root = doc.child("commands");
@@ -289,7 +290,7 @@ void TQVXCommandListFile::ReadHeader(const std::string& path) {
     CommandCount = static_cast<int>(std::distance(root.children().begin(), root.children().end()));
 }
 
-bool IsValidCommandFile(const std::string& path) {
+bool IsValidCommandFile(const std::string &path) {
     pugi::xml_document doc;
     return LoadDocument(path, doc) && doc.child("commands");
 }

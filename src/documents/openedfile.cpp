@@ -30,10 +30,10 @@ void Mix(std::size_t &seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7
 std::size_t HashOf(const TQVXOperator &op) {
     std::hash<std::string_view> text;
     std::size_t seed = std::hash<const void *>()(op.Command);
-    for (std::string_view s : {std::string_view(op.Text), std::string_view(op.Indent), std::string_view(op.Gap),
-                               std::string_view(op.Word), std::string_view(op.Trailing),
-                               std::string_view(op.SymbolBefore), std::string_view(op.SymbolAfter),
-                               std::string_view(op.Handle)})
+    for (std::string_view s :
+         {std::string_view(op.Text), std::string_view(op.Indent), std::string_view(op.Gap), std::string_view(op.Word),
+          std::string_view(op.Trailing), std::string_view(op.SymbolBefore), std::string_view(op.SymbolAfter),
+          std::string_view(op.Handle)})
         Mix(seed, text(s));
     Mix(seed, (op.NoEcho ? 1u : 0u) | (op.IsEmptyLine ? 2u : 0u));
     for (const auto &v : op.Values) {

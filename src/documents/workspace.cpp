@@ -270,11 +270,19 @@ void TQVXDocumentWorkspace::MoveItem(int row, TQVXMove move) {
     const int last = d->Parser.Operators.Count() - 1;
     int target = -1;
     switch (move) {
-    case TQVXMove::Up: target = a > 0 ? ShownNeighbour(*d, a, -1) : -1; break;
+    case TQVXMove::Up:
+        target = a > 0 ? ShownNeighbour(*d, a, -1) : -1;
+        break;
     // Taken out first, the item lands at the neighbour's index, directly below it.
-    case TQVXMove::Down: target = a < last ? ShownNeighbour(*d, a, 1) : -1; break;
-    case TQVXMove::ToTop: target = a > 0 ? 0 : -1; break;
-    case TQVXMove::ToBottom: target = a < last ? last : -1; break;
+    case TQVXMove::Down:
+        target = a < last ? ShownNeighbour(*d, a, 1) : -1;
+        break;
+    case TQVXMove::ToTop:
+        target = a > 0 ? 0 : -1;
+        break;
+    case TQVXMove::ToBottom:
+        target = a < last ? last : -1;
+        break;
     }
     if (target < 0 || target == a) return;
     SaveUndoStep(*d);
@@ -374,9 +382,8 @@ std::optional<QString> TQVXDocumentWorkspace::AskSaveFileName(const QString &pro
 }
 
 bool TQVXDocumentWorkspace::ConfirmOverwrite(const QString &fileName) {
-    return !QFileInfo::exists(fileName) ||
-           m_prompts.Message(TQVXPromptKind::Warning, Msg(TQVXMsg::StrDoYouWantToOverw), TQVXPromptButtons::YesNo) ==
-               TQVXPromptAnswer::Yes;
+    return !QFileInfo::exists(fileName) || m_prompts.Message(TQVXPromptKind::Warning, Msg(TQVXMsg::StrDoYouWantToOverw),
+                                                             TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes;
 }
 
 bool TQVXDocumentWorkspace::QueryCloseDocument(TQVXOpenedFile &d) {

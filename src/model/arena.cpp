@@ -26,33 +26,34 @@ constexpr std::size_t kMostKept = 256;
 // fresh pages, and faulting in a hundred megabytes again on every reparse of a
 // large script costs more than the parse itself.
 class BlockCache {
-public:
+  public:
     void Open() {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_users;
     }
     // The last user lets the kept blocks go, so that nothing is held between parses.
     void Close() noexcept {
-        std::vector<void*> blocks;
+        std::vector<void *> blocks;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (--m_users > 0) return;
             blocks.swap(m_blocks);
         }
-        for (void* block : blocks) FreeSystemBlock(block, kStandardBlock);
+        for (void *block : blocks)
+            FreeSystemBlock(block, kStandardBlock);
     }
-    void* Take() {
+    void *Take() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_blocks.empty()) {
-                void* block = m_blocks.back();
+                void *block = m_blocks.back();
                 m_blocks.pop_back();
                 return block;
             }
         }
         return AllocateSystemBlock(kStandardBlock);
     }
-    void Give(void* block) noexcept {
+    void Give(void *block) noexcept {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_users > 0 && m_blocks.size() < kMostKept) {
@@ -63,26 +64,26 @@ public:
         FreeSystemBlock(block, kStandardBlock);
     }
 
-private:
+  private:
     std::mutex m_mutex;
-    std::vector<void*> m_blocks;
+    std::vector<void *> m_blocks;
     int m_users = 0;
 };
 
-BlockCache& Cache() {
-    static auto* cache = new BlockCache; // never destroyed: arenas may outlive static objects
+BlockCache &Cache() {
+    static auto *cache = new BlockCache; // never destroyed: arenas may outlive static objects
     return *cache;
 }
 
 } // namespace
 
 namespace {
-thread_local TQVXArena* t_currentArena = nullptr;
+thread_local TQVXArena *t_currentArena = nullptr;
 } // namespace
 
-TQVXArena* CurrentArena() noexcept { return t_currentArena; }
+TQVXArena *CurrentArena() noexcept { return t_currentArena; }
 
-TQVXArenaScope::TQVXArenaScope(TQVXArena* arena) noexcept : m_previous(t_currentArena) { t_currentArena = arena; }
+TQVXArenaScope::TQVXArenaScope(TQVXArena *arena) noexcept : m_previous(t_currentArena) { t_currentArena = arena; }
 
 TQVXArenaScope::~TQVXArenaScope() { t_currentArena = m_previous; }
 
@@ -92,12 +93,12 @@ TQVXBlockRecycling::~TQVXBlockRecycling() { Cache().Close(); }
 
 TQVXArena::~TQVXArena() {
     while (m_last) {
-        Block* previous = m_last->Previous;
+        Block *previous = m_last->Previous;
         if (m_last->Size == kStandardBlock) {
             Cache().Give(m_last);
         } else {
             if (m_last->Size > kStandardBlock) NoteLargeBufferFreed(); // a block for one huge string
-            ::operator delete(static_cast<void*>(m_last));
+            ::operator delete(static_cast<void *>(m_last));
         }
         m_last = previous;
     }
@@ -105,7 +106,7 @@ TQVXArena::~TQVXArena() {
 
 // Inline: it is the whole of a parse's allocation, and a call would cost as
 // much as the bump itself.
-inline void* TQVXArena::Bump(std::size_t bytes, std::size_t alignment) {
+inline void *TQVXArena::Bump(std::size_t bytes, std::size_t alignment) {
     auto at = reinterpret_cast<std::uintptr_t>(m_next);
     at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
     if (!m_next || at + bytes > reinterpret_cast<std::uintptr_t>(m_end)) {
@@ -113,18 +114,18 @@ inline void* TQVXArena::Bump(std::size_t bytes, std::size_t alignment) {
         at = reinterpret_cast<std::uintptr_t>(m_next);
         at = (at + alignment - 1) & ~static_cast<std::uintptr_t>(alignment - 1);
     }
-    m_next = reinterpret_cast<unsigned char*>(at + bytes);
-    return reinterpret_cast<void*>(at);
+    m_next = reinterpret_cast<unsigned char *>(at + bytes);
+    return reinterpret_cast<void *>(at);
 }
 
-void* TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
+void *TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
     // Within its scope an arena is this thread's alone (see TQVXArenaScope),
     // and a parse makes a million allocations: no lock there.
     if (t_currentArena == this) return Bump(bytes, alignment);
     while (m_busy.test_and_set(std::memory_order_acquire)) {
     }
     struct Unlock {
-        std::atomic_flag& Flag;
+        std::atomic_flag &Flag;
         ~Unlock() { Flag.clear(std::memory_order_release); }
     } unlock{m_busy};
     return Bump(bytes, alignment);
@@ -132,15 +133,15 @@ void* TQVXArena::do_allocate(std::size_t bytes, std::size_t alignment) {
 
 void TQVXArena::Grow(std::size_t atLeast) {
     m_blockSize = m_blockSize == 0 ? kFirstBlock : std::min(m_blockSize * 4, kStandardBlock);
-    const std::size_t header = (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                               alignof(std::max_align_t);
+    const std::size_t header =
+        (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
     const std::size_t size = std::max(m_blockSize, header + atLeast);
-    auto* block = static_cast<Block*>(size == kStandardBlock ? Cache().Take() : ::operator new(size));
+    auto *block = static_cast<Block *>(size == kStandardBlock ? Cache().Take() : ::operator new(size));
     block->Previous = m_last;
     block->Size = size;
     m_last = block;
-    m_next = reinterpret_cast<unsigned char*>(block) + header;
-    m_end = reinterpret_cast<unsigned char*>(block) + size;
+    m_next = reinterpret_cast<unsigned char *>(block) + header;
+    m_end = reinterpret_cast<unsigned char *>(block) + size;
 }
 
 namespace {

@@ -11,14 +11,17 @@ constexpr std::size_t kMaxUnorderedTokens = 2000;
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsPlainStringPattern(std::string_view pattern) { return pattern.size() == 8 && SameTextAscii(pattern, "$string$"); }
+bool IsPlainStringPattern(std::string_view pattern) {
+    return pattern.size() == 8 && SameTextAscii(pattern, "$string$");
+}
 
 // Position of the first occurrence of needle in text, without regard to letter case.
 std::size_t FindNoCase(std::string_view text, std::string_view needle) {
     if (needle.size() > text.size()) return std::string_view::npos;
     for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < needle.size() && LowerChar(text[i + k]) == LowerChar(needle[k])) ++k;
+        while (k < needle.size() && LowerChar(text[i + k]) == LowerChar(needle[k]))
+            ++k;
         if (k == needle.size()) return i;
     }
     return std::string_view::npos;
@@ -36,11 +39,11 @@ struct Part {
 // Patterns are short; longer ones than this are split into a heap vector.
 constexpr std::size_t kInlineParts = 8;
 
-template <typename Parts>
-void SplitPattern(std::string_view pattern, Parts& parts) {
+template <typename Parts> void SplitPattern(std::string_view pattern, Parts &parts) {
     std::size_t i = 0, literalStart = 0;
     const auto flushLiteral = [&](std::size_t end) {
-        if (end > literalStart) parts.push_back({PartKind::Literal, pattern.substr(literalStart, end - literalStart), 0, 0});
+        if (end > literalStart)
+            parts.push_back({PartKind::Literal, pattern.substr(literalStart, end - literalStart), 0, 0});
     };
     while (i < pattern.size()) {
         const std::size_t close = pattern[i] == '$' ? pattern.find('$', i + 1) : std::string_view::npos;
@@ -51,10 +54,14 @@ void SplitPattern(std::string_view pattern, Parts& parts) {
         flushLiteral(i);
         const std::string_view name = pattern.substr(i, close - i + 1);
         PartKind kind = PartKind::Other;
-        if (SameTextAscii(name, "$integer$")) kind = PartKind::Integer;
-        else if (SameTextAscii(name, "$time$")) kind = PartKind::Time;
-        else if (SameTextAscii(name, "$date$")) kind = PartKind::Date;
-        else if (SameTextAscii(name, "$string$")) kind = PartKind::String;
+        if (SameTextAscii(name, "$integer$"))
+            kind = PartKind::Integer;
+        else if (SameTextAscii(name, "$time$"))
+            kind = PartKind::Time;
+        else if (SameTextAscii(name, "$date$"))
+            kind = PartKind::Date;
+        else if (SameTextAscii(name, "$string$"))
+            kind = PartKind::String;
         parts.push_back({kind, name, 0, 0});
         i = close + 1;
         literalStart = i;
@@ -67,7 +74,7 @@ struct PartList {
     Part Inline[kInlineParts]; // left uninitialised: only the first Count are used
     std::size_t Count = 0;
     std::vector<Part> Heap;
-    void push_back(const Part& p) {
+    void push_back(const Part &p) {
         if (Heap.empty() && Count < kInlineParts) {
             Inline[Count++] = p;
             return;
@@ -75,8 +82,8 @@ struct PartList {
         if (Heap.empty()) Heap.assign(Inline, Inline + Count);
         Heap.push_back(p);
     }
-    Part* begin() { return Heap.empty() ? Inline : Heap.data(); }
-    Part* end() { return Heap.empty() ? Inline + Count : Heap.data() + Heap.size(); }
+    Part *begin() { return Heap.empty() ? Inline : Heap.data(); }
+    Part *end() { return Heap.empty() ? Inline + Count : Heap.data() + Heap.size(); }
 };
 
 } // namespace
@@ -93,47 +100,56 @@ bool MatchesPattern(std::string_view token, std::string_view pattern) {
     // Positions of the token claimed by parts so far.
     bool inlineUsed[256];
     std::vector<bool> heapUsed;
-    if (token.size() > 256) heapUsed.assign(token.size(), false);
-    else std::fill_n(inlineUsed, token.size(), false);
+    if (token.size() > 256)
+        heapUsed.assign(token.size(), false);
+    else
+        std::fill_n(inlineUsed, token.size(), false);
     const auto used = [&](std::size_t k) { return heapUsed.empty() ? inlineUsed[k] : static_cast<bool>(heapUsed[k]); };
     const auto claim = [&](std::size_t k) {
-        if (heapUsed.empty()) inlineUsed[k] = true;
-        else heapUsed[k] = true;
+        if (heapUsed.empty())
+            inlineUsed[k] = true;
+        else
+            heapUsed[k] = true;
     };
 
     bool missing = false;
-    for (auto& p : parts) {
+    for (auto &p : parts) {
         if (p.Kind != PartKind::Literal) continue;
         const auto pos = FindNoCase(token, p.Text);
         if (pos == std::string_view::npos) {
             missing = true;
             continue;
         }
-        for (std::size_t k = pos; k < pos + p.Text.size(); ++k) claim(k);
+        for (std::size_t k = pos; k < pos + p.Text.size(); ++k)
+            claim(k);
         p.SlotBegin = pos;
         p.SlotLength = p.Text.size();
     }
     // Each numeric placeholder takes a run starting at the first free digit.
-    const auto takeRun = [&](Part& p, auto accepts) {
+    const auto takeRun = [&](Part &p, auto accepts) {
         std::size_t s = 0;
-        while (s < token.size() && (used(s) || !IsDigit(token[s]))) ++s;
+        while (s < token.size() && (used(s) || !IsDigit(token[s])))
+            ++s;
         std::size_t e = s;
-        while (e < token.size() && !used(e) && accepts(token[e])) claim(e++);
+        while (e < token.size() && !used(e) && accepts(token[e]))
+            claim(e++);
         p.SlotBegin = s;
         p.SlotLength = e - s;
     };
-    for (auto& p : parts)
+    for (auto &p : parts)
         if (p.Kind == PartKind::Integer) takeRun(p, [](char c) { return IsDigit(c); });
-    for (auto& p : parts)
+    for (auto &p : parts)
         if (p.Kind == PartKind::Time) takeRun(p, [](char c) { return IsDigit(c) || c == ':'; });
-    for (auto& p : parts)
+    for (auto &p : parts)
         if (p.Kind == PartKind::Date) takeRun(p, [](char c) { return IsDigit(c) || c == '.' || c == '/'; });
-    for (auto& p : parts) {
+    for (auto &p : parts) {
         if (p.Kind != PartKind::String) continue;
         std::size_t s = 0;
-        while (s < token.size() && used(s)) ++s;
+        while (s < token.size() && used(s))
+            ++s;
         std::size_t e = s;
-        while (e < token.size() && !used(e)) claim(e++);
+        while (e < token.size() && !used(e))
+            claim(e++);
         p.SlotBegin = s;
         p.SlotLength = e - s;
     }
@@ -141,7 +157,7 @@ bool MatchesPattern(std::string_view token, std::string_view pattern) {
     // The slots, in pattern order, must spell the token; each slot is a piece of
     // the token, so they are compared in place instead of being joined.
     std::size_t at = 0;
-    for (const auto& p : parts) {
+    for (const auto &p : parts) {
         if (at + p.SlotLength > token.size()) return false;
         for (std::size_t k = 0; k < p.SlotLength; ++k)
             if (LowerChar(token[p.SlotBegin + k]) != LowerChar(token[at + k])) return false;
@@ -166,11 +182,11 @@ bool IsAllowedValue(std::string_view token, std::string_view allowed) {
 
 namespace {
 
-bool Accepts(const TQVXParam& p, std::string_view text) {
+bool Accepts(const TQVXParam &p, std::string_view text) {
     return MatchesPattern(text, p.ParsingPattern) && IsAllowedValue(text, p.AllowedValues);
 }
 
-bool IsStringKind(const TQVXParam& p) { return p.ParamType == TQVXParamType::String; }
+bool IsStringKind(const TQVXParam &p) { return p.ParamType == TQVXParamType::String; }
 
 struct Range {
     std::size_t First, Last; // token indices covered by the value
@@ -197,7 +213,7 @@ struct MatchBuffers {
     }
 };
 
-void TrimScratch(MatchBuffers& b) {
+void TrimScratch(MatchBuffers &b) {
     ::TrimScratch(b.Owner);
     ::TrimScratch(b.Ranges);
     ::TrimScratch(b.ValueParam);
@@ -211,8 +227,8 @@ void TrimScratch(MatchBuffers& b) {
 
 // The working state of one match: tokens with the value that owns each.
 class Matcher {
-public:
-    Matcher(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line, bool keepApart)
+  public:
+    Matcher(const TQVXTokenList &tokens, const TQVXCommand *command, std::string_view line, bool keepApart)
         : m_toks(tokens), m_cmd(command), m_line(line), m_keepApart(keepApart), m_owner(m_buffers->Owner),
           m_ranges(m_buffers->Ranges), m_valueParam(m_buffers->ValueParam), m_usedParam(m_buffers->UsedParam) {
         m_owner.assign(tokens.size(), -1);
@@ -224,35 +240,39 @@ public:
     TQVXMatch Ordered();
     TQVXMatch Unordered();
 
-private:
+  private:
     std::string_view SourceOf(std::size_t first, std::size_t last) const {
         return m_line.substr(m_toks[first].Begin, m_toks[last].End - m_toks[first].Begin);
     }
     std::size_t Count() const { return m_toks.size(); }
-    const TQVXParam& P(int r) const { return *m_cmd->Params[static_cast<std::size_t>(r)]; }
+    const TQVXParam &P(int r) const { return *m_cmd->Params[static_cast<std::size_t>(r)]; }
     bool Free(std::size_t s) const { return m_owner[s] < 0; }
 
     int AddValue(int r, std::size_t first, std::size_t last) {
-        TQVXOperatorParameterValue& v = m_result.Operator->Values.emplace_back();
+        TQVXOperatorParameterValue &v = m_result.Operator->Values.emplace_back();
         v.Param = &P(r);
         v.Text.assign(SourceOf(first, last));
         m_ranges.push_back({first, last});
         m_valueParam.push_back(r);
         const int id = static_cast<int>(m_ranges.size()) - 1;
-        for (std::size_t k = first; k <= last; ++k) m_owner[k] = id;
+        for (std::size_t k = first; k <= last; ++k)
+            m_owner[k] = id;
         return id;
     }
     // Extends a value over a neighbouring token when the text would still fit its parameter.
     bool Extend(int id, std::size_t s, bool checkAllowed = false) {
         Range r = m_ranges[id];
-        if (s + 1 == r.First) r.First = s;
-        else if (s == r.Last + 1) r.Last = s;
-        else return false;
+        if (s + 1 == r.First)
+            r.First = s;
+        else if (s == r.Last + 1)
+            r.Last = s;
+        else
+            return false;
         const std::string_view text = SourceOf(r.First, r.Last);
-        const TQVXParam& p = P(m_valueParam[id]);
+        const TQVXParam &p = P(m_valueParam[id]);
         if (!MatchesPattern(text, p.ParsingPattern)) return false;
         if (checkAllowed && !IsAllowedValue(text, p.AllowedValues)) return false;
-        auto& v = m_result.Operator->Values[static_cast<std::size_t>(id)];
+        auto &v = m_result.Operator->Values[static_cast<std::size_t>(id)];
         v.Text.assign(text);
         m_ranges[id] = r;
         m_owner[s] = id;
@@ -269,26 +289,26 @@ private:
         m_usedParam[static_cast<std::size_t>(r)] = true;
     }
     // Appends the tokens that pass the parameter's test, in token order.
-    void Candidates(int r, std::vector<std::size_t>& out) const;
+    void Candidates(int r, std::vector<std::size_t> &out) const;
     void GlueToNeighbour(int r, std::size_t s);
     void Finish();
 
-    const TQVXTokenList& m_toks;
-    const TQVXCommand* m_cmd;
+    const TQVXTokenList &m_toks;
+    const TQVXCommand *m_cmd;
     std::string_view m_line;
     bool m_keepApart;
     TQVXScratch<MatchBuffers> m_buffers;
-    std::vector<int>& m_owner;
-    std::vector<Range>& m_ranges;
-    std::vector<int>& m_valueParam;
-    std::vector<bool>& m_usedParam;
+    std::vector<int> &m_owner;
+    std::vector<Range> &m_ranges;
+    std::vector<int> &m_valueParam;
+    std::vector<bool> &m_usedParam;
     TQVXMatch m_result;
 };
 
 TQVXMatch Matcher::Ordered() {
     const int m = m_cmd->ParamCount();
     const std::size_t n = Count();
-    std::vector<std::size_t>& unmatched = m_buffers->Unmatched;
+    std::vector<std::size_t> &unmatched = m_buffers->Unmatched;
     int j = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (m_toks[i].IsContinuation()) continue; // attached to a value in Finish
@@ -312,8 +332,8 @@ TQVXMatch Matcher::Ordered() {
     return std::move(m_result);
 }
 
-void Matcher::Candidates(int r, std::vector<std::size_t>& out) const {
-    const TQVXParam& p = P(r);
+void Matcher::Candidates(int r, std::vector<std::size_t> &out) const {
+    const TQVXParam &p = P(r);
     const bool byValue = p.ParamType == TQVXParamType::Boolean || p.ParamType == TQVXParamType::List;
     for (std::size_t s = 0; s < Count(); ++s) {
         if (m_toks[s].IsContinuation()) continue;
@@ -351,8 +371,8 @@ TQVXMatch Matcher::Unordered() {
     }
 
     // Candidates of all parameters in one buffer: parameter r owns [start[r], start[r + 1]).
-    std::vector<std::size_t>& flat = m_buffers->Flat;
-    std::vector<std::size_t>& start = m_buffers->Start;
+    std::vector<std::size_t> &flat = m_buffers->Flat;
+    std::vector<std::size_t> &start = m_buffers->Start;
     start.resize(static_cast<std::size_t>(m) + 1);
     for (int r = 0; r < m; ++r) {
         start[static_cast<std::size_t>(r)] = flat.size();
@@ -360,18 +380,21 @@ TQVXMatch Matcher::Unordered() {
     }
     start[static_cast<std::size_t>(m)] = flat.size();
     const auto cands = [&](int r) {
-        return std::vector<std::size_t>::const_iterator(flat.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(r)]));
+        return std::vector<std::size_t>::const_iterator(
+            flat.begin() + static_cast<std::ptrdiff_t>(start[static_cast<std::size_t>(r)]));
     };
-    const auto candCount = [&](int r) { return start[static_cast<std::size_t>(r) + 1] - start[static_cast<std::size_t>(r)]; };
+    const auto candCount = [&](int r) {
+        return start[static_cast<std::size_t>(r) + 1] - start[static_cast<std::size_t>(r)];
+    };
     const auto usedParam = [&](int r) { return m_usedParam[static_cast<std::size_t>(r)]; };
 
     // Passes over three groups of parameters: other kinds, patterned strings, plain strings.
     const auto group = [&](int r) {
-        const TQVXParam& p = P(r);
+        const TQVXParam &p = P(r);
         if (!IsStringKind(p)) return 0;
         return IsPlainStringPattern(p.ParsingPattern) ? 2 : 1;
     };
-    std::vector<int>& later = m_buffers->Later;
+    std::vector<int> &later = m_buffers->Later;
     for (int g = 0; g < 3; ++g) {
         later.clear();
         for (int r = 0; r < m; ++r) {
@@ -388,14 +411,17 @@ TQVXMatch Matcher::Unordered() {
             for (auto it = cands(r), end = it + static_cast<std::ptrdiff_t>(candCount(r)); it != end; ++it) {
                 const std::size_t s = *it;
                 if (!Free(s)) continue;
-                const TQVXParam& p = P(r);
+                const TQVXParam &p = P(r);
                 if (g < 2) {
                     if (usedParam(r)) continue;
-                    if (MatchesPattern(m_toks[s].Text, p.ParsingPattern) || IsAllowedValue(m_toks[s].Text, p.AllowedValues))
+                    if (MatchesPattern(m_toks[s].Text, p.ParsingPattern) ||
+                        IsAllowedValue(m_toks[s].Text, p.AllowedValues))
                         Take(r, s);
                 } else if (!usedParam(r)) {
-                    if (MatchesPattern(m_toks[s].Text, p.ParsingPattern)) Take(r, s);
-                    else GlueToNeighbour(r, s);
+                    if (MatchesPattern(m_toks[s].Text, p.ParsingPattern))
+                        Take(r, s);
+                    else
+                        GlueToNeighbour(r, s);
                 } else if (!Extend(ValueOfParam(r), s)) {
                     GlueToNeighbour(r, s);
                 }
@@ -418,11 +444,12 @@ TQVXMatch Matcher::Unordered() {
 // Attaches continuations to the value before them and checks that writing the
 // values back, one blank apart and in catalogue order, keeps the line's meaning.
 void Matcher::Finish() {
-    auto& values = m_result.Operator->Values;
+    auto &values = m_result.Operator->Values;
     for (std::size_t c = 0; c < Count(); ++c) {
         if (!m_toks[c].IsContinuation() || !Free(c)) continue;
         std::size_t prev = c;
-        while (prev > 0 && m_toks[prev - 1].IsContinuation() && Free(prev - 1)) --prev;
+        while (prev > 0 && m_toks[prev - 1].IsContinuation() && Free(prev - 1))
+            --prev;
         const int id = prev > 0 ? m_owner[prev - 1] : -1;
         if (id < 0 || values[static_cast<std::size_t>(id)].LineBreak || prev != c) {
             m_result.Complete = false;
@@ -439,45 +466,48 @@ void Matcher::Finish() {
     std::size_t prev = Count();
     for (std::size_t s = 0; s < Count(); ++s) {
         if (m_toks[s].IsContinuation()) continue;
-        if (m_keepApart && prev < Count() && m_owner[prev] != m_owner[s] && !BlankBetween(m_line, m_toks[prev], m_toks[s]))
+        if (m_keepApart && prev < Count() && m_owner[prev] != m_owner[s] &&
+            !BlankBetween(m_line, m_toks[prev], m_toks[s]))
             m_result.Complete = false;
         prev = s;
     }
     if (values.size() < 2 && (values.empty() || !values[0].LineBreak)) return;
-    std::vector<std::size_t>& order = m_buffers->Order;
+    std::vector<std::size_t> &order = m_buffers->Order;
     order.resize(values.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return m_valueParam[a] < m_valueParam[b]; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return m_valueParam[a] < m_valueParam[b]; });
     for (std::size_t i = 0; i + 1 < order.size(); ++i)
         if (m_ranges[order[i]].First > m_ranges[order[i + 1]].First) m_result.Moved = true;
     // A continuation written after a value that moved would end the line early.
     bool hasBreak = false;
-    for (const auto& v : values) hasBreak = hasBreak || v.LineBreak;
+    for (const auto &v : values)
+        hasBreak = hasBreak || v.LineBreak;
     if (hasBreak && (m_result.Moved || values[order.back()].LineBreak)) m_result.Complete = false;
 }
 
 } // namespace
 
-TQVXMatch MatchCommand(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line,
-                       bool keepApart) {
+TQVXMatch MatchCommand(const TQVXTokenList &tokens, const TQVXCommand *command, std::string_view line, bool keepApart) {
     if (!command) return {};
     if (!command->Ordered) return Matcher(tokens, command, line, keepApart).Unordered();
     // The last parameter receives the rest of the line.
     const auto m = static_cast<std::size_t>(command->ParamCount());
     if (m == 0 || tokens.size() <= m) return Matcher(tokens, command, line, keepApart).Ordered();
     TQVXScratch<TQVXTokenList> buffer;
-    TQVXTokenList& merged = *buffer;
+    TQVXTokenList &merged = *buffer;
     merged.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(m));
     merged.back().End = tokens.back().End;
     merged.back().Text = line.substr(merged.back().Begin, merged.back().End - merged.back().Begin);
     return Matcher(merged, command, line, keepApart).Ordered();
 }
 
-std::unique_ptr<TQVXOperator> MatchCommand(const std::vector<std::string>& texts, const TQVXCommand* command) {
+std::unique_ptr<TQVXOperator> MatchCommand(const std::vector<std::string> &texts, const TQVXCommand *command) {
     if (!command) return nullptr;
     std::string line;
     TQVXTokenList tokens;
-    for (const auto& t : texts) {
+    for (const auto &t : texts) {
         if (!line.empty()) line += ' ';
         const auto begin = static_cast<std::uint32_t>(line.size());
         line += t;

@@ -30,7 +30,7 @@ struct TQVXMatch {
 // Values made of several tokens keep the line's exact text between them.
 // With keepApart, tokens that touch in the line must not end up in different
 // values (they would be written with a blank between them).
-TQVXMatch MatchCommand(const TQVXTokenList& tokens, const TQVXCommand* command, std::string_view line,
+TQVXMatch MatchCommand(const TQVXTokenList &tokens, const TQVXCommand *command, std::string_view line,
                        bool keepApart = true);
 // The same for bare token texts, as if they stood in a line separated by single blanks.
-std::unique_ptr<TQVXOperator> MatchCommand(const std::vector<std::string>& tokens, const TQVXCommand* command);
+std::unique_ptr<TQVXOperator> MatchCommand(const std::vector<std::string> &tokens, const TQVXCommand *command);

@@ -11,7 +11,7 @@ namespace {
 
 bool IsSpecial(char c) { return c == '<' || c == '>' || c == '|' || c == '&'; }
 
-const char* const kContinuation = "^\r\n";
+const char *const kContinuation = "^\r\n";
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
     for (auto n : names)
@@ -26,14 +26,16 @@ std::string EscapeValue(std::string_view text) {
     out.reserve(text.size() + 4);
     bool inQuotes = false;
     for (char c : text) {
-        if (c == '"') inQuotes = !inQuotes;
-        else if (!inQuotes && IsSpecial(c)) out += '^';
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && IsSpecial(c))
+            out += '^';
         out += c;
     }
     return out;
 }
 
-std::string EscapeValue(const TQVXOperatorParameterValue& value) { return value.ScriptText(); }
+std::string EscapeValue(const TQVXOperatorParameterValue &value) { return value.ScriptText(); }
 
 std::string UnescapeText(std::string_view text) {
     if (text.find('^') == std::string_view::npos) return std::string(text);
@@ -53,8 +55,10 @@ bool EscapesTo(std::string_view text, std::string_view source) {
     std::size_t j = 0;
     bool inQuotes = false;
     for (char c : text) {
-        if (c == '"') inQuotes = !inQuotes;
-        else if (!inQuotes && IsSpecial(c) && (j >= source.size() || source[j++] != '^')) return false;
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && IsSpecial(c) && (j >= source.size() || source[j++] != '^'))
+            return false;
         if (j >= source.size() || source[j++] != c) return false;
     }
     return j == source.size();
@@ -78,7 +82,7 @@ std::string TQVXOperatorParameterValue::ScriptText() const {
     return out;
 }
 
-void TQVXOperatorParameterValue::AppendScriptText(std::string& out) const {
+void TQVXOperatorParameterValue::AppendScriptText(std::string &out) const {
     if (!Source.empty()) {
         // Cheap test first: most values hold no caret, so Source spells Text exactly.
         if (Source.find('^') == std::string::npos ? Source == Text : std::string_view(UnescapeText(Source)) == Text) {
@@ -88,8 +92,10 @@ void TQVXOperatorParameterValue::AppendScriptText(std::string& out) const {
     }
     bool inQuotes = false;
     for (char c : Text) {
-        if (c == '"') inQuotes = !inQuotes;
-        else if (!inQuotes && IsSpecial(c)) out += '^';
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && IsSpecial(c))
+            out += '^';
         out += c;
     }
 }
@@ -99,46 +105,46 @@ namespace {
 // Fixed-size blocks carved from large slabs, handed out and taken back through
 // a free list; slabs live until the program ends.
 class OperatorPool {
-public:
-    void* Take() {
+  public:
+    void *Take() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_free) Grow();
-        FreeBlock* block = m_free;
+        FreeBlock *block = m_free;
         m_free = block->Next;
         return block;
     }
-    void Give(void* p) noexcept {
+    void Give(void *p) noexcept {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto* block = static_cast<FreeBlock*>(p);
+        auto *block = static_cast<FreeBlock *>(p);
         block->Next = m_free;
         m_free = block;
     }
 
-private:
+  private:
     struct FreeBlock {
-        FreeBlock* Next;
+        FreeBlock *Next;
     };
-    static constexpr std::size_t kBlock = (sizeof(TQVXOperator) + alignof(std::max_align_t) - 1) /
-                                          alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr std::size_t kBlock =
+        (sizeof(TQVXOperator) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
     static constexpr std::size_t kBlocksPerSlab = 512;
 
     void Grow() {
         m_slabs.push_back(std::make_unique<std::max_align_t[]>(kBlock * kBlocksPerSlab / sizeof(std::max_align_t)));
-        auto* base = reinterpret_cast<unsigned char*>(m_slabs.back().get());
+        auto *base = reinterpret_cast<unsigned char *>(m_slabs.back().get());
         for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(base + i * kBlock);
+            auto *block = reinterpret_cast<FreeBlock *>(base + i * kBlock);
             block->Next = m_free;
             m_free = block;
         }
     }
 
     std::mutex m_mutex;
-    FreeBlock* m_free = nullptr;
+    FreeBlock *m_free = nullptr;
     std::vector<std::unique_ptr<std::max_align_t[]>> m_slabs;
 };
 
-OperatorPool& Pool() {
-    static auto* pool = new OperatorPool; // never destroyed: operators may outlive static objects
+OperatorPool &Pool() {
+    static auto *pool = new OperatorPool; // never destroyed: operators may outlive static objects
     return *pool;
 }
 
@@ -147,12 +153,12 @@ OperatorPool& Pool() {
 TQVXOperator::TQVXOperator()
     : m_arena(CurrentArena()), Values(Resource()), SubOperators(Resource()), Text(Resource()) {}
 
-void* TQVXOperator::operator new(std::size_t size) {
-    if (TQVXArena* arena = CurrentArena()) return arena->allocate(size, alignof(TQVXOperator));
+void *TQVXOperator::operator new(std::size_t size) {
+    if (TQVXArena *arena = CurrentArena()) return arena->allocate(size, alignof(TQVXOperator));
     return Pool().Take();
 }
 
-void TQVXOperator::operator delete(TQVXOperator* op, std::destroying_delete_t) {
+void TQVXOperator::operator delete(TQVXOperator *op, std::destroying_delete_t) {
     if (!op) return;
     // The arena may hold the operator itself, so it is let go only after the
     // operator is destroyed.
@@ -161,7 +167,7 @@ void TQVXOperator::operator delete(TQVXOperator* op, std::destroying_delete_t) {
     if (!arena) Pool().Give(op);
 }
 
-void TQVXOperator::operator delete(void* block) noexcept {
+void TQVXOperator::operator delete(void *block) noexcept {
     if (block && !CurrentArena()) Pool().Give(block);
 }
 
@@ -170,7 +176,8 @@ std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
     copy->Command = Command;
     copy->Values.assign(Values.begin(), Values.end());
     copy->SubOperators.reserve(SubOperators.size());
-    for (const auto& sub : SubOperators) copy->SubOperators.push_back(sub ? sub->Clone() : nullptr);
+    for (const auto &sub : SubOperators)
+        copy->SubOperators.push_back(sub ? sub->Clone() : nullptr);
     copy->Text = Text;
     copy->NoEcho = NoEcho;
     copy->Indent = Indent;
@@ -184,35 +191,35 @@ std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
     return copy;
 }
 
-TQVXOperatorParameterValue* TQVXOperator::ValueByIndex(int index) {
+TQVXOperatorParameterValue *TQVXOperator::ValueByIndex(int index) {
     if (Values.empty() || !Command || index < 0 || index >= Command->ParamCount()) return nullptr;
     return ValueOf(Command->GetParam(index));
 }
 
-const TQVXOperatorParameterValue* TQVXOperator::ValueByIndex(int index) const {
-    return const_cast<TQVXOperator*>(this)->ValueByIndex(index);
+const TQVXOperatorParameterValue *TQVXOperator::ValueByIndex(int index) const {
+    return const_cast<TQVXOperator *>(this)->ValueByIndex(index);
 }
 
-TQVXOperatorParameterValue* TQVXOperator::ValueOf(const TQVXParam* param) {
+TQVXOperatorParameterValue *TQVXOperator::ValueOf(const TQVXParam *param) {
     if (!param) return nullptr;
-    for (auto& v : Values)
+    for (auto &v : Values)
         if (v.Param == param) return &v;
     return nullptr;
 }
 
-const TQVXOperatorParameterValue* TQVXOperator::ValueOf(const TQVXParam* param) const {
-    return const_cast<TQVXOperator*>(this)->ValueOf(param);
+const TQVXOperatorParameterValue *TQVXOperator::ValueOf(const TQVXParam *param) const {
+    return const_cast<TQVXOperator *>(this)->ValueOf(param);
 }
 
-TQVXOperatorParameterValue* TQVXOperator::ValueByText(std::string_view text) {
-    for (auto& v : Values)
+TQVXOperatorParameterValue *TQVXOperator::ValueByText(std::string_view text) {
+    for (auto &v : Values)
         if (v.Text == text) return &v;
     return nullptr;
 }
 
-void TQVXOperator::SetValue(const TQVXParam* param, TQVXOperatorParameterValue value, bool addIfMissing) {
+void TQVXOperator::SetValue(const TQVXParam *param, TQVXOperatorParameterValue value, bool addIfMissing) {
     value.Param = param;
-    if (auto* existing = ValueOf(param)) {
+    if (auto *existing = ValueOf(param)) {
         *existing = std::move(value);
     } else if (addIfMissing) {
         Values.push_back(std::move(value));
@@ -220,7 +227,8 @@ void TQVXOperator::SetValue(const TQVXParam* param, TQVXOperatorParameterValue v
 }
 
 void TQVXOperator::UnescapeValues() {
-    for (auto& v : Values) v.Text.assign(UnescapeText(v.Text));
+    for (auto &v : Values)
+        v.Text.assign(UnescapeText(v.Text));
 }
 
 std::string_view TQVXOperator::CommandWord() const {
@@ -232,7 +240,7 @@ std::string_view TQVXOperator::CommandWord() const {
 namespace {
 
 // A value's script text followed by its continuation when it has one.
-void AppendWithBreak(std::string& out, const TQVXOperatorParameterValue& v) {
+void AppendWithBreak(std::string &out, const TQVXOperatorParameterValue &v) {
     v.AppendScriptText(out);
     if (v.LineBreak) out += kContinuation;
 }
@@ -248,14 +256,14 @@ std::string TQVXOperator::GetText() {
 // Writes the operator's text straight into out, so that a whole document is
 // produced without a temporary string per line; Text is updated as the
 // generator rules say.
-void TQVXOperator::AppendText(std::string& out) {
+void TQVXOperator::AppendText(std::string &out) {
     if (IsEmptyLine) return;
     if (!Command) {
         if (NoEcho && (Text.empty() || Text[0] != '@')) out += '@';
         out += Text;
         return;
     }
-    const std::string& name = Command->Name;
+    const std::string &name = Command->Name;
     if (NoEcho) out += '@';
     if (name.empty()) {
         out += Text;
@@ -266,9 +274,9 @@ void TQVXOperator::AppendText(std::string& out) {
     out += word;
     out += Gap;
     if (!SubOperators.empty()) {
-        TQVXOperator* a = SubOperators.size() > 0 ? SubOperators[0].get() : nullptr;
-        TQVXOperator* b = SubOperators.size() > 1 ? SubOperators[1].get() : nullptr;
-        TQVXOperator* c = SubOperators.size() > 2 ? SubOperators[2].get() : nullptr;
+        TQVXOperator *a = SubOperators.size() > 0 ? SubOperators[0].get() : nullptr;
+        TQVXOperator *b = SubOperators.size() > 1 ? SubOperators[1].get() : nullptr;
+        TQVXOperator *c = SubOperators.size() > 2 ? SubOperators[2].get() : nullptr;
         if (IsOneOf(name, {">>", "<", ">", "|", "&&", "&&&&", "||"})) {
             out.resize(body);
             if (a) {
@@ -283,11 +291,11 @@ void TQVXOperator::AppendText(std::string& out) {
             if (b) {
                 b->AppendLine(out);
             } else if (IsOneOf(name, {">", "<", ">>"})) {
-                if (const auto* target = ValueByIndex(0)) AppendWithBreak(out, *target);
+                if (const auto *target = ValueByIndex(0)) AppendWithBreak(out, *target);
             }
         } else if (SameTextAscii(name, "for")) {
             for (int i = 0; i < 10; ++i) {
-                if (const auto* v = ValueByIndex(i)) {
+                if (const auto *v = ValueByIndex(i)) {
                     out += ' ';
                     AppendWithBreak(out, *v);
                 }
@@ -297,8 +305,8 @@ void TQVXOperator::AppendText(std::string& out) {
                 a->AppendLine(out);
             }
         } else if (SameTextAscii(name, "if")) {
-            for (const char* flag : {"[not]", "/i"}) {
-                if (const auto* v = ValueOf(Command->FindParam(flag))) {
+            for (const char *flag : {"[not]", "/i"}) {
+                if (const auto *v = ValueOf(Command->FindParam(flag))) {
                     out += ' ';
                     AppendWithBreak(out, *v);
                 }
@@ -316,7 +324,7 @@ void TQVXOperator::AppendText(std::string& out) {
                 b->AppendLine(out);
             }
             if (c) {
-                const auto* e = ValueOf(Command->FindParam("else"));
+                const auto *e = ValueOf(Command->FindParam("else"));
                 out += SymbolBefore;
                 out += e && SameTextAscii(e->Text, "else") ? std::string_view(e->Text) : std::string_view("else");
                 out += SymbolAfter;
@@ -331,9 +339,9 @@ void TQVXOperator::AppendText(std::string& out) {
     if (Values.empty()) return;
 
     if (IsComparison(name)) {
-        const auto* left = ValueByIndex(0);
-        const auto* right = ValueByIndex(1);
-        const char* pad = name == "==" ? "" : " ";
+        const auto *left = ValueByIndex(0);
+        const auto *right = ValueByIndex(1);
+        const char *pad = name == "==" ? "" : " ";
         out.resize(body);
         if (left) {
             AppendWithBreak(out, *left);
@@ -347,7 +355,7 @@ void TQVXOperator::AppendText(std::string& out) {
         return;
     }
     if (name == ":") {
-        const auto* label = ValueByIndex(0);
+        const auto *label = ValueByIndex(0);
         if (!label) throw GeneratorError("ERROR Creating Professional View FOR: " + std::string(Text));
         out.resize(body);
         out += ':';
@@ -357,7 +365,7 @@ void TQVXOperator::AppendText(std::string& out) {
         return;
     }
     for (int i = 0; i < Command->ParamCount(); ++i) {
-        if (const auto* v = ValueByIndex(i)) {
+        if (const auto *v = ValueByIndex(i)) {
             out += ' ';
             v->AppendScriptText(out);
             if (v->LineBreak) out += " ^\r\n";
@@ -372,7 +380,7 @@ std::string TQVXOperator::GetLine() {
     return out;
 }
 
-void TQVXOperator::AppendLine(std::string& out) {
+void TQVXOperator::AppendLine(std::string &out) {
     out += Indent;
     const std::size_t start = out.size();
     AppendText(out);
@@ -380,23 +388,24 @@ void TQVXOperator::AppendLine(std::string& out) {
     // '@' characters elsewhere belong to the script and stay.
     if (NoEcho) {
         std::size_t run = 0;
-        while (start + run < out.size() && out[start + run] == '@') ++run;
+        while (start + run < out.size() && out[start + run] == '@')
+            ++run;
         if (run > 1) out.erase(start, run - 1);
     }
     out += Trailing;
 }
 
-TQVXOperator* TQVXOperatorList::Get(int index) const {
+TQVXOperator *TQVXOperatorList::Get(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return m_items[static_cast<std::size_t>(index)].get();
 }
 
-TQVXOperator* TQVXOperatorList::Add(std::unique_ptr<TQVXOperator> op) {
+TQVXOperator *TQVXOperatorList::Add(std::unique_ptr<TQVXOperator> op) {
     m_items.push_back(std::move(op));
     return m_items.back().get();
 }
 
-TQVXOperator* TQVXOperatorList::Insert(int index, std::unique_ptr<TQVXOperator> op) {
+TQVXOperator *TQVXOperatorList::Insert(int index, std::unique_ptr<TQVXOperator> op) {
     if (index < 0) index = 0;
     if (index > Count()) index = Count();
     auto it = m_items.insert(m_items.begin() + index, std::move(op));
@@ -413,10 +422,11 @@ void TQVXOperatorList::Exchange(int a, int b) {
 
 void TQVXOperatorList::Clear() { m_items.clear(); }
 
-void TQVXOperatorList::Assign(const TQVXOperatorList& other) {
+void TQVXOperatorList::Assign(const TQVXOperatorList &other) {
     if (&other == this) return;
     std::vector<std::unique_ptr<TQVXOperator>> copy;
     copy.reserve(other.m_items.size());
-    for (const auto& op : other.m_items) copy.push_back(op ? op->Clone() : nullptr);
+    for (const auto &op : other.m_items)
+        copy.push_back(op ? op->Clone() : nullptr);
     m_items = std::move(copy);
 }

@@ -19,7 +19,7 @@
 struct TQVXOperatorParameterValue {
     using allocator_type = std::pmr::polymorphic_allocator<char>;
 
-    const TQVXParam* Param = nullptr;
+    const TQVXParam *Param = nullptr;
     // What the user sees: without the escape carets of script text.
     std::pmr::string Text;
     // Followed in the script by a caret line continuation.
@@ -31,15 +31,15 @@ struct TQVXOperatorParameterValue {
     std::pmr::string Source;
 
     TQVXOperatorParameterValue() = default;
-    explicit TQVXOperatorParameterValue(const allocator_type& a) : Text(a), Source(a) {}
-    TQVXOperatorParameterValue(const TQVXOperatorParameterValue&) = default;
-    TQVXOperatorParameterValue(TQVXOperatorParameterValue&&) noexcept = default;
-    TQVXOperatorParameterValue(const TQVXOperatorParameterValue& o, const allocator_type& a)
+    explicit TQVXOperatorParameterValue(const allocator_type &a) : Text(a), Source(a) {}
+    TQVXOperatorParameterValue(const TQVXOperatorParameterValue &) = default;
+    TQVXOperatorParameterValue(TQVXOperatorParameterValue &&) noexcept = default;
+    TQVXOperatorParameterValue(const TQVXOperatorParameterValue &o, const allocator_type &a)
         : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), Source(o.Source, a) {}
-    TQVXOperatorParameterValue(TQVXOperatorParameterValue&& o, const allocator_type& a)
+    TQVXOperatorParameterValue(TQVXOperatorParameterValue &&o, const allocator_type &a)
         : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), Source(std::move(o.Source), a) {}
-    TQVXOperatorParameterValue& operator=(const TQVXOperatorParameterValue&) = default;
-    TQVXOperatorParameterValue& operator=(TQVXOperatorParameterValue&&) = default;
+    TQVXOperatorParameterValue &operator=(const TQVXOperatorParameterValue &) = default;
+    TQVXOperatorParameterValue &operator=(TQVXOperatorParameterValue &&) = default;
 
     // Takes Text as script text: unescapes it and keeps the script text in
     // Source where escaping would not restore it.
@@ -48,12 +48,12 @@ struct TQVXOperatorParameterValue {
     // The script text of the value: Source while it still spells Text,
     // otherwise Text with its special characters escaped.
     std::string ScriptText() const;
-    void AppendScriptText(std::string& out) const;
+    void AppendScriptText(std::string &out) const;
 };
 
 // Raised when an operator cannot be written; the message names its text.
 class GeneratorError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -64,9 +64,9 @@ class TQVXOperator final {
     // First, so that it is destroyed last: it may hold the operator's own memory.
     TQVXArenaRef m_arena;
 
-public:
+  public:
     // The fields every walk over a document reads come first, close together.
-    const TQVXCommand* Command = nullptr;
+    const TQVXCommand *Command = nullptr;
     bool NoEcho = false;
     bool IsEmptyLine = false;
     std::pmr::vector<TQVXOperatorParameterValue> Values;
@@ -91,31 +91,31 @@ public:
     std::string Handle;
 
     TQVXOperator();
-    TQVXOperator(const TQVXOperator&) = delete;
-    TQVXOperator& operator=(const TQVXOperator&) = delete;
+    TQVXOperator(const TQVXOperator &) = delete;
+    TQVXOperator &operator=(const TQVXOperator &) = delete;
 
     // Operators come and go by the hundred thousand with every parse of a large
     // script: inside an arena scope they come from the arena, otherwise from a
     // pool of same-sized blocks, both away from the general heap.
-    static void* operator new(std::size_t size);
-    static void operator delete(TQVXOperator* op, std::destroying_delete_t);
+    static void *operator new(std::size_t size);
+    static void operator delete(TQVXOperator *op, std::destroying_delete_t);
     // Only reached when a constructor throws.
-    static void operator delete(void* block) noexcept;
+    static void operator delete(void *block) noexcept;
 
     // Where this operator's strings and vectors are allocated.
-    std::pmr::memory_resource* Resource() const noexcept { return m_arena.Resource(); }
+    std::pmr::memory_resource *Resource() const noexcept { return m_arena.Resource(); }
 
     std::unique_ptr<TQVXOperator> Clone() const;
 
-    TQVXOperatorParameterValue* ValueByIndex(int index);
-    const TQVXOperatorParameterValue* ValueByIndex(int index) const;
-    TQVXOperatorParameterValue* ValueOf(const TQVXParam* param);
-    const TQVXOperatorParameterValue* ValueOf(const TQVXParam* param) const;
-    TQVXOperatorParameterValue* ValueByText(std::string_view text);
-    void SetValue(const TQVXParam* param, TQVXOperatorParameterValue value, bool addIfMissing);
+    TQVXOperatorParameterValue *ValueByIndex(int index);
+    const TQVXOperatorParameterValue *ValueByIndex(int index) const;
+    TQVXOperatorParameterValue *ValueOf(const TQVXParam *param);
+    const TQVXOperatorParameterValue *ValueOf(const TQVXParam *param) const;
+    TQVXOperatorParameterValue *ValueByText(std::string_view text);
+    void SetValue(const TQVXParam *param, TQVXOperatorParameterValue value, bool addIfMissing);
     void UnescapeValues();
 
-    const TQVXOperator* SubOperator(std::size_t index) const {
+    const TQVXOperator *SubOperator(std::size_t index) const {
         return index < SubOperators.size() ? SubOperators[index].get() : nullptr;
     }
 
@@ -124,42 +124,42 @@ public:
     // Indent, GetText with a doubled no-echo prefix reduced, and the trailing blanks.
     std::string GetLine();
     // The same, appended to out.
-    void AppendText(std::string& out);
-    void AppendLine(std::string& out);
+    void AppendText(std::string &out);
+    void AppendLine(std::string &out);
 
-private:
+  private:
     std::string_view CommandWord() const;
 };
 
 class TQVXOperatorList {
-public:
+  public:
     TQVXOperatorList() = default;
-    TQVXOperatorList(const TQVXOperatorList&) = delete;
-    TQVXOperatorList& operator=(const TQVXOperatorList&) = delete;
+    TQVXOperatorList(const TQVXOperatorList &) = delete;
+    TQVXOperatorList &operator=(const TQVXOperatorList &) = delete;
 
     int Count() const { return static_cast<int>(m_items.size()); }
-    TQVXOperator* Get(int index) const;
-    TQVXOperator* Add(std::unique_ptr<TQVXOperator> op);
-    TQVXOperator* Insert(int index, std::unique_ptr<TQVXOperator> op);
+    TQVXOperator *Get(int index) const;
+    TQVXOperator *Add(std::unique_ptr<TQVXOperator> op);
+    TQVXOperator *Insert(int index, std::unique_ptr<TQVXOperator> op);
     void Delete(int index);
     void Exchange(int a, int b);
     void Clear();
     // Deep copy of another list; catalogue references are shared.
-    void Assign(const TQVXOperatorList& other);
+    void Assign(const TQVXOperatorList &other);
     void Reserve(std::size_t n) { m_items.reserve(n); }
     // Hands the operators over, leaving the list empty.
     std::vector<std::unique_ptr<TQVXOperator>> Release() { return std::exchange(m_items, {}); }
     // Replaces the operators with the given ones.
     void Adopt(std::vector<std::unique_ptr<TQVXOperator>> items) { m_items = std::move(items); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TQVXOperator>> m_items;
 };
 
 // A caret before every <, >, | and & outside double quotes (inside quotes cmd
 // takes carets literally, so none is added there).
 std::string EscapeValue(std::string_view text);
-std::string EscapeValue(const TQVXOperatorParameterValue& value);
+std::string EscapeValue(const TQVXOperatorParameterValue &value);
 // The reverse: drops each caret that directly precedes <, >, | or & outside quotes.
 std::string UnescapeText(std::string_view text);
 // True when EscapeValue(text) is exactly source.

@@ -10,8 +10,8 @@
 #include <deque>
 #include <future>
 #include <system_error>
-#include <unordered_map>
 #include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -28,7 +28,8 @@ constexpr int kAlwaysNesting = 2;
 constexpr std::size_t kMaxLineOperators = 256;
 
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -44,25 +45,26 @@ bool HoldsEmptyLine(std::string_view s) { return s.find("\r\n\r\n") != std::stri
 // Words that cannot start an IF condition: cmd rejects them there, and the
 // generator writes them in shapes of their own (a label's colon touches its
 // name, a loop's values come out in catalogue order).
-bool IsConditionTest(const TQVXCommand& test) {
+bool IsConditionTest(const TQVXCommand &test) {
     return test.Name != ":" && !SameTextAscii(test.Name, "for") && !SameTextAscii(test.Name, "if");
 }
 
 // An odd run of carets at the end continues the line; an even run is literal.
 bool EndsWithContinuation(std::string_view s) {
     std::size_t run = 0;
-    while (run < s.size() && s[s.size() - 1 - run] == '^') ++run;
+    while (run < s.size() && s[s.size() - 1 - run] == '^')
+        ++run;
     return run % 2 == 1;
 }
 
 // Tokens with nothing between them (/c:"text", "a"b) are one argument to cmd,
 // so a command's arguments are matched as such.
-void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
+void JoinTouchingTokens(TQVXTokenList &tokens, std::string_view line) {
     std::size_t out = 0;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         if (out > 0 && tokens[k].Begin == tokens[out - 1].End && !tokens[k].IsContinuation() &&
             !tokens[out - 1].IsContinuation()) {
-            TQVXToken& last = tokens[out - 1];
+            TQVXToken &last = tokens[out - 1];
             last.End = tokens[k].End;
             last.Text = line.substr(last.Begin, last.End - last.Begin);
             continue;
@@ -76,11 +78,11 @@ void JoinTouchingTokens(TQVXTokenList& tokens, std::string_view line) {
 // read again as it will be written: unless every parameter gets the same text,
 // the next reading would write it differently again (patterns that accept
 // several of the tokens), so the caller keeps the line as it stands.
-bool ReadsTheSameWhenWritten(const TQVXOperator& op, std::string_view word, bool joinTouching) {
-    const TQVXCommand* command = op.Command;
+bool ReadsTheSameWhenWritten(const TQVXOperator &op, std::string_view word, bool joinTouching) {
+    const TQVXCommand *command = op.Command;
     std::string written;
     for (int i = 0; i < command->ParamCount(); ++i) {
-        if (const auto* v = op.ValueByIndex(i)) {
+        if (const auto *v = op.ValueByIndex(i)) {
             if (!written.empty()) written += ' ';
             written += v->Text;
         }
@@ -90,8 +92,8 @@ bool ReadsTheSameWhenWritten(const TQVXOperator& op, std::string_view word, bool
     if (joinTouching) JoinTouchingTokens(tokens, written);
     const TQVXMatch again = MatchCommand(tokens, command, written);
     if (!again.Complete || again.Operator->Values.size() != op.Values.size()) return false;
-    for (const auto& v : again.Operator->Values) {
-        const auto* mine = op.ValueOf(v.Param);
+    for (const auto &v : again.Operator->Values) {
+        const auto *mine = op.ValueOf(v.Param);
         if (!mine || mine->Text != v.Text) return false;
     }
     return true;
@@ -110,8 +112,8 @@ std::unique_ptr<TQVXOperator> UnknownOperator(std::string_view text, std::string
 std::unique_ptr<TQVXOperator> TextOperator(std::string_view text) { return UnknownOperator(text, text); }
 
 // Adds a value holding one token's text.
-void AddTokenValue(TQVXOperator& op, const TQVXParam* param, const TQVXToken& token) {
-    TQVXOperatorParameterValue& v = op.Values.emplace_back();
+void AddTokenValue(TQVXOperator &op, const TQVXParam *param, const TQVXToken &token) {
+    TQVXOperatorParameterValue &v = op.Values.emplace_back();
     v.Param = param;
     v.Text.assign(token.Text);
 }
@@ -135,14 +137,15 @@ thread_local int t_depthLimit = -1;
 
 int NestingLimit(std::string_view line) {
     std::size_t characters = 0;
-    for (char c : line) characters += !(IsBlank(c) || c == '\r' || c == '\n');
+    for (char c : line)
+        characters += !(IsBlank(c) || c == '\r' || c == '\n');
     const std::size_t limit = kNestingCharacters / std::max<std::size_t>(characters, 1);
     return static_cast<int>(std::clamp<std::size_t>(limit, kAlwaysNesting, kMaxNesting));
 }
 
 } // namespace
 
-void FindLineOperators(std::string_view t, std::vector<TQVXLineOperator>& hits) {
+void FindLineOperators(std::string_view t, std::vector<TQVXLineOperator> &hits) {
     hits.clear();
     bool inQuotes = false;
     const std::size_t n = t.size();
@@ -194,10 +197,14 @@ bool IsCompoundLine(std::string_view line) {
     bool inQuotes = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '"') inQuotes = !inQuotes;
-        else if (inQuotes) continue;
-        else if (c == '^') ++i;
-        else if (c == '>' || c == '<' || c == '|' || c == '&') return true;
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == '^')
+            ++i;
+        else if (c == '>' || c == '<' || c == '|' || c == '&')
+            return true;
     }
     return false;
 }
@@ -221,7 +228,7 @@ void TBATParser::ParseText(std::string_view text) {
     thread_local std::vector<std::string_view> logicalBuffer;
     // A plain reference: inside the second thread the name of a thread_local
     // would mean that thread's own, empty buffer.
-    std::vector<std::string_view>& logical = logicalBuffer;
+    std::vector<std::string_view> &logical = logicalBuffer;
     logical.clear();
     std::deque<std::string> joinedLines;
     for (std::size_t i = 0; i < lines.size();) {
@@ -229,7 +236,7 @@ void TBATParser::ParseText(std::string_view text) {
         if (EndsWithContinuation(line) && i < lines.size()) {
             // As cmd does: the line after a caret joins; when it is empty its line
             // end is taken literally and the line after it joins as well.
-            std::string& joined = joinedLines.emplace_back(line);
+            std::string &joined = joinedLines.emplace_back(line);
             while (i < lines.size()) {
                 std::string_view next = lines[i++];
                 joined += "\r\n";
@@ -261,7 +268,8 @@ void TBATParser::ParseText(std::string_view text) {
         // The new operators share an arena per half; it lives as long as any of them.
         const TQVXArenaRef arena(new TQVXArena);
         const TQVXArenaScope scope(arena.get());
-        for (std::size_t k = begin; k < std::min(end, logical.size()); ++k) parsed[k] = ParseLine(logical[k]);
+        for (std::size_t k = begin; k < std::min(end, logical.size()); ++k)
+            parsed[k] = ParseLine(logical[k]);
     });
     Operators.Adopt(std::move(parsed));
     GiveBackFreedMemory();
@@ -274,8 +282,10 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     }
     // The indent: spaces, then tabs.
     std::size_t p = 0;
-    while (p < line.size() && line[p] == ' ') ++p;
-    while (p < line.size() && line[p] == '\t') ++p;
+    while (p < line.size() && line[p] == ' ')
+        ++p;
+    while (p < line.size() && line[p] == '\t')
+        ++p;
     const std::string_view indent = line.substr(0, p);
 
     std::string_view rest = line.substr(p);
@@ -307,7 +317,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     std::string_view gap;
     if (rest.size() > word.size() + 2) {
         std::size_t end = word.size();
-        while (end + 1 < rest.size() && IsBlank(rest[end])) ++end;
+        while (end + 1 < rest.size() && IsBlank(rest[end]))
+            ++end;
         if (end > word.size()) gap = rest.substr(word.size(), end - word.size() - 1);
     }
 
@@ -320,7 +331,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
             op = BuildIf(rest, word);
         } else if (SameTextAscii(word, "for") && Find("for")) {
             op = BuildFor(rest, word);
-        } else if (const TQVXCommand* cmd = Find(word); cmd && cmd->Name != ":" && !IsComparison(word)) {
+        } else if (const TQVXCommand *cmd = Find(word); cmd && cmd->Name != ":" && !IsComparison(word)) {
             // A comparison word is written between its operands, so as a command word it stays text.
             op = ParseCommand(rest, word, cmd);
         } else if (rest[0] == ':') {
@@ -329,7 +340,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     }
     bool label = op && op->Command && op->Command->Name == ":"; // labels keep their own gap
     if (op) {
-        for (auto& v : op->Values) v.TakeScriptText();
+        for (auto &v : op->Values)
+            v.TakeScriptText();
         // A label is written as the colon, its blanks and its first value; a
         // command set whose label command takes other parameters cannot give
         // the line back that way.
@@ -346,7 +358,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     }
     if (!op) {
         op = UnknownOperator(rest, rest.substr(std::min(word.size() + 1, rest.size())));
-        for (auto& v : op->Values) v.TakeScriptText();
+        for (auto &v : op->Values)
+            v.TakeScriptText();
     }
     op->NoEcho = noEcho;
     op->Indent.assign(indent);
@@ -356,7 +369,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, std::string_view word,
-                                                       const TQVXCommand* command) const {
+                                                       const TQVXCommand *command) const {
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
@@ -368,7 +381,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
     if (comment) {
         // The whole comment is one value; the blanks before it are the gap.
         std::size_t lead = 0;
-        while (lead < args.size() && IsBlank(args[lead])) ++lead;
+        while (lead < args.size() && IsBlank(args[lead]))
+            ++lead;
         if (lead < args.size())
             tokens.push_back({args.substr(lead), static_cast<std::uint32_t>(argStart + lead),
                               static_cast<std::uint32_t>(line.size())});
@@ -385,10 +399,11 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseCommand(std::string_view line, st
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) const {
-    const TQVXCommand* label = Find(":");
+    const TQVXCommand *label = Find(":");
     if (!label || EndsWithCaret(line) || HoldsEmptyLine(line)) return nullptr;
     std::size_t lead = 1;
-    while (lead < line.size() && IsBlank(line[lead])) ++lead;
+    while (lead < line.size() && IsBlank(line[lead]))
+        ++lead;
     TQVXScratch<TQVXTokenList> tokens;
     Tokenize(line.substr(lead), ":", *tokens, static_cast<std::uint32_t>(lead));
     // A colon without a name is a label all the same (one no goto can reach), as
@@ -404,7 +419,7 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLabel(std::string_view line) cons
     }
     TQVXMatch match = MatchCommand(*tokens, label, line);
     if (!match.Complete) return nullptr;
-    auto& op = match.Operator;
+    auto &op = match.Operator;
     op->Text.assign(line.substr(1));
     op->Word = ":";
     op->Gap.assign(line.substr(1, lead - 1));
@@ -427,15 +442,15 @@ std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::
 
 std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) const {
     TQVXScratch<std::vector<TQVXLineOperator>> buffer;
-    const std::vector<TQVXLineOperator>& hits = *buffer;
+    const std::vector<TQVXLineOperator> &hits = *buffer;
     FindLineOperators(line, *buffer);
     if (hits.empty() || hits.size() > kMaxLineOperators) return nullptr;
     // Split where cmd binds least: '&', then '&&' and '||', then '|'; a command
     // with several redirections is split at its last one.
-    const TQVXLineOperator* split = nullptr;
-    for (const auto& group : {std::initializer_list<const char*>{"&"}, {"&&", "||"}, {"|"}}) {
-        for (const auto& h : hits) {
-            for (const char* s : group)
+    const TQVXLineOperator *split = nullptr;
+    for (const auto &group : {std::initializer_list<const char *>{"&"}, {"&&", "||"}, {"|"}}) {
+        for (const auto &h : hits) {
+            for (const char *s : group)
                 if (h.Symbol == s) split = &h;
             if (split) break;
         }
@@ -446,10 +461,11 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
     const std::string_view left = TrimRight(line.substr(0, split->Begin));
     if (left.empty()) return nullptr;
     std::size_t after = split->End;
-    while (after < line.size() && IsBlank(line[after])) ++after;
+    while (after < line.size() && IsBlank(line[after]))
+        ++after;
     if (after >= line.size()) return nullptr;
 
-    const TQVXCommand* command = Find(split->Symbol);
+    const TQVXCommand *command = Find(split->Symbol);
     if (!command) return nullptr;
     std::unique_ptr<TQVXOperator> op;
     if (split->IsRedirection()) {
@@ -458,9 +474,12 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
         std::size_t end = after;
         bool inQuotes = false;
         for (; end < line.size(); ++end) {
-            if (line[end] == '"') inQuotes = !inQuotes;
-            else if (line[end] == '^' && !inQuotes) ++end;
-            else if (IsBlank(line[end]) && !inQuotes) break;
+            if (line[end] == '"')
+                inQuotes = !inQuotes;
+            else if (line[end] == '^' && !inQuotes)
+                ++end;
+            else if (IsBlank(line[end]) && !inQuotes)
+                break;
         }
         end = std::min(end, line.size());
         if (!TrimRight(line.substr(end)).empty()) return nullptr;
@@ -490,14 +509,14 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::string_view word) const {
-    const TQVXCommand* ifCmd = Find("if");
+    const TQVXCommand *ifCmd = Find("if");
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     const std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
     TQVXScratch<TQVXTokenList> buffer;
-    TQVXTokenList& toks = *buffer;
+    TQVXTokenList &toks = *buffer;
     Tokenize(args, "if", toks, static_cast<std::uint32_t>(argStart));
-    for (const auto& t : toks)
+    for (const auto &t : toks)
         if (t.IsContinuation()) return nullptr;
 
     auto op = std::make_unique<TQVXOperator>();
@@ -515,9 +534,9 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     std::size_t first = 0;
     for (bool again = true; again && first < toks.size();) {
         again = false;
-        for (const char* name : {"/i", "[not]"}) {
+        for (const char *name : {"/i", "[not]"}) {
             const std::string_view keyword = name[0] == '[' ? "not" : name;
-            const TQVXParam* param = ifCmd->FindParam(name);
+            const TQVXParam *param = ifCmd->FindParam(name);
             if (first < toks.size() && param && !op->ValueOf(param) && SameTextAscii(toks[first].Text, keyword)) {
                 AddTokenValue(*op, param, toks[first++]);
                 again = true;
@@ -536,7 +555,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     for (std::size_t e = first + 1; e + 1 < toks.size(); ++e) {
         if (!SameTextAscii(toks[e].Text, "else") || toks[e - 1].Text.back() != ')') continue;
         if (!BlankBetween(line, toks[e - 1], toks[e]) || !BlankBetween(line, toks[e], toks[e + 1])) return nullptr;
-        const TQVXParam* p = ifCmd->FindParam("else");
+        const TQVXParam *p = ifCmd->FindParam("else");
         if (!p) return nullptr;
         AddTokenValue(*op, p, toks[e]);
         elseRange = {toks[e + 1].Begin, toks.back().End};
@@ -561,14 +580,15 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     if (w == last) {
         condition = TextOperator(textOf(first, last));
     } else if (w == first || (w == first + 1 && IsComparison(toks[w].Text))) {
-        const TQVXCommand* test = Find(toks[w].Text);
+        const TQVXCommand *test = Find(toks[w].Text);
         TQVXScratch<TQVXTokenList> operandBuffer;
-        TQVXTokenList& operands = *operandBuffer;
+        TQVXTokenList &operands = *operandBuffer;
         std::size_t condEnd;
         if (w == first) {
             if (IsComparison(toks[w].Text) || !IsConditionTest(*test)) return nullptr;
             condEnd = std::min(last, w + 1 + static_cast<std::size_t>(test->ParamCount()));
-            operands.assign(toks.begin() + static_cast<std::ptrdiff_t>(w + 1), toks.begin() + static_cast<std::ptrdiff_t>(condEnd));
+            operands.assign(toks.begin() + static_cast<std::ptrdiff_t>(w + 1),
+                            toks.begin() + static_cast<std::ptrdiff_t>(condEnd));
         } else {
             condEnd = std::min(last, w + 2);
             operands.push_back(toks[first]);
@@ -580,9 +600,10 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
         // operand; anything else it matched (an operand stretched over the word,
         // a value of another parameter) could not be written back.
         if (match.Complete && w != first) {
-            const auto* left = match.Operator->ValueByIndex(0);
-            const auto* right = match.Operator->ValueByIndex(1);
-            match.Complete = match.Operator->Values.size() == operands.size() && left && left->Text == operands[0].Text &&
+            const auto *left = match.Operator->ValueByIndex(0);
+            const auto *right = match.Operator->ValueByIndex(1);
+            match.Complete = match.Operator->Values.size() == operands.size() && left &&
+                             left->Text == operands[0].Text &&
                              (operands.size() < 2 || (right && right->Text == operands[1].Text));
         }
         if (match.Moved && !ReadsTheSameWhenWritten(*match.Operator, "if", false)) match.Complete = false;
@@ -601,7 +622,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     // Condition and command must be apart in the script: they are written with blanks between.
     if (commandStart < last && !BlankBetween(line, toks[commandStart - 1], toks[commandStart])) return nullptr;
 
-    for (auto& v : condition->Values) v.TakeScriptText();
+    for (auto &v : condition->Values)
+        v.TakeScriptText();
     op->SubOperators.push_back(std::move(condition));
     const Range commandRange = commandStart < last ? Range{toks[commandStart].Begin, toks[last - 1].End} : Range{};
     const bool hasCommand = commandStart < last;
@@ -613,12 +635,12 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
 }
 
 std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::string_view word) const {
-    const TQVXCommand* forCmd = Find("for");
+    const TQVXCommand *forCmd = Find("for");
     const std::size_t argStart = std::min(word.size() + 1, line.size());
     const std::string_view args = line.substr(argStart);
     if (EndsWithCaret(args)) return nullptr;
     TQVXScratch<TQVXTokenList> buffer;
-    TQVXTokenList& toks = *buffer;
+    TQVXTokenList &toks = *buffer;
     Tokenize(args, "for", toks, static_cast<std::uint32_t>(argStart));
     if (toks.size() <= 4) return nullptr;
     std::size_t in = 0, d = 0;
@@ -630,7 +652,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
 
     // The pieces in script order: switches, options or root, variable, in, set, do.
     TQVXScratch<TQVXTokenList> pieceBuffer;
-    TQVXTokenList& pieces = *pieceBuffer;
+    TQVXTokenList &pieces = *pieceBuffer;
     pieces.assign(toks.begin(), toks.begin() + static_cast<std::ptrdiff_t>(in + 1));
     TQVXToken set{{}, toks[in + 1].Begin, toks[d - 1].End};
     set.Text = line.substr(set.Begin, set.End - set.Begin);
@@ -651,7 +673,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
         op->Command = forCmd;
         op->Values.reserve(in + 3);
         int lastIndex = -1;
-        const auto add = [&](int index, const TQVXToken& t) {
+        const auto add = [&](int index, const TQVXToken &t) {
             if (index <= lastIndex) return false;
             AddTokenValue(*op, forCmd->GetParam(index), t);
             lastIndex = index;
@@ -660,7 +682,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
         bool fSwitch = false, rSwitch = false;
         const std::size_t variable = in - 1;
         for (std::size_t k = 0; k < variable; ++k) {
-            const TQVXParam* sw = forCmd->FindParam(toks[k].Text);
+            const TQVXParam *sw = forCmd->FindParam(toks[k].Text);
             const int index = forCmd->IndexOfParam(sw);
             if (sw && index >= 0 && index <= 3) {
                 fSwitch = fSwitch || index == 3;
@@ -676,7 +698,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
         if (!match.Complete) return nullptr;
         op = std::move(match.Operator);
         int previous = -1;
-        for (const auto& v : op->Values) { // written in catalogue order, so it must be the script's
+        for (const auto &v : op->Values) { // written in catalogue order, so it must be the script's
             const int index = forCmd->IndexOfParam(v.Param);
             if (index < previous) return nullptr;
             previous = index;
@@ -698,7 +720,7 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
 std::string TBATParser::GetScriptText() const {
     std::string out, second;
     const auto count = static_cast<std::size_t>(Operators.Count());
-    const auto write = [&](std::string& text, std::size_t begin, std::size_t end) {
+    const auto write = [&](std::string &text, std::size_t begin, std::size_t end) {
         text.reserve((begin == 0 ? count : end - begin) * 40);
         for (std::size_t i = begin; i < end; ++i) {
             if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
@@ -706,9 +728,8 @@ std::string TBATParser::GetScriptText() const {
             text += "\r\n";
         }
     };
-    InHalves(count, ParallelThreshold, [&](std::size_t begin, std::size_t end) {
-        write(begin == 0 ? out : second, begin, end);
-    });
+    InHalves(count, ParallelThreshold,
+             [&](std::size_t begin, std::size_t end) { write(begin == 0 ? out : second, begin, end); });
     out += second;
     return out;
 }

@@ -15,8 +15,8 @@
 // An unquoted, unescaped operator of a command line: a redirection (with its
 // handle digit, as in 2>nul), a pipe, or a chain.
 struct TQVXLineOperator {
-    std::size_t Begin = 0; // the handle digit or the symbol
-    std::size_t End = 0;   // just past the symbol
+    std::size_t Begin = 0;   // the handle digit or the symbol
+    std::size_t End = 0;     // just past the symbol
     std::string_view Symbol; // ">", ">>", "<", "|", "||", "&", "&&"
     std::string_view Handle; // part of the line
     bool IsRedirection() const { return Symbol == ">" || Symbol == ">>" || Symbol == "<"; }
@@ -24,18 +24,18 @@ struct TQVXLineOperator {
 
 // The operators of a line as cmd sees them: quotes and carets hide them.
 // Fills hits (emptied first), so that a caller can keep one buffer for many lines.
-void FindLineOperators(std::string_view line, std::vector<TQVXLineOperator>& hits);
+void FindLineOperators(std::string_view line, std::vector<TQVXLineOperator> &hits);
 // True when the line chains, pipes or redirects commands (comments and labels never do).
 bool IsCompoundLine(std::string_view line);
 
 class TBATParser {
-public:
-    explicit TBATParser(const TQVXCommandList* commands) : Commands(commands) {}
-    TBATParser(const TBATParser&) = delete;
-    TBATParser& operator=(const TBATParser&) = delete;
+  public:
+    explicit TBATParser(const TQVXCommandList *commands) : Commands(commands) {}
+    TBATParser(const TBATParser &) = delete;
+    TBATParser &operator=(const TBATParser &) = delete;
 
     TQVXOperatorList Operators;
-    const TQVXCommandList* Commands;
+    const TQVXCommandList *Commands;
     // Row k of the Simple Mode list shows the operator at index RowMap[k].
     std::vector<int> RowMap;
     // Whether empty lines get a Simple Mode row.
@@ -57,18 +57,18 @@ public:
     std::string BuildItems();
     std::string ParseAndBuildItems(std::string_view text);
     // The markup of one Simple Mode row.
-    static std::string RenderItem(const TQVXOperator* op);
+    static std::string RenderItem(const TQVXOperator *op);
 
     std::unique_ptr<TQVXOperator> BuildCompound(std::string_view line) const;
     std::unique_ptr<TQVXOperator> BuildIf(std::string_view line, std::string_view word) const;
     std::unique_ptr<TQVXOperator> BuildFor(std::string_view line, std::string_view word) const;
 
-private:
+  private:
     std::unique_ptr<TQVXOperator> ParseLabel(std::string_view line) const;
     std::unique_ptr<TQVXOperator> ParseCommand(std::string_view line, std::string_view word,
-                                               const TQVXCommand* command) const;
+                                               const TQVXCommand *command) const;
     std::unique_ptr<TQVXOperator> ParsePart(std::string_view line, std::size_t begin, std::size_t end) const;
-    const TQVXCommand* Find(std::string_view name) const { return Commands ? Commands->FindCommand(name) : nullptr; }
+    const TQVXCommand *Find(std::string_view name) const { return Commands ? Commands->FindCommand(name) : nullptr; }
 };
 
 // The font tag of a row for a colour name.

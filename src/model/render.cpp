@@ -15,24 +15,24 @@
 namespace {
 
 struct ColorEntry {
-    const char* Name;
-    const char* Tag;
+    const char *Name;
+    const char *Tag;
 };
 
 constexpr ColorEntry kColors[] = {
-    {"red", "<font color=\"#0000FF\"> "},    {"green", "<font color=\"#339900\"> "},
-    {"blue", "<font color=\"#FF0000\"> "},   {"black", "<font color=\"#000000\"> "},
-    {"yellow", "<font color=\"#00CBCB\"> "}, {"cyan", "<font color=\"#999900\"> "},
+    {"red", "<font color=\"#0000FF\"> "},     {"green", "<font color=\"#339900\"> "},
+    {"blue", "<font color=\"#FF0000\"> "},    {"black", "<font color=\"#000000\"> "},
+    {"yellow", "<font color=\"#00CBCB\"> "},  {"cyan", "<font color=\"#999900\"> "},
     {"magenta", "<font color=\"#CC33FF\"> "}, {"navy", "<font color=\"#993300\"> "},
-    {"orange", "<font color=\"#1A64FF\"> "}, {"purple", "<font color=\"#880052\"> "},
-    {"maroon", "<font color=\"#000099\"> "}, {"aqua", "<font color=\"#FF9900\"> "},
-    {"lime", "<font color=\"#33CC00\"> "},   {"silver", "<font color=\"#999999\"> "},
-    {"olive", "<font color=\"#009999\"> "},  {"gray", "<font color=\"#555555\"> "},
+    {"orange", "<font color=\"#1A64FF\"> "},  {"purple", "<font color=\"#880052\"> "},
+    {"maroon", "<font color=\"#000099\"> "},  {"aqua", "<font color=\"#FF9900\"> "},
+    {"lime", "<font color=\"#33CC00\"> "},    {"silver", "<font color=\"#999999\"> "},
+    {"olive", "<font color=\"#009999\"> "},   {"gray", "<font color=\"#555555\"> "},
 };
 
 // Appends shown text: '<' and '>' as entities, and no line breaks, since rows
 // are separated by them (a continuation shows as a blank).
-void AppendShown(std::string& out, std::string_view text) {
+void AppendShown(std::string &out, std::string_view text) {
     // Most text needs no change: copy it whole.
     if (std::none_of(text.begin(), text.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; })) {
         out += text;
@@ -40,17 +40,21 @@ void AppendShown(std::string& out, std::string_view text) {
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
         else if (c == '^' && text.substr(i, 3) == "^\r\n") {
             out += ' ';
             i += 2;
-        } else if (c == '\r' || c == '\n') out += ' ';
-        else out += c;
+        } else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
     }
 }
 
-bool ParseIndex(std::string_view s, int& value) {
+bool ParseIndex(std::string_view s, int &value) {
     if (s.empty() || s.size() > 9) return false;
     value = 0;
     for (char c : s) {
@@ -60,8 +64,8 @@ bool ParseIndex(std::string_view s, int& value) {
     return true;
 }
 
-const char* FontTag(std::string_view colorName) {
-    for (const auto& e : kColors)
+const char *FontTag(std::string_view colorName) {
+    for (const auto &e : kColors)
         if (SameTextAscii(colorName, e.Name)) return e.Tag;
     return "<font color=\"#000000\"> ";
 }
@@ -75,11 +79,11 @@ struct RowTemplate {
         std::string Text; // Shown: the text with its entities
         std::size_t Index = 0;
     };
-    const TQVXCommand* Command = nullptr;
+    const TQVXCommand *Command = nullptr;
     std::string_view Font; // the colour's font tag; empty when the command has none
     std::vector<Piece> Pieces;
 
-    void Compile(const TQVXCommand* command) {
+    void Compile(const TQVXCommand *command) {
         Command = command;
         Font = command->Color.empty() ? std::string_view() : std::string_view(FontTag(command->Color));
         Pieces.clear();
@@ -99,7 +103,8 @@ struct RowTemplate {
             i = close;
             int index = 0;
             if (name.find("sub") != std::string_view::npos) {
-                if (ParseIndex(name.substr(3), index)) Pieces.push_back({Kind::Sub, {}, static_cast<std::size_t>(index)});
+                if (ParseIndex(name.substr(3), index))
+                    Pieces.push_back({Kind::Sub, {}, static_cast<std::size_t>(index)});
             } else if (ParseIndex(name, index)) {
                 Pieces.push_back({Kind::Value, {}, static_cast<std::size_t>(index)});
             }
@@ -112,11 +117,10 @@ struct RowTemplate {
 // indexed by the command's address finds them fast; the map keeps them at one
 // place, because a nested operator may be rendered while its parent's
 // template is in use.
-template <std::size_t Slots>
-class RowTemplates {
-public:
-    const RowTemplate& For(const TQVXCommand* command) {
-        Slot& slot = m_slots[(reinterpret_cast<std::uintptr_t>(command) >> 4) % Slots];
+template <std::size_t Slots> class RowTemplates {
+  public:
+    const RowTemplate &For(const TQVXCommand *command) {
+        Slot &slot = m_slots[(reinterpret_cast<std::uintptr_t>(command) >> 4) % Slots];
         if (slot.Command != command) {
             auto [it, added] = m_compiled.try_emplace(command);
             if (added) it->second.Compile(command);
@@ -125,33 +129,32 @@ public:
         return *slot.Template;
     }
 
-private:
+  private:
     struct Slot {
-        const TQVXCommand* Command = nullptr;
-        const RowTemplate* Template = nullptr;
+        const TQVXCommand *Command = nullptr;
+        const RowTemplate *Template = nullptr;
     };
     std::array<Slot, Slots> m_slots{};
-    std::unordered_map<const TQVXCommand*, RowTemplate> m_compiled;
+    std::unordered_map<const TQVXCommand *, RowTemplate> m_compiled;
 };
 
 constexpr std::string_view kValueOpen = "<i> <font color=\"#000000\"> ";
 constexpr std::string_view kValueClose = " </font> </i>";
 constexpr std::string_view kFontClose = " </font>";
 
-template <std::size_t Slots>
-void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& templates) {
+template <std::size_t Slots> void AppendItem(std::string &row, const TQVXOperator *op, RowTemplates<Slots> &templates) {
     if (!op) return;
     if (!op->Command) {
         AppendShown(row, op->Text);
         return;
     }
     if (IsRedirectionRow(*op)) {
-        AppendStreamRow(row, *op, [&](const TQVXOperator* sub) { AppendItem(row, sub, templates); });
+        AppendStreamRow(row, *op, [&](const TQVXOperator *sub) { AppendItem(row, sub, templates); });
         return;
     }
-    const RowTemplate& tpl = templates.For(op->Command);
+    const RowTemplate &tpl = templates.For(op->Command);
     row += tpl.Font;
-    for (const RowTemplate::Piece& piece : tpl.Pieces) {
+    for (const RowTemplate::Piece &piece : tpl.Pieces) {
         switch (piece.What) {
         case RowTemplate::Kind::Shown:
             row += piece.Text;
@@ -160,7 +163,7 @@ void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& t
             AppendItem(row, op->SubOperator(piece.Index), templates);
             break;
         case RowTemplate::Kind::Value:
-            if (const auto* v = op->ValueByIndex(static_cast<int>(piece.Index))) {
+            if (const auto *v = op->ValueByIndex(static_cast<int>(piece.Index))) {
                 row += kValueOpen;
                 AppendShown(row, v->Text);
                 row += kValueClose;
@@ -175,7 +178,7 @@ void AppendItem(std::string& row, const TQVXOperator* op, RowTemplates<Slots>& t
 
 std::string ColorFontTag(std::string_view colorName) { return FontTag(colorName); }
 
-std::string TBATParser::RenderItem(const TQVXOperator* op) {
+std::string TBATParser::RenderItem(const TQVXOperator *op) {
     std::string row;
     RowTemplates<7> templates;
     AppendItem(row, op, templates);
@@ -189,7 +192,7 @@ std::string TBATParser::BuildItems() {
     };
     Rows first, second;
     const auto count = static_cast<std::size_t>(Operators.Count());
-    const auto render = [&](Rows& rows, std::size_t begin, std::size_t end) {
+    const auto render = [&](Rows &rows, std::size_t begin, std::size_t end) {
         RowTemplates<251> templates;
         // The first part gets room for both, so that the second is appended
         // without moving it; rows take about 200 bytes of markup.
@@ -197,16 +200,15 @@ std::string TBATParser::BuildItems() {
         rows.Map.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {
             if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
-            const TQVXOperator* op = Operators.Get(static_cast<int>(i));
+            const TQVXOperator *op = Operators.Get(static_cast<int>(i));
             if (op->IsEmptyLine && !DisplayEmptyLines) continue;
             if (!rows.Map.empty()) rows.Text += "\r\n";
             AppendItem(rows.Text, op, templates);
             rows.Map.push_back(static_cast<int>(i));
         }
     };
-    InHalves(count, ParallelThreshold, [&](std::size_t begin, std::size_t end) {
-        render(begin == 0 ? first : second, begin, end);
-    });
+    InHalves(count, ParallelThreshold,
+             [&](std::size_t begin, std::size_t end) { render(begin == 0 ? first : second, begin, end); });
     if (!first.Map.empty() && !second.Map.empty()) first.Text += "\r\n";
     first.Text += second.Text;
     first.Map.insert(first.Map.end(), second.Map.begin(), second.Map.end());

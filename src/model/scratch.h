@@ -19,8 +19,7 @@ void NoteLargeBufferFreed() noexcept;
 // freed this asks it to hand what it can back to the system.
 void GiveBackFreedMemory() noexcept;
 
-template <typename U>
-void TrimScratch(std::vector<U>& buffer) {
+template <typename U> void TrimScratch(std::vector<U> &buffer) {
     if (buffer.capacity() <= kMostKeptEntries) return;
     std::vector<U>().swap(buffer);
     NoteLargeBufferFreed();
@@ -28,40 +27,38 @@ void TrimScratch(std::vector<U>& buffer) {
 
 // Keeps a buffer that scales with a whole document while the next document is
 // about as large, and gives the memory back when it is much smaller.
-template <typename U>
-void FitScratch(std::vector<U>& buffer) {
+template <typename U> void FitScratch(std::vector<U> &buffer) {
     if (buffer.capacity() <= kMostKeptEntries || buffer.capacity() / 4 <= buffer.size()) return;
     buffer.shrink_to_fit();
     NoteLargeBufferFreed();
 }
 
-template <typename T>
-class TQVXScratch {
-public:
+template <typename T> class TQVXScratch {
+  public:
     TQVXScratch() : m_buffer(Acquire()) {}
     ~TQVXScratch() {
         TrimScratch(*m_buffer);
         --Depth();
     }
-    TQVXScratch(const TQVXScratch&) = delete;
-    TQVXScratch& operator=(const TQVXScratch&) = delete;
+    TQVXScratch(const TQVXScratch &) = delete;
+    TQVXScratch &operator=(const TQVXScratch &) = delete;
 
-    T& operator*() { return *m_buffer; }
-    T* operator->() { return m_buffer; }
+    T &operator*() { return *m_buffer; }
+    T *operator->() { return m_buffer; }
 
-private:
-    static std::size_t& Depth() {
+  private:
+    static std::size_t &Depth() {
         thread_local std::size_t depth = 0;
         return depth;
     }
-    static T* Acquire() {
+    static T *Acquire() {
         thread_local std::vector<std::unique_ptr<T>> buffers;
-        std::size_t& depth = Depth();
+        std::size_t &depth = Depth();
         if (depth == buffers.size()) buffers.push_back(std::make_unique<T>());
-        T* buffer = buffers[depth++].get();
+        T *buffer = buffers[depth++].get();
         buffer->clear();
         return buffer;
     }
 
-    T* m_buffer;
+    T *m_buffer;
 };

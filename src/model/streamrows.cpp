@@ -27,7 +27,9 @@ std::string_view Symbol(const TQVXOperator &op) { return op.Command ? std::strin
 bool IsRedirectionSymbol(std::string_view s) { return s == ">" || s == ">>" || s == "<"; }
 
 // "&1" and the like: the target is another stream, not a file.
-bool IsStreamTarget(std::string_view text) { return text.size() == 2 && text[0] == '&' && text[1] >= '0' && text[1] <= '9'; }
+bool IsStreamTarget(std::string_view text) {
+    return text.size() == 2 && text[0] == '&' && text[1] >= '0' && text[1] <= '9';
+}
 
 std::string Replace(std::string text, std::string_view placeholder, std::string_view by) {
     const auto at = text.find(placeholder);

@@ -11,13 +11,13 @@
 
 // Script text (ANSI); %1 is the redirected command's row, %2 the stream, %3 the target.
 struct TQVXStreamWords {
-    std::string Into = "%1, %2 into %3";       // >
+    std::string Into = "%1, %2 into %3";        // >
     std::string AddedTo = "%1, %2 added to %3"; // >>
-    std::string From = "%1, %2 from %3";       // <
-    std::string Input = "input";               // handle 0
-    std::string Output = "output";             // handle 1
-    std::string Errors = "errors";             // handle 2
-    std::string Stream = "stream %1";          // handles 3 to 9, %1 the digit
+    std::string From = "%1, %2 from %3";        // <
+    std::string Input = "input";                // handle 0
+    std::string Output = "output";              // handle 1
+    std::string Errors = "errors";              // handle 2
+    std::string Stream = "stream %1";           // handles 3 to 9, %1 the digit
 };
 
 // Set once the message table is read, before rows are built; rows read them on any thread.

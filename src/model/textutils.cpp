@@ -5,16 +5,16 @@
 
 #include <ctime>
 
-std::string JoinWithTrailingBlanks(const std::vector<std::string>& items) {
+std::string JoinWithTrailingBlanks(const std::vector<std::string> &items) {
     std::string out;
-    for (const auto& s : items) {
+    for (const auto &s : items) {
         out += s;
         out += ' ';
     }
     return out;
 }
 
-std::string JoinWithBlanks(const std::vector<std::string>& items) {
+std::string JoinWithBlanks(const std::vector<std::string> &items) {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) out += ' ';
@@ -27,9 +27,12 @@ std::string HtmlEscapeAngles(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -44,12 +47,12 @@ std::string CollapseAt(std::string_view text) {
 
 bool IsComparison(std::string_view word) {
     if (word == "==" || word == "%" || word == "%%") return true;
-    for (const char* w : {"equ", "neq", "lss", "leq", "gtr", "geq"})
+    for (const char *w : {"equ", "neq", "lss", "leq", "gtr", "geq"})
         if (SameTextAscii(word, w)) return true;
     return false;
 }
 
-bool IsIntInArray(int value, const std::vector<int>& array) {
+bool IsIntInArray(int value, const std::vector<int> &array) {
     for (int v : array)
         if (v == value) return true;
     return false;
@@ -57,7 +60,7 @@ bool IsIntInArray(int value, const std::vector<int>& array) {
 
 bool IsDigitOrMinus(char c) { return (c >= '0' && c <= '9') || c == '-'; }
 
-std::string MakeParamRowName(int index, const TQVXParam& param) {
+std::string MakeParamRowName(int index, const TQVXParam &param) {
     TQVXRandomDigits random;
     std::string name = "par" + std::to_string(index) + "-" + random.Next(10);
     return param.Needful ? "required" + name : name;
@@ -66,13 +69,13 @@ std::string MakeParamRowName(int index, const TQVXParam& param) {
 namespace {
 
 // Replaces the first occurrence of a placeholder, found without regard to case.
-void ReplaceFirst(std::string& text, std::string_view placeholder, const std::string& value) {
+void ReplaceFirst(std::string &text, std::string_view placeholder, const std::string &value) {
     const std::string lower = LowerAscii(text);
     const auto pos = lower.find(placeholder);
     if (pos != std::string::npos) text.replace(pos, placeholder.size(), value);
 }
 
-std::string FormatNow(const char* format) {
+std::string FormatNow(const char *format) {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
 #ifdef _WIN32
@@ -87,7 +90,7 @@ std::string FormatNow(const char* format) {
 
 } // namespace
 
-std::string ExpandCopyrightPlaceholders(std::string_view text, const std::string& owner) {
+std::string ExpandCopyrightPlaceholders(std::string_view text, const std::string &owner) {
     std::string out(text);
     ReplaceFirst(out, "%owner%", owner);
     ReplaceFirst(out, "%year%", FormatNow("%Y"));

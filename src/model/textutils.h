@@ -8,21 +8,21 @@
 struct TQVXParam;
 
 // Every entry followed by one blank.
-std::string JoinWithTrailingBlanks(const std::vector<std::string>& items);
+std::string JoinWithTrailingBlanks(const std::vector<std::string> &items);
 // Entries separated by single blanks.
-std::string JoinWithBlanks(const std::vector<std::string>& items);
+std::string JoinWithBlanks(const std::vector<std::string> &items);
 // '<' and '>' as "&lt;" and "&gt;".
 std::string HtmlEscapeAngles(std::string_view text);
 // Every run of '@' becomes one '@'.
 std::string CollapseAt(std::string_view text);
 // "==", "%", "%%" and, in any letter case, equ neq lss leq gtr geq.
 bool IsComparison(std::string_view word);
-bool IsIntInArray(int value, const std::vector<int>& array);
+bool IsIntInArray(int value, const std::vector<int> &array);
 bool IsDigitOrMinus(char c);
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "par<index>-" and ten random digits, with "required" in front for required parameters.
-std::string MakeParamRowName(int index, const TQVXParam& param);
+std::string MakeParamRowName(int index, const TQVXParam &param);
 
 // Replaces the first %owner%, %year%, %date% and %time% (any letter case).
-std::string ExpandCopyrightPlaceholders(std::string_view text, const std::string& owner);
+std::string ExpandCopyrightPlaceholders(std::string_view text, const std::string &owner);

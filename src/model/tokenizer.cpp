@@ -6,12 +6,11 @@
 
 namespace {
 
-
 // Tokens are runs of the text; the scanner only tracks where the current one
 // starts and ends, and cuts it out when it is flushed.
 class Scanner {
-public:
-    Scanner(std::string_view text, TQVXTokenList& out, std::uint32_t base) : m_text(text), m_out(out), m_base(base) {}
+  public:
+    Scanner(std::string_view text, TQVXTokenList &out, std::uint32_t base) : m_text(text), m_out(out), m_base(base) {}
 
     void Append(std::size_t i) {
         if (m_begin == kNone) m_begin = i;
@@ -27,7 +26,8 @@ public:
         // ends after a caret, where the scan cuts the token anyway.
         const std::string_view run = m_text.substr(m_begin, m_end - m_begin);
         if (run != " " && run != "\t")
-            m_out.push_back({run, static_cast<std::uint32_t>(m_base + m_begin), static_cast<std::uint32_t>(m_base + m_end)});
+            m_out.push_back(
+                {run, static_cast<std::uint32_t>(m_base + m_begin), static_cast<std::uint32_t>(m_base + m_end)});
         m_begin = kNone;
     }
     void AddContinuation(std::size_t caret) {
@@ -35,10 +35,10 @@ public:
                          static_cast<std::uint32_t>(m_base + std::min(caret + 3, m_text.size()))});
     }
 
-private:
+  private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::string_view m_text;
-    TQVXTokenList& m_out;
+    TQVXTokenList &m_out;
     std::uint32_t m_base;
     std::size_t m_begin = kNone;
     std::size_t m_end = 0;
@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList& tokens, std::uint32_t base) {
+void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList &tokens, std::uint32_t base) {
     const std::size_t first = tokens.size();
     Scanner scan(text, tokens, base);
     const bool quotesAfterEquals = SameTextAscii(commandWord, "if") || SameTextAscii(commandWord, "set");
@@ -121,10 +121,12 @@ void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList
     // Tokens lose surrounding blanks; empty ones go.
     std::size_t keep = first;
     for (std::size_t k = first; k < tokens.size(); ++k) {
-        TQVXToken& t = tokens[k];
+        TQVXToken &t = tokens[k];
         std::size_t b = 0, e = t.Text.size();
-        while (b < e && IsBlank(t.Text[b])) ++b;
-        while (e > b && IsBlank(t.Text[e - 1])) --e;
+        while (b < e && IsBlank(t.Text[b]))
+            ++b;
+        while (e > b && IsBlank(t.Text[e - 1]))
+            --e;
         if (b == e) continue;
         if (b > 0 || e < t.Text.size()) {
             t.Begin += static_cast<std::uint32_t>(b);
@@ -137,9 +139,10 @@ void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList
     tokens.resize(keep);
 }
 
-std::vector<std::string> TokenTexts(const TQVXTokenList& tokens) {
+std::vector<std::string> TokenTexts(const TQVXTokenList &tokens) {
     std::vector<std::string> out;
     out.reserve(tokens.size());
-    for (const auto& t : tokens) out.emplace_back(t.Text);
+    for (const auto &t : tokens)
+        out.emplace_back(t.Text);
     return out;
 }

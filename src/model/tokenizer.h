@@ -19,7 +19,7 @@ struct TQVXToken {
 using TQVXTokenList = std::vector<TQVXToken>;
 
 // Tokenizes text; offsets are shifted by base so they refer to an enclosing line.
-void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList& tokens, std::uint32_t base = 0);
+void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList &tokens, std::uint32_t base = 0);
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Position of the first blank (space or tab) at or after from, or npos. A plain
@@ -32,9 +32,9 @@ inline std::size_t FindBlank(std::string_view text, std::size_t from = 0) {
 
 // True when the line holds a blank between two of its tokens, a before b:
 // tokens that touch are one argument to cmd.
-inline bool BlankBetween(std::string_view line, const TQVXToken& a, const TQVXToken& b) {
+inline bool BlankBetween(std::string_view line, const TQVXToken &a, const TQVXToken &b) {
     return FindBlank(line.substr(a.End, b.Begin - a.End)) != std::string_view::npos;
 }
 
 // The token texts alone.
-std::vector<std::string> TokenTexts(const TQVXTokenList& tokens);
+std::vector<std::string> TokenTexts(const TQVXTokenList &tokens);

@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-std::string ExecutableDirectory(const char* argv0) {
+std::string ExecutableDirectory(const char *argv0) {
     std::error_code ec;
 #ifdef _WIN32
     wchar_t buffer[MAX_PATH * 4];

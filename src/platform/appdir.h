@@ -5,4 +5,4 @@
 
 // The folder of the running executable without a trailing separator; argv0 is
 // the fallback where the system cannot tell.
-std::string ExecutableDirectory(const char* argv0 = nullptr);
+std::string ExecutableDirectory(const char *argv0 = nullptr);

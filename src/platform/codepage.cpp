@@ -19,7 +19,8 @@ std::string ConvertOne(std::string_view text, int from, int to) {
         char narrow = '?';
         if (MultiByteToWideChar(static_cast<UINT>(from), MB_ERR_INVALID_CHARS, &c, 1, &wide, 1) == 1) {
             BOOL usedDefault = FALSE;
-            if (WideCharToMultiByte(static_cast<UINT>(to), 0, &wide, 1, &narrow, 1, "?", &usedDefault) != 1 || usedDefault)
+            if (WideCharToMultiByte(static_cast<UINT>(to), 0, &wide, 1, &narrow, 1, "?", &usedDefault) != 1 ||
+                usedDefault)
                 narrow = '?';
         }
         out += narrow;
@@ -43,8 +44,8 @@ std::string ConvertOne(std::string_view text, int from, int to) {
         }
         char in[1] = {c};
         char result[8];
-        char* inPtr = in;
-        char* outPtr = result;
+        char *inPtr = in;
+        char *outPtr = result;
         std::size_t inLeft = 1, outLeft = sizeof result;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);

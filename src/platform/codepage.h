@@ -11,5 +11,7 @@ inline constexpr int DefaultOemCodePage = 850;
 // Converts single-byte text from one code page to another; the length stays the
 // same and characters without an equivalent become '?'.
 std::string ConvertCodePage(std::string_view text, int fromCodePage, int toCodePage);
-std::string OemToAnsi(std::string_view text, int oemCodePage = DefaultOemCodePage, int ansiCodePage = DefaultAnsiCodePage);
-std::string AnsiToOem(std::string_view text, int ansiCodePage = DefaultAnsiCodePage, int oemCodePage = DefaultOemCodePage);
+std::string OemToAnsi(std::string_view text, int oemCodePage = DefaultOemCodePage,
+                      int ansiCodePage = DefaultAnsiCodePage);
+std::string AnsiToOem(std::string_view text, int ansiCodePage = DefaultAnsiCodePage,
+                      int oemCodePage = DefaultOemCodePage);

@@ -4,13 +4,9 @@ void TQVXPrompts::Information(const QString &text) {
     Message(TQVXPromptKind::Information, text, TQVXPromptButtons::OK);
 }
 
-void TQVXPrompts::Warning(const QString &text) {
-    Message(TQVXPromptKind::Warning, text, TQVXPromptButtons::OK);
-}
+void TQVXPrompts::Warning(const QString &text) { Message(TQVXPromptKind::Warning, text, TQVXPromptButtons::OK); }
 
-void TQVXPrompts::Error(const QString &text) {
-    Message(TQVXPromptKind::Error, text, TQVXPromptButtons::OK);
-}
+void TQVXPrompts::Error(const QString &text) { Message(TQVXPromptKind::Error, text, TQVXPromptButtons::OK); }
 
 bool TQVXPrompts::Confirm(const QString &text) {
     return Message(TQVXPromptKind::Confirmation, text, TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes;

@@ -1,7 +1,6 @@
 #include "prompts/scriptedprompts.h"
 
-TQVXPromptAnswer TQVXScriptedPrompts::Message(TQVXPromptKind kind, const QString &text,
-                                              TQVXPromptButtons buttons) {
+TQVXPromptAnswer TQVXScriptedPrompts::Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) {
     Messages.push_back({kind, text, buttons});
     if (Answers.empty()) {
         if (buttons != TQVXPromptButtons::OK) ++Unanswered;
@@ -20,8 +19,7 @@ TQVXPromptAnswer TQVXScriptedPrompts::Message(TQVXPromptKind kind, const QString
     return answer;
 }
 
-std::optional<QString> TQVXScriptedPrompts::InputText(const QString &, const QString &prompt,
-                                                      const QString &) {
+std::optional<QString> TQVXScriptedPrompts::InputText(const QString &, const QString &prompt, const QString &) {
     InputPrompts.push_back(prompt);
     if (Inputs.empty()) {
         ++Unanswered;

@@ -78,10 +78,10 @@ class TQVXLanguageFile;
     X(Msg_ButtonNo, "&No")                                                                                             \
     X(Msg_HelpTopicMissing, "The help topic \"%1\" is not available.")                                                 \
     X(Msg_CannotOpenAddress,                                                                                           \
-      "The address could not be opened: no web browser is set up on this system. You can copy it into a browser "     \
+      "The address could not be opened: no web browser is set up on this system. You can copy it into a browser "      \
       "yourself:")                                                                                                     \
     X(Msg_CannotShowFolder,                                                                                            \
-      "The folder could not be shown: no file manager is set up on this system. Its files are offered in the Open "   \
+      "The folder could not be shown: no file manager is set up on this system. Its files are offered in the Open "    \
       "dialog instead:")                                                                                               \
     X(Msg_FolderMissing, "The folder does not exist:")                                                                 \
     X(Msg_RowStreamInto, "%1, %2 into %3")                                                                             \

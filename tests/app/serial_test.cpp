@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Serial : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() / ("quivex-serial-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
@@ -21,18 +21,19 @@ protected:
         fs::remove_all(m_dir);
     }
     // Runs quivex with no display and a settings folder of its own.
-    int Run(const std::string& args) {
+    int Run(const std::string &args) {
         const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
-                                (m_dir / "config").string() + "' '" QUIVEX_APP_DIR "/quivex' " + args + " >/dev/null 2>&1";
+                                (m_dir / "config").string() + "' '" QUIVEX_APP_DIR "/quivex' " + args +
+                                " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Write(const std::string& name, const std::string& text) {
+    std::string Write(const std::string &name, const std::string &text) {
         const fs::path p = m_dir / name;
         std::ofstream(p, std::ios::binary) << text;
         return p.string();
     }
-    static std::string Read(const fs::path& p) {
+    static std::string Read(const fs::path &p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
@@ -48,7 +49,8 @@ TEST_F(Serial, WritesTheRegeneratedTextBesideTheScript) {
     const std::string script = Write("a.bat", "@echo off\necho a   b\rdir >nul 2>&1\r\n\r\n  :: note\r\necho last");
     EXPECT_EQ(Run("serial '" + script + "'"), 0);
     EXPECT_EQ(Read(script + "~"), "@echo off\r\necho a   b\r\ndir >nul 2>&1\r\n\r\n  :: note\r\necho last\r\n");
-    EXPECT_EQ(Read(script), "@echo off\necho a   b\rdir >nul 2>&1\r\n\r\n  :: note\r\necho last") << "the script itself is untouched";
+    EXPECT_EQ(Read(script), "@echo off\necho a   b\rdir >nul 2>&1\r\n\r\n  :: note\r\necho last")
+        << "the script itself is untouched";
     EXPECT_FALSE(fs::exists(m_dir / "config")) << "serial writes no settings";
 }
 

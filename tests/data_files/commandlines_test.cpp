@@ -9,17 +9,17 @@
 
 namespace {
 
-bool Recognised(const TQVXOperator* op) {
+bool Recognised(const TQVXOperator *op) {
     if (!op) return true;
     if (!op->Command) return false;
-    for (const auto& sub : op->SubOperators)
+    for (const auto &sub : op->SubOperators)
         if (!Recognised(sub.get())) return false;
     return true;
 }
 
 } // namespace
 
-class TypicalLine : public ::testing::TestWithParam<const char*> {};
+class TypicalLine : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(TypicalLine, IsKnownAndWrittenBackUnchanged) {
     const std::string line = GetParam();
@@ -44,16 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "replace new\\*.dll C:\\app /u", "scp -r -P 2222 dir user@host:/tmp",
                       "tftp -i 10.0.0.5 get config.txt saved.txt"));
 
-INSTANTIATE_TEST_SUITE_P(
-    WizardLines, TypicalLine,
-    ::testing::Values("del /s D:\\Backup", "xcopy \"C:\\My Files\\a.txt\" D:\\Backup",
-                      "cabarc -m MSZIP N D:\\Backup\\week1.cab C:\\Docs\\a.txt C:\\Docs\\b.doc",
-                      "cabarc -m NONE N \"D:\\My Backup\\week1.cab\" C:\\Docs\\a.txt",
-                      "zip -P secret -9 D:\\Backup\\week1.zip C:\\Docs\\a.txt C:\\Docs\\b.doc",
-                      "zip -0 D:\\Backup\\week1.zip C:\\Docs\\a.txt", "unzip D:\\Backup\\week1.zip -d D:\\Restore",
-                      "unzip D:\\Backup\\week1.zip -d D:\\Restore -P secret",
-                      "expand D:\\Backup\\week1.cab D:\\Restore", "expand D:\\Backup\\week1.cab D:\\Restore -P secret",
-                      "xcopy D:\\Backup\\*.* D:\\Restore"));
+INSTANTIATE_TEST_SUITE_P(WizardLines, TypicalLine,
+                         ::testing::Values("del /s D:\\Backup", "xcopy \"C:\\My Files\\a.txt\" D:\\Backup",
+                                           "cabarc -m MSZIP N D:\\Backup\\week1.cab C:\\Docs\\a.txt C:\\Docs\\b.doc",
+                                           "cabarc -m NONE N \"D:\\My Backup\\week1.cab\" C:\\Docs\\a.txt",
+                                           "zip -P secret -9 D:\\Backup\\week1.zip C:\\Docs\\a.txt C:\\Docs\\b.doc",
+                                           "zip -0 D:\\Backup\\week1.zip C:\\Docs\\a.txt",
+                                           "unzip D:\\Backup\\week1.zip -d D:\\Restore",
+                                           "unzip D:\\Backup\\week1.zip -d D:\\Restore -P secret",
+                                           "expand D:\\Backup\\week1.cab D:\\Restore",
+                                           "expand D:\\Backup\\week1.cab D:\\Restore -P secret",
+                                           "xcopy D:\\Backup\\*.* D:\\Restore"));
 
 INSTANTIATE_TEST_SUITE_P(
     SwitchesWithValues, TypicalLine,
@@ -63,10 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "reg query \"HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\" /v ProductName",
                       "schtasks /create /tn \"Nightly\" /tr \"C:\\scripts\\backup.bat\" /sc daily /st 02:00 /f",
                       "schtasks /create /sc weekly /d MON /tn Weekly /tr report.bat",
-                      "forfiles /p \"C:\\logs\" /m *.log /d -7 /c \"cmd /c del @path\"",
-                      "taskkill /f /im notepad.exe", "taskkill /im notepad.exe /t /f",
-                      "tasklist /fi \"imagename eq notepad.exe\" /nh", "shutdown /r /f /t 60 /c \"Restarting\"",
-                      "shutdown -s -t 30", "takeown /f \"C:\\data\" /r /d y",
+                      "forfiles /p \"C:\\logs\" /m *.log /d -7 /c \"cmd /c del @path\"", "taskkill /f /im notepad.exe",
+                      "taskkill /im notepad.exe /t /f", "tasklist /fi \"imagename eq notepad.exe\" /nh",
+                      "shutdown /r /f /t 60 /c \"Restarting\"", "shutdown -s -t 30", "takeown /f \"C:\\data\" /r /d y",
                       "icacls \"C:\\data\" /grant Users:(OI)(CI)M /t", "sc config wuauserv start= auto",
                       "net use Z: \\\\server\\share /persistent:no", "start \"\" /wait notepad.exe a.txt",
                       "cmd /v:on /c \"echo !random!\"",

@@ -5,12 +5,12 @@
 
 #include <string>
 
-inline std::string DeliveredSetPath(const std::string& fileName) {
+inline std::string DeliveredSetPath(const std::string &fileName) {
     return std::string(QUIVEX_SOURCE_DATA) + "/Language/" + fileName;
 }
 
 // Reads the header first, since loading relies on the format version it fills in.
-inline TQVXCommandListFile LoadDeliveredSet(TQVXCommandList& list, const std::string& fileName) {
+inline TQVXCommandListFile LoadDeliveredSet(TQVXCommandList &list, const std::string &fileName) {
     TQVXCommandListFile header;
     header.ReadHeader(DeliveredSetPath(fileName));
     list.LoadFromFile(header);
@@ -18,9 +18,9 @@ inline TQVXCommandListFile LoadDeliveredSet(TQVXCommandList& list, const std::st
 }
 
 // The standard set and the network set together, in that order, loaded once.
-inline const TQVXCommandList& DeliveredCatalogue() {
-    static const TQVXCommandList* catalogue = [] {
-        auto* list = new TQVXCommandList;
+inline const TQVXCommandList &DeliveredCatalogue() {
+    static const TQVXCommandList *catalogue = [] {
+        auto *list = new TQVXCommandList;
         LoadDeliveredSet(*list, "Commands.xml");
         LoadDeliveredSet(*list, "Network.xml");
         return list;

@@ -28,11 +28,11 @@ namespace {
 std::vector<fs::path> Examples() { return ScriptsIn(fs::path(QUIVEX_SOURCE_DATA) / "Examples"); }
 
 // A line is recognised when every part of it, down to the nested commands, is a catalogue command.
-bool Recognised(const TQVXOperator* op) {
+bool Recognised(const TQVXOperator *op) {
     if (!op) return true;
     if (!op->Command) return false;
     return std::all_of(op->SubOperators.begin(), op->SubOperators.end(),
-                       [](const auto& sub) { return Recognised(sub.get()); });
+                       [](const auto &sub) { return Recognised(sub.get()); });
 }
 
 struct Recognition {
@@ -41,29 +41,32 @@ struct Recognition {
     std::vector<std::string> Unknown; // the lines written back, for the failure message
 };
 
-Recognition Recognise(const std::string& text) {
+Recognition Recognise(const std::string &text) {
     TBATParser parser(&DeliveredCatalogue());
     parser.ParseText(text);
     Recognition r;
     for (int i = 0; i < parser.Operators.Count(); ++i) {
-        TQVXOperator* op = parser.Operators.Get(i);
+        TQVXOperator *op = parser.Operators.Get(i);
         if (op->IsEmptyLine) continue;
         ++r.Lines;
-        if (Recognised(op)) ++r.Known;
-        else r.Unknown.push_back(std::to_string(i + 1) + ": " + op->GetLine());
+        if (Recognised(op))
+            ++r.Known;
+        else
+            r.Unknown.push_back(std::to_string(i + 1) + ": " + op->GetLine());
     }
     return r;
 }
 
-std::string WrittenBack(const std::string& text) {
+std::string WrittenBack(const std::string &text) {
     TBATParser parser(&DeliveredCatalogue());
     parser.ParseText(text);
     return parser.GetScriptText();
 }
 
-std::string Join(const std::vector<std::string>& lines) {
+std::string Join(const std::vector<std::string> &lines) {
     std::string out;
-    for (const auto& l : lines) out += l + "\n";
+    for (const auto &l : lines)
+        out += l + "\n";
     return out;
 }
 
@@ -72,16 +75,19 @@ std::string Join(const std::vector<std::string>& lines) {
 TEST(Examples, AreWindowsTextFiles) {
     const auto examples = Examples();
     ASSERT_FALSE(examples.empty());
-    for (const auto& path : examples) {
+    for (const auto &path : examples) {
         SCOPED_TRACE(path.filename().string());
         const std::string text = ReadFile(path);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\n');
         for (std::size_t i = 0; i < text.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at offset " << i;
-            else if (c == '\r') ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare carriage return at offset " << i;
-            else ASSERT_TRUE(c == '\t' || (c >= 32 && c < 127)) << "byte " << int(c) << " at offset " << i;
+            if (c == '\n')
+                ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at offset " << i;
+            else if (c == '\r')
+                ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare carriage return at offset " << i;
+            else
+                ASSERT_TRUE(c == '\t' || (c >= 32 && c < 127)) << "byte " << int(c) << " at offset " << i;
         }
     }
 }
@@ -89,7 +95,7 @@ TEST(Examples, AreWindowsTextFiles) {
 TEST(Examples, EveryLineIsRecognised) {
     const auto examples = Examples();
     ASSERT_FALSE(examples.empty());
-    for (const auto& path : examples) {
+    for (const auto &path : examples) {
         SCOPED_TRACE(path.filename().string());
         const Recognition r = Recognise(ReadFile(path));
         EXPECT_GT(r.Lines, 0);
@@ -98,7 +104,7 @@ TEST(Examples, EveryLineIsRecognised) {
 }
 
 TEST(Examples, WritingBackIsIdempotentAndLosesNothing) {
-    for (const auto& path : Examples()) {
+    for (const auto &path : Examples()) {
         SCOPED_TRACE(path.filename().string());
         const std::string original = ReadFile(path);
         const std::string once = WrittenBack(original);
@@ -110,12 +116,13 @@ TEST(Examples, WritingBackIsIdempotentAndLosesNothing) {
 namespace {
 
 // Digits are masked since two runs a moment apart may differ in dates, times and sizes.
-std::string MaskDigits(const std::string& text) {
+std::string MaskDigits(const std::string &text) {
     std::string masked;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] >= '0' && text[i] <= '9') {
             masked += '#';
-            while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') ++i;
+            while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9')
+                ++i;
         } else if (text[i] != '\r') {
             masked += text[i];
         }
@@ -124,7 +131,7 @@ std::string MaskDigits(const std::string& text) {
 }
 
 // Output, errors and exit code of a run under wine, ready for comparison.
-std::string RunMasked(const fs::path& folder, const std::string& name, const fs::path& scratch) {
+std::string RunMasked(const fs::path &folder, const std::string &name, const fs::path &scratch) {
     const RunResult r = RunUnderWine(folder, name, scratch);
     return MaskDigits(r.Out) + "\n--- errors\n" + MaskDigits(r.Err) + "--- exit " + std::to_string(r.Code);
 }
@@ -135,7 +142,7 @@ TEST(Examples, WrittenBackScriptsBehaveTheSameUnderTheInterpreter) {
     if (!WineAvailable()) GTEST_SKIP() << "wine is not installed";
     const fs::path work = fs::temp_directory_path() / ("quivex-examples-" + std::to_string(::getpid()));
     const fs::path run = work / "run";
-    for (const auto& path : Examples()) {
+    for (const auto &path : Examples()) {
         SCOPED_TRACE(path.filename().string());
         const std::string name = path.filename().string();
         const std::string original = ReadFile(path);
@@ -162,11 +169,12 @@ TEST(RoundTripFixtures, RecognitionShareIsReported) {
     if (fixtures.empty()) GTEST_SKIP() << "no round-trip fixtures";
     int lines = 0, known = 0;
     std::vector<std::string> unknown;
-    for (const auto& path : fixtures) {
+    for (const auto &path : fixtures) {
         const Recognition r = Recognise(ReadFile(path));
         lines += r.Lines;
         known += r.Known;
-        for (const auto& u : r.Unknown) unknown.push_back(path.filename().string() + ":" + u);
+        for (const auto &u : r.Unknown)
+            unknown.push_back(path.filename().string() + ":" + u);
     }
     std::cout << "[ recognition ] " << known << " of " << lines << " non-empty fixture lines ("
               << (lines ? 100.0 * known / lines : 0.0) << " %)\n"

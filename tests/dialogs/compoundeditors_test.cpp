@@ -30,8 +30,8 @@ class CompoundEditorTest : public SettingsTest {
         SettingsTest::SetUp();
         m_catalogue.Load(QString());
         ASSERT_GT(m_catalogue.Commands().Count(), 0);
-        m_chooser = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr,
-                                                        TempPath("settings.xml"));
+        m_chooser =
+            std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr, TempPath("settings.xml"));
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
         m_parser = std::make_unique<TBATParser>(&m_catalogue.Commands());
     }
@@ -176,7 +176,8 @@ TEST_F(CompoundEditorTest, ANestedRedirectionIsEditedInItsOwnEditorAndTheLabelFo
     }};
     editor->EditSlot(0);
     EXPECT_NE(editor->SlotLabel(0)->PlainText(), before);
-    EXPECT_TRUE(editor->SlotLabel(0)->PlainText().contains("log.txt")) << editor->SlotLabel(0)->PlainText().toStdString();
+    EXPECT_TRUE(editor->SlotLabel(0)->PlainText().contains("log.txt"))
+        << editor->SlotLabel(0)->PlainText().toStdString();
     ASSERT_TRUE(PressOk(*editor));
     EXPECT_EQ(op->GetLine(), "echo hi > log.txt & echo done");
     EXPECT_EQ(m_driver.Unexpected, 0);
@@ -187,8 +188,8 @@ TEST_F(CompoundEditorTest, ANewForGetsThePickedCommandAndAnEmptySecondPosition) 
     op->Command = m_catalogue.Commands().FindCommand("for");
     auto editor = Editor(*op);
     m_driver.Steps = {Choose("echo"), [](QDialog *d) {
-                          auto *line = qobject_cast<QLineEdit *>(
-                              qobject_cast<TfrmEditCommandParameters *>(d)->RowEditor(0));
+                          auto *line =
+                              qobject_cast<QLineEdit *>(qobject_cast<TfrmEditCommandParameters *>(d)->RowEditor(0));
                           QTest::keyClicks(line, "%%f");
                           Ok(d);
                       }};

@@ -3,8 +3,8 @@
 #include "common/settingsfixture.h"
 
 #include "documents/scriptfile.h"
-#include "model/textutils.h"
 #include "model/parser.h"
+#include "model/textutils.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"

@@ -24,8 +24,8 @@ class ChooserTest : public SettingsTest {
         SettingsTest::SetUp();
         m_catalogue.Load(QString());
         ASSERT_GT(m_catalogue.Commands().Count(), 0);
-        m_chooser = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr,
-                                                        TempPath("settings.xml"));
+        m_chooser =
+            std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr, TempPath("settings.xml"));
     }
     const TQVXCommand *RowCommand(int row) const {
         return m_catalogue.Commands().Get(m_chooser->RowCommands().at(static_cast<std::size_t>(row)));
@@ -74,8 +74,8 @@ TEST_F(ChooserTest, TheListOffersNewCommandsAndCompoundOnesOnlyWhenAllowed) {
 
 TEST_F(ChooserTest, EditorChoiceFollowsTheCompoundNames) {
     const std::pair<const char *, TQVXEditorKind> cases[] = {
-        {"IF", TQVXEditorKind::If},          {"For", TQVXEditorKind::For},     {">>", TQVXEditorKind::Redirection},
-        {"<", TQVXEditorKind::Redirection},  {"&&&&", TQVXEditorKind::Chain},   {"|", TQVXEditorKind::Chain},
+        {"IF", TQVXEditorKind::If},           {"For", TQVXEditorKind::For},      {">>", TQVXEditorKind::Redirection},
+        {"<", TQVXEditorKind::Redirection},   {"&&&&", TQVXEditorKind::Chain},   {"|", TQVXEditorKind::Chain},
         {"copy", TQVXEditorKind::Parameters}, {"&", TQVXEditorKind::Parameters}, {"", TQVXEditorKind::Parameters},
     };
     for (const auto &[name, kind] : cases) {
@@ -203,8 +203,7 @@ TEST_F(ChooserTest, SearchFindsByNameTitleOrDescriptionAndWraps) {
         search->reject();
     });
     m_chooser->FindCommand();
-    EXPECT_EQ(m_prompts.Messages.back().Text,
-              "Search string cannot be empty. Please enter text you want to find.");
+    EXPECT_EQ(m_prompts.Messages.back().Text, "Search string cannot be empty. Please enter text you want to find.");
     EXPECT_EQ(m_prompts.Messages.back().Kind, TQVXPromptKind::Error);
 }
 

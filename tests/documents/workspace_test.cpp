@@ -29,8 +29,8 @@ TEST_F(WorkspaceTest, TheUserRuleFollowsTheStartModeOption) {
         TQVXModeRule rule;
         bool expectSimple;
     } rows[] = {
-        {1, false, TQVXModeRule::User, true},    {2, true, TQVXModeRule::User, false},
-        {0, true, TQVXModeRule::User, true},     {0, false, TQVXModeRule::User, false},
+        {1, false, TQVXModeRule::User, true},     {2, true, TQVXModeRule::User, false},
+        {0, true, TQVXModeRule::User, true},      {0, false, TQVXModeRule::User, false},
         {1, false, TQVXModeRule::Startup, false}, {2, true, TQVXModeRule::Startup, true},
     };
     for (const auto &row : rows) {
@@ -256,7 +256,8 @@ TEST_F(WorkspaceTest, ConvertToDosAndBackUseTheCodePagesOfTheOptions) {
     for (const Row &row : rows) {
         SetOption(&TQVXCommonOptions::optAnsiCodePage, row.ansi);
         SetOption(&TQVXCommonOptions::optOemCodePage, row.oem);
-        TQVXOpenedFile *d = m_workspace.OpenFile(Write("a.bat", QByteArray::fromStdString(row.windows)), TQVXModeRule::User);
+        TQVXOpenedFile *d =
+            m_workspace.OpenFile(Write("a.bat", QByteArray::fromStdString(row.windows)), TQVXModeRule::User);
         ASSERT_NE(d, nullptr) << row.name;
         m_workspace.ConvertToDos();
         EXPECT_EQ(m_views.Editor, row.dos) << row.name;

@@ -34,7 +34,8 @@ TEST(ActionRows, ScopeStateAndHandlersDecideWhatATriggerDoes) {
         const char *handler; // what ran, for Runs
     } rows[] = {
         {"not built: no handler at all", S::Application, false, false, false, true, true, none, O::Disabled, ""},
-        {"application command without a document", S::Application, true, false, false, true, true, none, O::Runs, "both"},
+        {"application command without a document", S::Application, true, false, false, true, true, none, O::Runs,
+         "both"},
         {"document command without a document", S::Document, true, false, false, true, true, none, O::Disabled, ""},
         {"document command in Simple Mode", S::Document, true, false, false, true, true, simple, O::Runs, "both"},
         {"simple-only in Professional Mode is refused", S::SimpleOnly, true, false, false, true, true, pro,
@@ -75,10 +76,17 @@ TEST(ActionRows, TheRegistryEnablesRunsAndRefusesByTheRows) {
     int saved = 0, selected = 0;
     TQVXActionRegistry registry(
         &owner, [&] { return state; }, [&](O why) { refused.push_back(why); });
-    registry.CreateAll({{.Id = "Save1", .Text = "Save", .Shortcut = "Ctrl+S", .Scope = S::Document,
-                         .WhileRunning = false, .Run = [&] { ++saved; }},
-                        {.Id = "SelectAll1", .Text = "Select All", .Scope = S::ProfessionalOnly,
-                         .Checkable = true, .Run = [&] { ++selected; }},
+    registry.CreateAll({{.Id = "Save1",
+                         .Text = "Save",
+                         .Shortcut = "Ctrl+S",
+                         .Scope = S::Document,
+                         .WhileRunning = false,
+                         .Run = [&] { ++saved; }},
+                        {.Id = "SelectAll1",
+                         .Text = "Select All",
+                         .Scope = S::ProfessionalOnly,
+                         .Checkable = true,
+                         .Run = [&] { ++selected; }},
                         {.Id = "Export1", .Text = "Export...", .Scope = S::Document}},
                        nullptr);
     registry.UpdateEnabled();

@@ -213,10 +213,10 @@ TEST_F(AddItemsTest, ANewPipeIsBuiltFromTwoPickedCommands) {
             QMetaObject::invokeMethod(dialog->findChild<QPushButton *>(slotButton), "click", Qt::QueuedConnection);
         };
     };
-    m_steps = {Choose("|"),
-               pick("btnEditFirst"), Choose("echo"), Edit("hi"),
-               pick("btnEditSecond"), Choose("sort"), Edit(QString()),
-               [](QDialog *dialog) { dialog->findChild<QPushButton *>("btnOK")->click(); }};
+    m_steps = {Choose("|"),           pick("btnEditFirst"),
+               Choose("echo"),        Edit("hi"),
+               pick("btnEditSecond"), Choose("sort"),
+               Edit(QString()),       [](QDialog *dialog) { dialog->findChild<QPushButton *>("btnOK")->click(); }};
     // The pipe editor stays open while its sub-commands are picked; the steps above act in turn.
     Trigger("Add1");
     EXPECT_EQ(Text(d), "echo a\r\necho hi | sort\r\n");

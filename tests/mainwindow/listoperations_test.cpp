@@ -169,7 +169,8 @@ class RemovalConfirmationTest : public ListOperationsTest {
         QObject::connect(&m_answerer, &QTimer::timeout, [this] {
             TfrmDeleteConfirmation *dialog = nullptr;
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *shown = qobject_cast<TfrmDeleteConfirmation *>(w); shown && shown->isVisible()) dialog = shown;
+                if (auto *shown = qobject_cast<TfrmDeleteConfirmation *>(w); shown && shown->isVisible())
+                    dialog = shown;
             if (!dialog) return;
             ++m_asked;
             Reply reply{Answer::Escape, false};

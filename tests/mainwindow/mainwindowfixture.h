@@ -4,9 +4,9 @@
 
 #include "common/settingsfixture.h"
 
+#include "prompts/scriptedprompts.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
-#include "prompts/scriptedprompts.h"
 #include "ui/main/frmmain.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -15,14 +15,11 @@ TEST(RowMarkup, ColoursAreBlueGreenRedAndNest) {
     EXPECT_EQ(MarkupColor("#339900"), QColor(0, 0x99, 0x33));
     EXPECT_EQ(MarkupColor("#12"), std::nullopt);
 
-    const auto runs = ParseRowMarkup(
-        "<font color=\"#0000FF\"> Copy <i> <font color=\"#000000\"> a&lt;b </font> </i> to </font>");
+    const auto runs =
+        ParseRowMarkup("<font color=\"#0000FF\"> Copy <i> <font color=\"#000000\"> a&lt;b </font> </i> to </font>");
     const std::vector<TQVXMarkupRun> expected = {
-        {" Copy ", QColor(255, 0, 0), false},
-        {" ", QColor(255, 0, 0), true},
-        {" a<b ", QColor(0, 0, 0), true},
-        {" ", QColor(255, 0, 0), true},
-        {" to ", QColor(255, 0, 0), false},
+        {" Copy ", QColor(255, 0, 0), false}, {" ", QColor(255, 0, 0), true},     {" a<b ", QColor(0, 0, 0), true},
+        {" ", QColor(255, 0, 0), true},       {" to ", QColor(255, 0, 0), false},
     };
     EXPECT_EQ(runs, expected);
 }

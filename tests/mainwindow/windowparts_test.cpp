@@ -135,7 +135,8 @@ TEST_F(MainWindowTest, ToolButtonsHaveNamesAndKeepTheirTranslatedTexts) {
     m_window->StartUp(Script("a.bat", "echo a\n"));
     Trigger("SimpleMode1");
     check(" after the commands changed");
-    EXPECT_NE(m_window->findChild<QToolButton *>("tbOpen1")->toolTip(), german.Value("TfrmMain", "MainMenu1.File1.Open1.Hint"))
+    EXPECT_NE(m_window->findChild<QToolButton *>("tbOpen1")->toolTip(),
+              german.Value("TfrmMain", "MainMenu1.File1.Open1.Hint"))
         << "the button's hint is its own, not the menu item's";
 }
 
@@ -147,7 +148,8 @@ TEST_F(MainWindowTest, TheSimpleModeListIsAsWideAsWhatItDraws) {
     ShowWindow();
     QListView *list = m_window->ItemList();
     const QString row = m_window->ListRows()[0];
-    ASSERT_GT(list->fontMetrics().horizontalAdvance(row), list->viewport()->width()) << "the markup is wider than the list";
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(row), list->viewport()->width())
+        << "the markup is wider than the list";
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 
     // A row wider than the list can be scrolled to its end, whichever row it is.

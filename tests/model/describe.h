@@ -7,14 +7,14 @@
 
 #include <string>
 
-inline std::string Describe(const TQVXOperator* op) {
+inline std::string Describe(const TQVXOperator *op) {
     if (!op) return "_";
     if (op->IsEmptyLine) return "-";
     if (!op->Command) return "?(" + std::string(op->Text) + ")";
     std::string out = op->Command->Name;
     std::string values;
     for (int i = 0; i < op->Command->ParamCount(); ++i) {
-        if (const auto* v = op->ValueByIndex(i)) {
+        if (const auto *v = op->ValueByIndex(i)) {
             if (!values.empty()) values += ',';
             values += op->Command->GetParam(i)->Name + "=";
             values += v->Text;

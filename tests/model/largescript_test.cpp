@@ -14,7 +14,7 @@ namespace {
 // Every construct, with continuations and empty lines that fall on the split
 // of the halves for some line counts.
 std::string MixedScript(int lines) {
-    static const char* const kLines[] = {
+    static const char *const kLines[] = {
         "@echo off",
         "if /i \"%1\"==\"x\" (echo a) else echo b",
         "for /f \"tokens=1\" %%a in (list.txt) do echo %%a >> out.txt",
@@ -45,7 +45,7 @@ struct Result {
     std::string Script;
 };
 
-Result Parse(const std::string& text, std::size_t threshold, bool showEmptyLines) {
+Result Parse(const std::string &text, std::size_t threshold, bool showEmptyLines) {
     TBATParser parser(&TestCatalogue());
     parser.ParallelThreshold = threshold;
     parser.DisplayEmptyLines = showEmptyLines;
@@ -53,7 +53,8 @@ Result Parse(const std::string& text, std::size_t threshold, bool showEmptyLines
     parser.ParseText("echo earlier\r\nif a==b echo c\r\n" + text);
     parser.ParseText(text);
     Result r;
-    for (int i = 0; i < parser.Operators.Count(); ++i) r.Operators.push_back(Describe(parser.Operators.Get(i)));
+    for (int i = 0; i < parser.Operators.Count(); ++i)
+        r.Operators.push_back(Describe(parser.Operators.Get(i)));
     r.Rows = parser.BuildItems();
     r.RowMap = parser.RowMap;
     r.Script = parser.GetScriptText();
@@ -89,13 +90,16 @@ TEST(LargeScript, OperatorsOutliveTheirParseAndCanBeEditedAndCloned) {
         parser.ParseText("echo other\r\n");
     }
     ASSERT_EQ(kept.size(), 3u);
-    TQVXOperator& echo = *kept[0];
+    TQVXOperator &echo = *kept[0];
     const std::string longText(500, 'x');
-    echo.SetValue(echo.Command->GetParam(0), [&] {
-        TQVXOperatorParameterValue v;
-        v.Text = longText;
-        return v;
-    }(), true);
+    echo.SetValue(
+        echo.Command->GetParam(0),
+        [&] {
+            TQVXOperatorParameterValue v;
+            v.Text = longText;
+            return v;
+        }(),
+        true);
     EXPECT_EQ(echo.GetText(), "echo " + longText);
 
     std::unique_ptr<TQVXOperator> copy = kept[1]->Clone();

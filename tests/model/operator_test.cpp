@@ -6,16 +6,16 @@
 
 namespace {
 
-const TQVXCommand* Cmd(const char* name) { return TestCatalogue().FindCommand(name); }
+const TQVXCommand *Cmd(const char *name) { return TestCatalogue().FindCommand(name); }
 
-std::unique_ptr<TQVXOperator> Make(const char* name) {
+std::unique_ptr<TQVXOperator> Make(const char *name) {
     auto op = std::make_unique<TQVXOperator>();
     op->Command = name ? Cmd(name) : nullptr;
     return op;
 }
 
 // Sets the value of parameter i as a dialog would (no script text behind it).
-void Set(TQVXOperator& op, int index, const std::string& text, bool lineBreak = false) {
+void Set(TQVXOperator &op, int index, const std::string &text, bool lineBreak = false) {
     TQVXOperatorParameterValue v;
     v.Text = text;
     v.LineBreak = lineBreak;
@@ -23,14 +23,14 @@ void Set(TQVXOperator& op, int index, const std::string& text, bool lineBreak = 
 }
 
 // The condition left==right as a dialog builds it.
-std::unique_ptr<TQVXOperator> Comparison(const std::string& left, const std::string& right) {
+std::unique_ptr<TQVXOperator> Comparison(const std::string &left, const std::string &right) {
     auto op = Make("==");
     Set(*op, 0, left);
     Set(*op, 1, right);
     return op;
 }
 
-std::unique_ptr<TQVXOperator> Unknown(const std::string& text) {
+std::unique_ptr<TQVXOperator> Unknown(const std::string &text) {
     auto op = Make(nullptr);
     op->Text = text;
     return op;
@@ -40,15 +40,18 @@ std::unique_ptr<TQVXOperator> Unknown(const std::string& text) {
 
 TEST(Escaping, Table) {
     struct Case {
-        const char* text;
-        const char* escaped;
+        const char *text;
+        const char *escaped;
     } escapes[] = {{"a|b&c", "a^|b^&c"}, {"plain", "plain"}, {"<x>", "^<x^>"}, {"\"a|b\" c|d", "\"a|b\" c^|d"}};
-    for (const auto& c : escapes) EXPECT_EQ(EscapeValue(std::string_view(c.text)), c.escaped) << c.text;
+    for (const auto &c : escapes)
+        EXPECT_EQ(EscapeValue(std::string_view(c.text)), c.escaped) << c.text;
     struct Unescape {
-        const char* text;
-        const char* plain;
-    } unescapes[] = {{"a^|b", "a|b"}, {"a^^|b", "a^|b"}, {"a^b", "a^b"}, {"^<a^>b^&c^|", "<a>b&c|"}, {"\"a^|b\"", "\"a^|b\""}};
-    for (const auto& c : unescapes) EXPECT_EQ(UnescapeText(c.text), c.plain) << c.text;
+        const char *text;
+        const char *plain;
+    } unescapes[] = {
+        {"a^|b", "a|b"}, {"a^^|b", "a^|b"}, {"a^b", "a^b"}, {"^<a^>b^&c^|", "<a>b&c|"}, {"\"a^|b\"", "\"a^|b\""}};
+    for (const auto &c : unescapes)
+        EXPECT_EQ(UnescapeText(c.text), c.plain) << c.text;
 }
 
 TEST(Operator, Lookups) {
@@ -212,7 +215,7 @@ TEST(Generator, LabelWithoutItsNameIsAnError) {
     try {
         label->GetText();
         FAIL() << "expected an error";
-    } catch (const GeneratorError& e) {
+    } catch (const GeneratorError &e) {
         EXPECT_STREQ(e.what(), "ERROR Creating Professional View FOR: broken");
     }
 }
@@ -221,16 +224,16 @@ TEST(Generator, TryGetScriptTextReportsAnOperatorThatCannotBeWritten) {
     // Four lines are written in two halves on two threads; a failure in either
     // half comes back as the message, in UTF-8 where the script has other bytes.
     const struct {
-        const char* name;
+        const char *name;
         int broken; // the line replaced by a label without its name
-        const char* labelText;
-        const char* error;
+        const char *labelText;
+        const char *error;
     } rows[] = {
         {"in the first half", 0, "broken", "ERROR Creating Professional View FOR: broken"},
         {"in the second half", 3, "broken", "ERROR Creating Professional View FOR: broken"},
         {"non-ASCII script bytes", 2, "br\xE4k", "ERROR Creating Professional View FOR: br\xC3\xA4k"},
     };
-    for (const auto& row : rows) {
+    for (const auto &row : rows) {
         TBATParser parser(&TestCatalogue());
         parser.ParallelThreshold = 2;
         parser.ParseText("echo a\r\necho b\r\necho c\r\necho d\r\n");

@@ -7,10 +7,10 @@
 namespace {
 
 struct LineCase {
-    const char* intent;
-    const char* line;
-    const char* shape;
-    const char* written; // nullptr: written back unchanged
+    const char *intent;
+    const char *line;
+    const char *shape;
+    const char *written; // nullptr: written back unchanged
 };
 
 const LineCase kLines[] = {
@@ -19,7 +19,8 @@ const LineCase kLines[] = {
     {"escaped operator is not compound; the value shows it plain", "echo a^&b", "echo(text=a&b)", nullptr},
     {"gap after the command word survives", "echo   a^&b", "echo(text=a&b)", nullptr},
     {"command word keeps its letter case", "ECHO Hi", "echo(text=Hi)", nullptr},
-    {"quoted operators stay text, without added carets", "echo \"Usage: x <file>\"", "echo(text=\"Usage: x <file>\")", nullptr},
+    {"quoted operators stay text, without added carets", "echo \"Usage: x <file>\"", "echo(text=\"Usage: x <file>\")",
+     nullptr},
     {"quoted pipe is not compound", "echo \"a|b\"", "echo(text=\"a|b\")", nullptr},
     {"separate arguments are written one blank apart", "copy a  b", "copy(source=a,target=b)", "copy a b"},
     {"unordered arguments come out in catalogue order", "dir /s  *.txt", "dir(path=*.txt,/s=/s)", "dir *.txt /s"},
@@ -58,8 +59,10 @@ const LineCase kLines[] = {
     {"redirection binds tighter than a pipe", "dir > x | more", "|[>(file=x)[dir];more]", nullptr},
     {"operator first is not compound", "& dir", "?(& dir)", nullptr},
     // IF.
-    {"exist condition", "if exist a.txt del a.txt", "if[exist(file=a.txt);del(files=a.txt)]", "if exist a.txt  del a.txt"},
-    {"quoted comparison", "if \"%1\"==\"\" goto end", "if[==(left=\"%1\",right=\"\");goto(label=end)]", "if \"%1\"==\"\"  goto end"},
+    {"exist condition", "if exist a.txt del a.txt", "if[exist(file=a.txt);del(files=a.txt)]",
+     "if exist a.txt  del a.txt"},
+    {"quoted comparison", "if \"%1\"==\"\" goto end", "if[==(left=\"%1\",right=\"\");goto(label=end)]",
+     "if \"%1\"==\"\"  goto end"},
     {"else after a block", "if not errorlevel 1 (echo ok)  else  echo bad",
      "if([not]=not,else=else)[errorlevel(level=1);?((echo ok));echo(text=bad)]",
      "if not errorlevel 1  (echo ok)  else  echo bad"},
@@ -69,8 +72,8 @@ const LineCase kLines[] = {
      "if[==(left=%1,right=echo);echo(text=cmp)]", "if %1==echo  echo cmp"},
     {"comparison word with blanks", "if %n% EQU 5 echo five", "if[equ(left=%n%,right=5);echo(text=five)]",
      "if %n% EQU 5  echo five"},
-    {"/i before not is written after it", "if /i not a==b echo x", "if(/i=/i,[not]=not)[==(left=a,right=b);echo(text=x)]",
-     "if not /i a==b  echo x"},
+    {"/i before not is written after it", "if /i not a==b echo x",
+     "if(/i=/i,[not]=not)[==(left=a,right=b);echo(text=x)]", "if not /i a==b  echo x"},
     {"condition without a known test", "if x y z", "if[?(x y z);_]", nullptr},
     {"a command word later in the line", "if x y echo z", "if[?(x y);echo(text=z)]", "if x y  echo z"},
     {"a lone operand cannot be written back", "if x", "?(if x)", nullptr},
@@ -90,7 +93,7 @@ const LineCase kLines[] = {
 
 TEST(Parser, LinesTakeTheirShapeAndWriteBack) {
     TBATParser parser(&TestCatalogue());
-    for (const auto& c : kLines) {
+    for (const auto &c : kLines) {
         SCOPED_TRACE(c.intent);
         auto op = parser.ParseLine(c.line);
         EXPECT_EQ(Describe(op.get()), c.shape);
@@ -122,20 +125,21 @@ TEST(Parser, LineFields) {
 
 TEST(Parser, LogicalLinesAndContinuations) {
     struct Case {
-        const char* intent;
-        const char* text;
+        const char *intent;
+        const char *text;
         int operators;
     } cases[] = {
         {"continued line is one operator", "echo a ^\r\nb\r\necho c\r\n", 2},
         {"caret on the last line stands alone", "echo a\r\necho b ^", 2},
-        {"an empty line after a caret is taken literally; the next line joins too", "echo a ^\r\n\r\necho b\r\necho c", 2},
+        {"an empty line after a caret is taken literally; the next line joins too", "echo a ^\r\n\r\necho b\r\necho c",
+         2},
         {"two empty lines after a caret end it", "set nl=^\r\n\r\n\r\necho b\r\n", 2},
         {"an escaped caret does not continue", "echo a^^\r\necho b\r\n", 2},
         {"lone CR and lone LF end lines", "a\rb\nc\r\nd", 4},
         {"no line end after the last line", "a\r\nb", 2},
         {"empty text", "", 0},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.intent);
         TBATParser parser(&TestCatalogue());
         parser.ParseText(c.text);
@@ -166,7 +170,8 @@ TEST(Parser, MissingSpecialCommandsLeaveText) {
     echo->Name = "echo";
     bare.Add(std::move(echo));
     TBATParser parser(&bare);
-    for (const char* line : {"if a==b echo x", "for %%a in (x y) do echo %%a", ":label", "rem hi", "dir | more", "echo a > b"}) {
+    for (const char *line :
+         {"if a==b echo x", "for %%a in (x y) do echo %%a", ":label", "rem hi", "dir | more", "echo a > b"}) {
         SCOPED_TRACE(line);
         auto op = parser.ParseLine(line);
         EXPECT_EQ(op->Command, nullptr);
@@ -176,14 +181,15 @@ TEST(Parser, MissingSpecialCommandsLeaveText) {
 
 TEST(Parser, CompoundTest) {
     struct Case {
-        const char* line;
+        const char *line;
         bool compound;
     } cases[] = {
-        {"echo a^&b", false},       {"echo \"a|b\"", false},   {"echo it's>x", true}, {"rem a > b", false},
-        {"rem\ta > b", false},      {":: a > b", false},       {"dir>out.txt", true}, {"echo \"a\" & echo b", true},
-        {"\"prog\" a > b", false},  {"echo ^\"a > b", true},   {"cls & dir", true},   {"echo plain", false},
+        {"echo a^&b", false},      {"echo \"a|b\"", false}, {"echo it's>x", true}, {"rem a > b", false},
+        {"rem\ta > b", false},     {":: a > b", false},     {"dir>out.txt", true}, {"echo \"a\" & echo b", true},
+        {"\"prog\" a > b", false}, {"echo ^\"a > b", true}, {"cls & dir", true},   {"echo plain", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsCompoundLine(c.line), c.compound) << c.line;
+    for (const auto &c : cases)
+        EXPECT_EQ(IsCompoundLine(c.line), c.compound) << c.line;
 }
 
 TEST(Parser, TouchingTokensAreOneArgument) {

@@ -12,63 +12,70 @@ namespace {
 const std::string kValueOpen = "<i> <font color=\"#000000\"> ";
 const std::string kValueClose = " </font> </i>";
 
-std::string RenderLine(const char* line) {
+std::string RenderLine(const char *line) {
     TBATParser parser(&TestCatalogue());
     auto op = parser.ParseLine(line);
     return TBATParser::RenderItem(op.get());
 }
 
 // What a row reads: the markup without its tags, blanks collapsed.
-std::string ShownText(const std::string& markup) {
+std::string ShownText(const std::string &markup) {
     std::string shown;
     bool inTag = false;
     for (char c : markup) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (inTag || (c == ' ' && (shown.empty() || shown.back() == ' '))) continue;
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (inTag || (c == ' ' && (shown.empty() || shown.back() == ' ')))
+            continue;
         else {
             if (c == ',' && !shown.empty() && shown.back() == ' ') shown.pop_back();
             shown += c;
         }
     }
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
     return shown;
 }
 
 } // namespace
 
 TEST(RenderItem, Rows) {
-    EXPECT_EQ(RenderLine("copy a b"),
-              "<font color=\"#FF0000\"> Copy " + kValueOpen + "a" + kValueClose + " to " + kValueOpen + "b" + kValueClose + " </font>");
-    EXPECT_EQ(RenderLine("echo a^<b"), "<font color=\"#339900\"> Print " + kValueOpen + "a&lt;b" + kValueClose + " </font>");
+    EXPECT_EQ(RenderLine("copy a b"), "<font color=\"#FF0000\"> Copy " + kValueOpen + "a" + kValueClose + " to " +
+                                          kValueOpen + "b" + kValueClose + " </font>");
+    EXPECT_EQ(RenderLine("echo a^<b"),
+              "<font color=\"#339900\"> Print " + kValueOpen + "a&lt;b" + kValueClose + " </font>");
     TQVXOperator unknown;
     unknown.Text = "a > b";
     EXPECT_EQ(TBATParser::RenderItem(&unknown), "a &gt; b");
-    EXPECT_EQ(RenderLine("echo a ^\r\nb"), "<font color=\"#339900\"> Print " + kValueOpen + "a  b" + kValueClose + " </font>")
+    EXPECT_EQ(RenderLine("echo a ^\r\nb"),
+              "<font color=\"#339900\"> Print " + kValueOpen + "a  b" + kValueClose + " </font>")
         << "a row never holds a line break";
     EXPECT_EQ(TBATParser::RenderItem(nullptr), "");
     // The condition command has no colour; its row nests inside the IF's.
-    EXPECT_EQ(RenderLine("if exist x del x"),
-              "<font color=\"#1A64FF\"> If  file " + kValueOpen + "x" + kValueClose + " exists then <font color=\"#0000FF\"> Delete " +
-                  kValueOpen + "x" + kValueClose + " </font> else  </font>");
+    EXPECT_EQ(RenderLine("if exist x del x"), "<font color=\"#1A64FF\"> If  file " + kValueOpen + "x" + kValueClose +
+                                                  " exists then <font color=\"#0000FF\"> Delete " + kValueOpen + "x" +
+                                                  kValueClose + " </font> else  </font>");
 }
 
 TEST(RenderItem, NestedRowsKeepEveryCommandsOwnTemplate) {
     // Many different commands in one line: each nested row must read as it
     // does alone, whatever order the templates are met in.
-    const char* line = "if exist a (copy a b) else echo c & del d && md e || rd f | find \"g\" > h";
+    const char *line = "if exist a (copy a b) else echo c & del d && md e || rd f | find \"g\" > h";
     TBATParser parser(&TestCatalogue());
     auto op = parser.ParseLine(line);
     const std::string row = TBATParser::RenderItem(op.get());
-    std::vector<const TQVXOperator*> stack{op.get()};
+    std::vector<const TQVXOperator *> stack{op.get()};
     int nested = 0;
     while (!stack.empty()) {
-        const TQVXOperator* o = stack.back();
+        const TQVXOperator *o = stack.back();
         stack.pop_back();
-        for (const auto& sub : o->SubOperators) {
+        for (const auto &sub : o->SubOperators) {
             if (!sub) continue;
             ++nested;
-            EXPECT_NE(row.find(TBATParser::RenderItem(sub.get())), std::string::npos) << TBATParser::RenderItem(sub.get());
+            EXPECT_NE(row.find(TBATParser::RenderItem(sub.get())), std::string::npos)
+                << TBATParser::RenderItem(sub.get());
             stack.push_back(sub.get());
         }
     }
@@ -79,8 +86,8 @@ TEST(RenderItem, NestedRowsKeepEveryCommandsOwnTemplate) {
 
 TEST(RenderItem, RedirectionsSayWhichStreamGoesWhere) {
     const struct {
-        const char* Line;
-        const char* Reads;
+        const char *Line;
+        const char *Reads;
     } rows[] = {
         {"dir 2>nul", "List, errors into nul"},
         {"dir 2>>log.txt", "List, errors added to log.txt"},
@@ -93,11 +100,13 @@ TEST(RenderItem, RedirectionsSayWhichStreamGoesWhere) {
         {"dir >> out.txt", "List, output added to out.txt"},
         {"sort < in.txt", "Sort, input from in.txt"},
     };
-    for (const auto& r : rows) EXPECT_EQ(ShownText(RenderLine(r.Line)), r.Reads) << r.Line;
+    for (const auto &r : rows)
+        EXPECT_EQ(ShownText(RenderLine(r.Line)), r.Reads) << r.Line;
 
     // The target is a value, the stream a word of the row, all in the command's colour.
-    EXPECT_EQ(RenderLine("cls 2>nul"), "<font color=\"#FF9900\"> <font color=\"#339900\"> Clear the screen </font>, errors into " +
-                                           kValueOpen + "nul" + kValueClose + " </font>");
+    EXPECT_EQ(RenderLine("cls 2>nul"),
+              "<font color=\"#FF9900\"> <font color=\"#339900\"> Clear the screen </font>, errors into " + kValueOpen +
+                  "nul" + kValueClose + " </font>");
 }
 
 TEST(RenderItem, StreamWordsFollowTheInterfaceLanguage) {
@@ -109,7 +118,8 @@ TEST(RenderItem, StreamWordsFollowTheInterfaceLanguage) {
     SetStreamWords(german);
     const std::string row = ShownText(RenderLine("dir >out.txt 2>&1"));
     SetStreamWords(english);
-    EXPECT_EQ(row, "List, Ausgabe nach out.txt, Fehler nach Ausgabe") << "every redirection of the line in one language";
+    EXPECT_EQ(row, "List, Ausgabe nach out.txt, Fehler nach Ausgabe")
+        << "every redirection of the line in one language";
     EXPECT_EQ(ShownText(RenderLine("dir 2>&1")), "List, errors into output");
 }
 
@@ -151,14 +161,18 @@ TEST(TextUtils, Helpers) {
     EXPECT_EQ(JoinWithBlanks({"a", "b"}), "a b");
     EXPECT_EQ(JoinWithTrailingBlanks({"a", "b"}), "a b ");
     EXPECT_EQ(HtmlEscapeAngles("<a>&"), "&lt;a&gt;&");
-    for (const char* w : {"==", "%", "%%", "EQU", "neq", "Lss", "leq", "gtr", "geq"}) EXPECT_TRUE(IsComparison(w)) << w;
+    for (const char *w : {"==", "%", "%%", "EQU", "neq", "Lss", "leq", "gtr", "geq"})
+        EXPECT_TRUE(IsComparison(w)) << w;
     EXPECT_FALSE(IsComparison("="));
     EXPECT_TRUE(IsIntInArray(3, {1, 3}));
     EXPECT_FALSE(IsIntInArray(2, {}));
     EXPECT_TRUE(IsDigitOrMinus('-'));
     EXPECT_FALSE(IsDigitOrMinus('+'));
 
-    const std::string year = std::to_string(1900 + [] { std::time_t t = std::time(nullptr); return std::localtime(&t)->tm_year; }());
+    const std::string year = std::to_string(1900 + [] {
+        std::time_t t = std::time(nullptr);
+        return std::localtime(&t)->tm_year;
+    }());
     EXPECT_EQ(ExpandCopyrightPlaceholders("(c) %YEAR% %year% by %Owner%", "Ann"), "(c) " + year + " %year% by Ann");
 
     TQVXParam required;

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::size_t Lines(const std::string& text) {
+std::size_t Lines(const std::string &text) {
     TBATParser parser(&TestCatalogue());
     parser.ParseText(text);
     return static_cast<std::size_t>(parser.Operators.Count());
@@ -20,31 +20,66 @@ std::size_t Lines(const std::string& text) {
 TEST(Robustness, OddInputKeepsEveryCharacter) {
     std::mt19937 rng(12345);
     std::string garbage;
-    for (int i = 0; i < 200000; ++i) garbage += static_cast<char>(rng() & 0xFF);
+    for (int i = 0; i < 200000; ++i)
+        garbage += static_cast<char>(rng() & 0xFF);
     std::string mixed;
-    const char* pieces[] = {"if ", "for ", "%%a ", "in ", "(", ")", " do ", "&", "|", ">", "<", "^", "\"", "'", "==", "\t", " ",
-                            "else ", "not ", "/i ", "2>", "&1", "rem ", ":", "@", "echo ", "set ", "x=", "\r\n", "\n", "\r"};
-    for (int i = 0; i < 40000; ++i) mixed += pieces[rng() % std::size(pieces)];
+    const char *pieces[] = {"if ",  "for ", "%%a ", "in ",   "(",    ")",  " do ",  "&",    "|",   ">",  "<",
+                            "^",    "\"",   "'",    "==",    "\t",   " ",  "else ", "not ", "/i ", "2>", "&1",
+                            "rem ", ":",    "@",    "echo ", "set ", "x=", "\r\n",  "\n",   "\r"};
+    for (int i = 0; i < 40000; ++i)
+        mixed += pieces[rng() % std::size(pieces)];
     struct Case {
-        const char* name;
+        const char *name;
         std::string text;
     } cases[] = {
         {"binary garbage", garbage},
         {"NUL bytes", std::string("echo a\0b\r\n\0\0\r\nif \0==\0 echo \0\r\n", 28)},
         {"a 1 MB line", "echo " + std::string(1 << 20, 'x') + "\r\n"},
-        {"a 1 MB line of arguments", "dir" + [] { std::string s; for (int i = 0; i < 200000; ++i) s += " a"; return s; }() + "\r\n"},
+        {"a 1 MB line of arguments", "dir" +
+                                         [] {
+                                             std::string s;
+                                             for (int i = 0; i < 200000; ++i)
+                                                 s += " a";
+                                             return s;
+                                         }() +
+                                         "\r\n"},
         {"10,000 carets", std::string(10000, '^') + "\r\necho ^" + std::string(9999, '^') + "\r\n"},
         {"unbalanced quotes", "echo \"a & b\r\nif \"x==\"y echo \"\r\nfor %%a in (\"x) do echo \"\r\n"},
-        {"deep nesting", [] { std::string s; for (int i = 0; i < 5000; ++i) s += "if a==a "; return s + "echo x\r\n"; }()},
-        {"thousands of operators", [] { std::string s = "echo a"; for (int i = 0; i < 20000; ++i) s += " & echo a"; return s + "\r\n"; }()},
+        {"deep nesting",
+         [] {
+             std::string s;
+             for (int i = 0; i < 5000; ++i)
+                 s += "if a==a ";
+             return s + "echo x\r\n";
+         }()},
+        {"thousands of operators",
+         [] {
+             std::string s = "echo a";
+             for (int i = 0; i < 20000; ++i)
+                 s += " & echo a";
+             return s + "\r\n";
+         }()},
         {"random constructs", mixed},
-        {"1 MB of nested IF on one line", [] { std::string s; while (s.size() < (1 << 20)) s += "if a==a "; return s; }()},
-        {"1 MB of nested FOR on one line", [] { std::string s; while (s.size() < (1 << 20)) s += "for %%a in (x) do "; return s; }()},
+        {"1 MB of nested IF on one line",
+         [] {
+             std::string s;
+             while (s.size() < (1 << 20))
+                 s += "if a==a ";
+             return s;
+         }()},
+        {"1 MB of nested FOR on one line",
+         [] {
+             std::string s;
+             while (s.size() < (1 << 20))
+                 s += "for %%a in (x) do ";
+             return s;
+         }()},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string once = RoundTrip(c.text);
-        EXPECT_TRUE(scripttest::NonBlankCharacters(once) == scripttest::NonBlankCharacters(c.text)) << "characters were lost or added";
+        EXPECT_TRUE(scripttest::NonBlankCharacters(once) == scripttest::NonBlankCharacters(c.text))
+            << "characters were lost or added";
         // Compared as a flag so that a failure does not print megabytes.
         EXPECT_TRUE(RoundTrip(once) == once) << "writing back twice changed the text";
         EXPECT_EQ(Lines(once), Lines(c.text));
@@ -54,9 +89,9 @@ TEST(Robustness, OddInputKeepsEveryCharacter) {
 namespace {
 
 // The delivered command set, with which the fuzzer found these faults.
-const TQVXCommandList& DeliveredCommands() {
-    static const TQVXCommandList* catalogue = [] {
-        auto* c = new TQVXCommandList;
+const TQVXCommandList &DeliveredCommands() {
+    static const TQVXCommandList *catalogue = [] {
+        auto *c = new TQVXCommandList;
         TQVXCommandListFile file;
         file.ReadHeader(std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml");
         c->LoadFromFile(file);
@@ -65,7 +100,7 @@ const TQVXCommandList& DeliveredCommands() {
     return *catalogue;
 }
 
-std::string WrittenBack(const TQVXCommandList& catalogue, std::string_view text, int* lines = nullptr) {
+std::string WrittenBack(const TQVXCommandList &catalogue, std::string_view text, int *lines = nullptr) {
     TBATParser parser(&catalogue);
     parser.ParseText(text);
     if (lines) *lines = parser.Operators.Count();
@@ -73,13 +108,13 @@ std::string WrittenBack(const TQVXCommandList& catalogue, std::string_view text,
 }
 
 struct WriteBackCase {
-    const char* intent;
+    const char *intent;
     std::string text;
     std::string written;
 };
 
 // Each case is written back as given, and that text again unchanged, with as many logical lines.
-void ExpectWrittenBack(const TQVXCommandList& catalogue, const WriteBackCase& c) {
+void ExpectWrittenBack(const TQVXCommandList &catalogue, const WriteBackCase &c) {
     SCOPED_TRACE(c.intent);
     int before = 0, after = 0;
     const std::string once = WrittenBack(catalogue, c.text, &before);
@@ -93,8 +128,8 @@ void ExpectWrittenBack(const TQVXCommandList& catalogue, const WriteBackCase& c)
 TEST(Robustness, FaultsFoundByFuzzingStayMended) {
     const WriteBackCase cases[] = {
         {"a lone @", "@", "@\r\n"},
-        {"a caret before two empty lines keeps every line end, so echo b still runs",
-         "echo a^\r\n\r\n\r\necho b\r\n", "echo a^\r\n\r\n\r\necho b\r\n"},
+        {"a caret before two empty lines keeps every line end, so echo b still runs", "echo a^\r\n\r\n\r\necho b\r\n",
+         "echo a^\r\n\r\n\r\necho b\r\n"},
         {"the same after a label", ":a^\n\n\na", ":a^\r\n\r\n\r\na\r\n"},
         {"the same after goto, before a blank line", "goto a^\n\n\n ", "goto a^\r\n\r\n\r\n \r\n"},
         {"a caret before one empty line", "echo a ^\r\n\r\necho b\r\necho c", "echo a ^\r\n\r\necho b\r\necho c\r\n"},
@@ -108,8 +143,9 @@ TEST(Robustness, FaultsFoundByFuzzingStayMended) {
         {"IF writes two blanks before its command, once", "if a==a echo x", "if a==a  echo x\r\n"},
         {"and keeps them", "if a==a  echo x", "if a==a  echo x\r\n"},
     };
-    for (const TQVXCommandList* catalogue : {&TestCatalogue(), &DeliveredCommands()})
-        for (const auto& c : cases) ExpectWrittenBack(*catalogue, c);
+    for (const TQVXCommandList *catalogue : {&TestCatalogue(), &DeliveredCommands()})
+        for (const auto &c : cases)
+            ExpectWrittenBack(*catalogue, c);
 }
 
 TEST(Robustness, ALoneAtReadsNothingBeyondTheLine) {
@@ -147,7 +183,8 @@ TEST(Robustness, ForeignCommandSetsCannotChangeTheScript) {
         {"a label of two words keeps both", ":a b", ":a b\r\n"},
         {"values that would read differently once moved stay where they are", "find /c \"x\" f", "find /c \"x\" f\r\n"},
     };
-    for (const auto& c : cases) ExpectWrittenBack(foreign, c);
+    for (const auto &c : cases)
+        ExpectWrittenBack(foreign, c);
 
     // A label command whose first parameter is named twice: the comment lands
     // in the second, which a label is not written from.
@@ -155,5 +192,6 @@ TEST(Robustness, ForeignCommandSetsCannotChangeTheScript) {
     twice.LoadFromData(R"(<commands><command name=":" maxparamcount="2"><params>
       <param0 name="a" type="string" parsingpattern="$string$"/><param0 name="b" type="string" parsingpattern="$string$"/>
       </params></command></commands>)");
-    ExpectWrittenBack(twice, {"a label that cannot be written from its values stays text", "::comment\r\n:a b", "::comment\r\n:a b\r\n"});
+    ExpectWrittenBack(twice, {"a label that cannot be written from its values stays text", "::comment\r\n:a b",
+                              "::comment\r\n:a b\r\n"});
 }

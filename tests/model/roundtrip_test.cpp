@@ -26,7 +26,7 @@ std::vector<fs::path> Fixtures() { return ScriptsIn(fs::path(QUIVEX_TEST_DATA) /
 TEST(RoundTrip, WritingBackIsIdempotentAndLosesNothing) {
     const auto fixtures = Fixtures();
     ASSERT_FALSE(fixtures.empty());
-    for (const auto& path : fixtures) {
+    for (const auto &path : fixtures) {
         SCOPED_TRACE(path.filename().string());
         const std::string original = ReadFile(path);
         const std::string once = RoundTrip(original);
@@ -40,13 +40,13 @@ TEST(RoundTrip, WrittenBackScriptsBehaveTheSameUnderWine) {
     const fs::path work = fs::temp_directory_path() / ("quivex-wine-" + std::to_string(::getpid()));
     const fs::path run = work / "run";
     // Both versions run from the same folder under the same name, so paths in the output agree.
-    const auto runScript = [&](const std::string& text) {
+    const auto runScript = [&](const std::string &text) {
         fs::remove_all(run);
         fs::create_directories(run);
         WriteFile(run / "t.bat", text);
         return RunUnderWine(run, "t.bat", work);
     };
-    for (const auto& path : Fixtures()) {
+    for (const auto &path : Fixtures()) {
         SCOPED_TRACE(path.filename().string());
         const std::string original = ReadFile(path);
         const RunResult before = runScript(original);

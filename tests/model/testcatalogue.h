@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-inline const TQVXCommandList& TestCatalogue() {
-    static const TQVXCommandList* catalogue = [] {
-        auto* c = new TQVXCommandList;
+inline const TQVXCommandList &TestCatalogue() {
+    static const TQVXCommandList *catalogue = [] {
+        auto *c = new TQVXCommandList;
         TQVXCommandListFile file;
         file.ReadHeader(std::string(QUIVEX_TEST_DATA) + "/commands.xml");
         c->LoadFromFile(file);

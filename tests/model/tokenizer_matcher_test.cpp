@@ -9,8 +9,8 @@ using Texts = std::vector<std::string>;
 
 TEST(Tokenize, Table) {
     struct Case {
-        const char* word;
-        const char* text;
+        const char *word;
+        const char *text;
         Texts tokens;
     } cases[] = {
         {"copy", "a  \"b c\"  d", {"a", "\"b c\"", "d"}},
@@ -24,12 +24,12 @@ TEST(Tokenize, Table) {
         {"echo", "say\"hi there\"now", {"say", "\"hi there\"", "now"}},
         {"echo", "", {}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         TQVXTokenList tokens;
         Tokenize(c.text, c.word, tokens);
         EXPECT_EQ(TokenTexts(tokens), c.tokens);
-        for (const auto& t : tokens) {
+        for (const auto &t : tokens) {
             if (t.IsContinuation()) continue;
             EXPECT_EQ(std::string(c.text).substr(t.Begin, t.End - t.Begin), t.Text);
         }
@@ -46,19 +46,33 @@ TEST(Tokenize, OffsetsFollowTheBase) {
 
 TEST(MatchesPattern, Table) {
     struct Case {
-        const char* token;
-        const char* pattern;
+        const char *token;
+        const char *pattern;
         bool matches;
     } cases[] = {
-        {"12:30", "$time$", true},         {"12:30", "$integer$", false},  {"\"my file.txt\"", "$string$", true},
-        {"%1", "$integer$", true},         {"!x!", "/a:$string$", true},   {"x.txt", "$string$.txt", true},
-        {"x.doc", "$string$.txt", false},  {"\"x.txt\"", "$string$.txt", true}, {"/a:anything", "/a:$string$", true},
-        {"x/a:y", "/a:$string$", false},   {"", "/s", true},               {"abc", "", true},
-        {"/S", "/s", true},                {"/x", "/s", false},            {"2024/01/02", "$date$", true},
-        {"01.02.2024", "$date$", true},    {"abc", "$integer$", false},    {"42", "$integer$", true},
-        {"5x", "$integer$x", true},        {"x", "$unknown$", false},
+        {"12:30", "$time$", true},
+        {"12:30", "$integer$", false},
+        {"\"my file.txt\"", "$string$", true},
+        {"%1", "$integer$", true},
+        {"!x!", "/a:$string$", true},
+        {"x.txt", "$string$.txt", true},
+        {"x.doc", "$string$.txt", false},
+        {"\"x.txt\"", "$string$.txt", true},
+        {"/a:anything", "/a:$string$", true},
+        {"x/a:y", "/a:$string$", false},
+        {"", "/s", true},
+        {"abc", "", true},
+        {"/S", "/s", true},
+        {"/x", "/s", false},
+        {"2024/01/02", "$date$", true},
+        {"01.02.2024", "$date$", true},
+        {"abc", "$integer$", false},
+        {"42", "$integer$", true},
+        {"5x", "$integer$x", true},
+        {"x", "$unknown$", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.token, c.pattern), c.matches) << c.token << " ~ " << c.pattern;
+    for (const auto &c : cases)
+        EXPECT_EQ(MatchesPattern(c.token, c.pattern), c.matches) << c.token << " ~ " << c.pattern;
 }
 
 TEST(IsAllowedValue, Table) {
@@ -74,17 +88,17 @@ namespace {
 
 // A command built in code: name, ordered flag, and (name, kind, pattern, allowed) per parameter.
 struct ParamSpec {
-    const char* name;
+    const char *name;
     TQVXParamType kind;
-    const char* pattern;
-    const char* allowed;
+    const char *pattern;
+    const char *allowed;
 };
 
-std::unique_ptr<TQVXCommand> MakeCommand(const char* name, bool ordered, std::initializer_list<ParamSpec> params) {
+std::unique_ptr<TQVXCommand> MakeCommand(const char *name, bool ordered, std::initializer_list<ParamSpec> params) {
     auto cmd = std::make_unique<TQVXCommand>();
     cmd->Name = name;
     cmd->Ordered = ordered;
-    for (const auto& p : params) {
+    for (const auto &p : params) {
         auto param = std::make_unique<TQVXParam>();
         param->Name = p.name;
         param->ParamType = p.kind;
@@ -99,7 +113,8 @@ std::unique_ptr<TQVXCommand> MakeCommand(const char* name, bool ordered, std::in
 } // namespace
 
 TEST(MatchCommand, OrderedGivesTheLastParameterTheRest) {
-    auto cmd = MakeCommand("x", true, {{"a", TQVXParamType::String, "$string$", ""}, {"b", TQVXParamType::String, "$string$", ""}});
+    auto cmd = MakeCommand(
+        "x", true, {{"a", TQVXParamType::String, "$string$", ""}, {"b", TQVXParamType::String, "$string$", ""}});
     auto op = MatchCommand(Texts{"1", "2", "3", "4", "5"}, cmd.get());
     EXPECT_EQ(Describe(op.get()), "x(a=1,b=2 3 4 5)");
     // In a line the rest keeps its own blanks.
@@ -111,7 +126,8 @@ TEST(MatchCommand, OrderedGivesTheLastParameterTheRest) {
 }
 
 TEST(MatchCommand, OrderedNeverGoesBack) {
-    auto cmd = MakeCommand("x", true, {{"n", TQVXParamType::Integer, "$integer$", ""}, {"s", TQVXParamType::List, "", "/q"}});
+    auto cmd =
+        MakeCommand("x", true, {{"n", TQVXParamType::Integer, "$integer$", ""}, {"s", TQVXParamType::List, "", "/q"}});
     TQVXTokenList tokens{{"/q", 0, 2}, {"7", 3, 4}};
     const auto match = MatchCommand(tokens, cmd.get(), "/q 7");
     EXPECT_FALSE(match.Complete) << "7 cannot go back to the integer parameter";
@@ -126,7 +142,8 @@ TEST(MatchCommand, UnorderedTakesTheFirstOfTwoCandidates) {
 }
 
 TEST(MatchCommand, LongLinesNeverTakeATokenTwice) {
-    auto cmd = MakeCommand("x", false, {{"/a", TQVXParamType::Boolean, "", "/a"}, {"rest", TQVXParamType::String, "$string$", ""}});
+    auto cmd = MakeCommand("x", false,
+                           {{"/a", TQVXParamType::Boolean, "", "/a"}, {"rest", TQVXParamType::String, "$string$", ""}});
     Texts texts(300, "w");
     texts.push_back("/a");
     auto op = MatchCommand(texts, cmd.get());
@@ -139,7 +156,8 @@ TEST(MatchCommand, LongLinesNeverTakeATokenTwice) {
 
 TEST(MatchCommand, UnorderedPassesPreferPatternsOverPlainStrings) {
     auto cmd = MakeCommand("x", false,
-                           {{"file", TQVXParamType::String, "$string$", ""}, {"attr", TQVXParamType::String, "/a:$string$", ""},
+                           {{"file", TQVXParamType::String, "$string$", ""},
+                            {"attr", TQVXParamType::String, "/a:$string$", ""},
                             {"n", TQVXParamType::Integer, "$integer$", ""}});
     TQVXTokenList tokens{{"doc.txt", 0, 7}, {"/a:h", 8, 12}, {"12", 13, 15}};
     const auto match = MatchCommand(tokens, cmd.get(), "doc.txt /a:h 12");
@@ -149,7 +167,8 @@ TEST(MatchCommand, UnorderedPassesPreferPatternsOverPlainStrings) {
 
 TEST(MatchCommand, TouchingTokensMayNotBecomeSeparateValues) {
     // "a"b is one argument to cmd; written as "a" b it would be two.
-    auto cmd = MakeCommand("x", true, {{"p", TQVXParamType::String, "$string$", ""}, {"q", TQVXParamType::String, "$string$", ""}});
+    auto cmd = MakeCommand(
+        "x", true, {{"p", TQVXParamType::String, "$string$", ""}, {"q", TQVXParamType::String, "$string$", ""}});
     const std::string line = "\"a\"b";
     TQVXTokenList tokens;
     Tokenize(line, "x", tokens);

@@ -58,7 +58,8 @@ TEST_F(QtPromptsTest, MessageBoxesSpeakTheInterfaceLanguage) {
             buttons << b->text();
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(m_prompts.Message(TQVXPromptKind::Confirmation, "?", TQVXPromptButtons::YesNoCancel), TQVXPromptAnswer::No);
+    EXPECT_EQ(m_prompts.Message(TQVXPromptKind::Confirmation, "?", TQVXPromptButtons::YesNoCancel),
+              TQVXPromptAnswer::No);
     EXPECT_EQ(caption, german.Value(ResourceStringsSection, "Msg_CaptionConfirm"));
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"&Ja", "&Nein", "Abbrechen"}));

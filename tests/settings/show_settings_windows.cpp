@@ -4,6 +4,7 @@
 // CLASS is the class name of any window the window factory makes (TfrmAbout, ...).
 // Settings go to a temporary folder; the data folder of the sources is the application folder.
 
+#include "model/parser.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "settings/localsettings.h"
@@ -11,7 +12,6 @@
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
-#include "model/parser.h"
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
@@ -67,9 +67,9 @@ int main(int argc, char **argv) {
     const TQVXCompoundServices services{
         prompts, catalogue.Commands(), qobject_cast<TfrmInsertCommand *>(windows.Window(TQVXWindowRole::InsertCommand)),
         qobject_cast<TfrmEditCommandParameters *>(windows.Window(TQVXWindowRole::EditCommandParameters)), nullptr};
-    for (const char *line : {"if not exist \"%TEMP%\\log.txt\" (echo missing) else type \"%TEMP%\\log.txt\"",
-                             "for %%f in (*.txt) do copy %%f D:\\Backup", "dir /b *.bat | sort",
-                             "echo done >> \"%TEMP%\\run.log\""}) {
+    for (const char *line :
+         {"if not exist \"%TEMP%\\log.txt\" (echo missing) else type \"%TEMP%\\log.txt\"",
+          "for %%f in (*.txt) do copy %%f D:\\Backup", "dir /b *.bat | sort", "echo done >> \"%TEMP%\\run.log\""}) {
         samples.push_back(sample.ParseLine(line));
         compound.push_back(MakeCompoundEditor(services, *samples.back(), nullptr));
         compound.back()->Open(samples.back().get());

@@ -1,11 +1,11 @@
+#include "model/operator.h"
+#include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
-#include "prompts/scriptedprompts.h"
+#include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
-#include "model/operator.h"
-#include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmenvvars.h"
@@ -150,8 +150,9 @@ class DeliveredFiles : public TranslationTest {
         m_windows = {m_lang.get(), m_about.get(), m_common.get()};
         m_insert = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts);
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
-        m_alsoChecked = {&m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get(),
-                         &m_commandInformation, &m_paramInformation, &m_envVars};
+        m_alsoChecked = {
+            &m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get(), &m_commandInformation,
+            &m_paramInformation,   &m_envVars};
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {

@@ -1,3 +1,4 @@
+#include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commatext.h"
 #include "settings/commonoptions.h"
@@ -5,7 +6,6 @@
 #include "settings/messages.h"
 #include "settings/version.h"
 #include "ui/common/localizer.h"
-#include "prompts/scriptedprompts.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmlang.h"

@@ -99,9 +99,11 @@ class XmlSettingsHostileFiles : public XmlSettingsTest {
     // A file that nests `levels` elements below frmCompile, holding a value on the way.
     static QByteArray Nested(int levels) {
         QByteArray xml = "<Configuration><frmCompile><edtOutput.Text>kept</edtOutput.Text>";
-        for (int i = 0; i < levels; ++i) xml += "<a>";
+        for (int i = 0; i < levels; ++i)
+            xml += "<a>";
         xml += "deep";
-        for (int i = 0; i < levels; ++i) xml += "</a>";
+        for (int i = 0; i < levels; ++i)
+            xml += "</a>";
         return xml + "</frmCompile></Configuration>";
     }
 };
@@ -152,7 +154,8 @@ TEST_F(XmlSettingsHostileFiles, AnOversizedFileIsNotReadButKeptAsideBeforeItIsRe
 TEST_F(XmlSettingsHostileFiles, PathsDeeperThanAFileKeepsAreRefused) {
     TQVXXmlSettings settings(File());
     QStringList parts;
-    for (int i = 0; i < TQVXXmlSettings::MostLevels; ++i) parts << QStringLiteral("p");
+    for (int i = 0; i < TQVXXmlSettings::MostLevels; ++i)
+        parts << QStringLiteral("p");
     EXPECT_TRUE(settings.SetValue(parts.join(u'\\'), QStringLiteral("v")));
     EXPECT_FALSE(settings.SetStringList(parts.join(u'\\'), {QStringLiteral("item")})) << "its items would lie too deep";
     parts << QStringLiteral("p");

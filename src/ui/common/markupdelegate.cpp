@@ -1,6 +1,5 @@
 #include "ui/common/markupdelegate.h"
 
-
 #include <QApplication>
 #include <QPainter>
 #include <QRegularExpression>

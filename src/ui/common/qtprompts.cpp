@@ -110,12 +110,12 @@ TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text
         break;
     }
     // A box closed by its close box counts as cancelled; with Yes and No only that is No.
-    return buttons == TQVXPromptButtons::YesNo || buttons == TQVXPromptButtons::YesNoYesToAll ? TQVXPromptAnswer::No
-                                                                                              : TQVXPromptAnswer::Cancel;
+    return buttons == TQVXPromptButtons::YesNo || buttons == TQVXPromptButtons::YesNoYesToAll
+               ? TQVXPromptAnswer::No
+               : TQVXPromptAnswer::Cancel;
 }
 
-std::optional<QString> TQVXQtPrompts::InputText(const QString &caption, const QString &prompt,
-                                                const QString &initial) {
+std::optional<QString> TQVXQtPrompts::InputText(const QString &caption, const QString &prompt, const QString &initial) {
     QInputDialog dialog(ActiveWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);

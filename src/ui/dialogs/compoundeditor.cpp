@@ -208,12 +208,20 @@ std::unique_ptr<TQVXCompoundEditor> MakeCompoundEditor(const TQVXCompoundService
     if (!op.Command) return nullptr;
     std::unique_ptr<TQVXCompoundEditor> editor;
     switch (EditorForName(op.Command->Name)) {
-    case TQVXEditorKind::If: editor = std::make_unique<TfrmIFCommandEditor>(services, parent); break;
-    case TQVXEditorKind::For: editor = std::make_unique<TfrmFORCommandEditor>(services, parent); break;
-    case TQVXEditorKind::Redirection: editor = std::make_unique<TfrmCompoundIOCommandEditor>(services, parent); break;
+    case TQVXEditorKind::If:
+        editor = std::make_unique<TfrmIFCommandEditor>(services, parent);
+        break;
+    case TQVXEditorKind::For:
+        editor = std::make_unique<TfrmFORCommandEditor>(services, parent);
+        break;
+    case TQVXEditorKind::Redirection:
+        editor = std::make_unique<TfrmCompoundIOCommandEditor>(services, parent);
+        break;
     // Any other compound operator is a chain, whatever its command.
     case TQVXEditorKind::Chain:
-    case TQVXEditorKind::Parameters: editor = std::make_unique<TfrmCompoundCommandEditor>(services, parent); break;
+    case TQVXEditorKind::Parameters:
+        editor = std::make_unique<TfrmCompoundCommandEditor>(services, parent);
+        break;
     }
     if (services.Language) TranslateWindow(editor.get(), *services.Language);
     return editor;

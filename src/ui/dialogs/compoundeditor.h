@@ -28,7 +28,7 @@ struct TQVXCompoundServices {
     const TQVXCommandList &Commands;
     TfrmInsertCommand *Chooser;
     TfrmEditCommandParameters *Parameters;
-    const TQVXLanguageFile *Language; // each new instance is translated with it; may be null
+    const TQVXLanguageFile *Language;                // each new instance is translated with it; may be null
     TfrmInformationOnCommand *Information = nullptr; // without it the information button stays disabled
 };
 

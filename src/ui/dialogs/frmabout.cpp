@@ -1,8 +1,8 @@
 #include "ui/dialogs/frmabout.h"
 
+#include "prompts/prompts.h"
 #include "settings/version.h"
 #include "ui/common/localizer.h"
-#include "prompts/prompts.h"
 
 #include <QFont>
 #include <QHBoxLayout>

@@ -170,7 +170,8 @@ void TfrmCommonOptions::BuildMiscellaneous(QWidget *page) {
     auto *mCopyright = Named<QPlainTextEdit>("mCopyright", page);
     mCopyright->setTabChangesFocus(true);
 
-    auto *codePages = Named<QGroupBox>("gbCodePages", QStringLiteral("Code Pages of Convert to DOS and Convert to Windows"), page);
+    auto *codePages =
+        Named<QGroupBox>("gbCodePages", QStringLiteral("Code Pages of Convert to DOS and Convert to Windows"), page);
     // Any code page the system knows may be typed; the conversion says so when it does not know one.
     auto *edtAnsiCodePage = Spin("edtAnsiCodePage", codePages);
     auto *edtOemCodePage = Spin("edtOemCodePage", codePages);

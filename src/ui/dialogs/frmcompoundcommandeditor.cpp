@@ -5,6 +5,6 @@ TfrmCompoundCommandEditor::TfrmCompoundCommandEditor(const TQVXCompoundServices 
     setObjectName(QStringLiteral("frmCompoundCommandEditor"));
     AddSlot(0, "lblFirstCaption", "First command:", "lblFirstCommand", "btnEditFirst", "Edit the first command...",
             "There is no first command");
-    AddSlot(1, "lblSecondCaption", "Second command:", "lblSecondCommand", "btnEditSecond",
-            "Edit the second command...", "There is no second command");
+    AddSlot(1, "lblSecondCaption", "Second command:", "lblSecondCommand", "btnEditSecond", "Edit the second command...",
+            "There is no second command");
 }

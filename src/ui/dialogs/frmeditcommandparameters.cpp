@@ -181,7 +181,8 @@ void TfrmEditCommandParameters::AddRow(const TQVXParam *param, const QString &in
         auto *time = new QTimeEdit;
         time->setDisplayFormat(TimeFormat());
         QTime read = QLocale::system().toTime(initial, TimeFormat());
-        if (!read.isValid()) read = QLocale::system().toTime(initial, QLocale::system().timeFormat(QLocale::ShortFormat));
+        if (!read.isValid())
+            read = QLocale::system().toTime(initial, QLocale::system().timeFormat(QLocale::ShortFormat));
         time->setTime(read.isValid() ? read : m_filledTime);
         connect(time, &QTimeEdit::timeChanged, this, touch);
         editor = time;
@@ -255,7 +256,7 @@ TQVXValidation TfrmEditCommandParameters::Validate() {
     bool filled = true;
     for (int k = 0; k < RowCount(); ++k) {
         const Row &row = m_rows[static_cast<std::size_t>(k)];
-        const QString text = Writes(row) ? RowText(k)
+        const QString text = Writes(row)    ? RowText(k)
                              : row.HadValue ? ScriptToUnicode(m_operator->ValueOf(row.Param)->Text)
                                             : QString();
         if (row.Param->Needful && text.isEmpty()) filled = false;
@@ -345,7 +346,8 @@ void TfrmEditCommandParameters::ShowParameterInformation() {
         Prompts().Error(QStringLiteral("Select a parameter first."));
         return;
     }
-    m_paramInformation->Fill(m_rows[static_cast<std::size_t>(position)].Param, m_operator ? m_operator->Command : nullptr);
+    m_paramInformation->Fill(m_rows[static_cast<std::size_t>(position)].Param,
+                             m_operator ? m_operator->Command : nullptr);
     m_paramInformation->exec();
 }
 

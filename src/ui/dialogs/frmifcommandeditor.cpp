@@ -11,9 +11,7 @@
 namespace {
 
 // The IF command's negation parameter, "[not]", stands at index 1 of its catalogue entry.
-const TQVXParam *NotParam(const TQVXOperator *op) {
-    return op && op->Command ? op->Command->GetParam(1) : nullptr;
-}
+const TQVXParam *NotParam(const TQVXOperator *op) { return op && op->Command ? op->Command->GetParam(1) : nullptr; }
 
 } // namespace
 

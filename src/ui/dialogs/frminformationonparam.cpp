@@ -7,12 +7,18 @@
 
 QString ParamTypeName(const TQVXParam &param) {
     switch (param.ParamType) {
-    case TQVXParamType::Integer: return QStringLiteral("Integer");
-    case TQVXParamType::String: return QStringLiteral("String");
-    case TQVXParamType::Boolean: return QStringLiteral("Boolean");
-    case TQVXParamType::Date: return QStringLiteral("Date");
-    case TQVXParamType::Time: return QStringLiteral("Time");
-    case TQVXParamType::List: return QStringLiteral("List");
+    case TQVXParamType::Integer:
+        return QStringLiteral("Integer");
+    case TQVXParamType::String:
+        return QStringLiteral("String");
+    case TQVXParamType::Boolean:
+        return QStringLiteral("Boolean");
+    case TQVXParamType::Date:
+        return QStringLiteral("Date");
+    case TQVXParamType::Time:
+        return QStringLiteral("Time");
+    case TQVXParamType::List:
+        return QStringLiteral("List");
     }
     return {};
 }

@@ -33,8 +33,8 @@ TQVXEditorKind EditorForName(std::string_view name) {
     return TQVXEditorKind::Parameters;
 }
 
-TfrmInsertCommand::TfrmInsertCommand(const TQVXCommandCatalogue &catalogue, TQVXOptions &options,
-                                     TQVXPrompts &prompts, QWidget *parent, const QString &historyFile)
+TfrmInsertCommand::TfrmInsertCommand(const TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXPrompts &prompts,
+                                     QWidget *parent, const QString &historyFile)
     : TQVXDialog(prompts, QStringLiteral("AddingorInsertingaCommand"), parent), m_catalogue(catalogue),
       m_options(options), m_search(new TfrmSearchCommand(prompts, this, historyFile)) {
     setObjectName(QStringLiteral("frmInsertCommand"));
@@ -212,8 +212,8 @@ void TfrmInsertCommand::SwitchNamesAndDescriptions() {
 
 void TfrmInsertCommand::TypeAhead(QChar c) {
     const int current = lbCommands->currentRow();
-    if (current < 0 || !(c.isDigit() || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z') ||
-                         (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z')))
+    if (current < 0 ||
+        !(c.isDigit() || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z') || (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z')))
         return;
     const auto starts = [&](int row) {
         const QString text = lbCommands->item(row)->text();

@@ -1,14 +1,14 @@
 #include "ui/dialogs/frmlang.h"
 
 #include "catalogue/ansitext.h"
+#include "prompts/prompts.h"
 #include "settings/commandsets.h"
 #include "settings/commatext.h"
 #include "settings/languagefile.h"
 #include "settings/localsettings.h"
 #include "settings/messages.h"
-#include "ui/common/localizer.h"
 #include "ui/common/dialogparts.h"
-#include "prompts/prompts.h"
+#include "ui/common/localizer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -20,8 +20,7 @@ const QString HistoryPath = QStringLiteral("frmSearchCommand\\edtTextToFind.Hist
 } // namespace
 
 TfrmSearchCommand::TfrmSearchCommand(TQVXPrompts &prompts, QWidget *parent, QString historyFile)
-    : TQVXDialog(prompts, QStringLiteral("AddingorInsertingaCommand"), parent),
-      m_history(new QStringListModel(this)),
+    : TQVXDialog(prompts, QStringLiteral("AddingorInsertingaCommand"), parent), m_history(new QStringListModel(this)),
       m_historyFile(historyFile.isEmpty() ? TQVXXmlSettings::DefaultFilePath() : std::move(historyFile)) {
     setObjectName(QStringLiteral("frmSearchCommand"));
     setWindowTitle(QStringLiteral("Find Command"));

@@ -16,12 +16,17 @@ QUrl WebSearchAddress(int engine, const QString &term) {
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(term));
     QString address;
     switch (engine) {
-    case 0: address = QStringLiteral("https://www.google.com/search?&q=") + encoded + QStringLiteral("+command"); break;
-    case 1: address = QStringLiteral("https://search.yahoo.com/search?p=") + encoded + QStringLiteral("+command"); break;
+    case 0:
+        address = QStringLiteral("https://www.google.com/search?&q=") + encoded + QStringLiteral("+command");
+        break;
+    case 1:
+        address = QStringLiteral("https://search.yahoo.com/search?p=") + encoded + QStringLiteral("+command");
+        break;
     case 2:
         address = QStringLiteral("https://www.bing.com/search?q=") + encoded + QStringLiteral("+command&FORM=MSNH11");
         break;
-    default: return {};
+    default:
+        return {};
     }
     return QUrl(address, QUrl::StrictMode);
 }

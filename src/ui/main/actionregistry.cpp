@@ -49,7 +49,8 @@ void TQVXActionRegistry::CreateAll(std::vector<TQVXActionRow> rows, const QStyle
         // Theme icons where the desktop has them, the style's own otherwise.
         if (row.Icon) {
             QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.Icon));
-            if (icon.isNull() && row.Fallback != QStyle::SP_CustomBase && style) icon = style->standardIcon(row.Fallback);
+            if (icon.isNull() && row.Fallback != QStyle::SP_CustomBase && style)
+                icon = style->standardIcon(row.Fallback);
             action->setIcon(icon);
         }
         action->setCheckable(row.Checkable);
@@ -67,8 +68,9 @@ QAction *TQVXActionRegistry::Get(const QString &id) const {
 
 QString TQVXActionRegistry::ToolTip(const QString &id) const {
     const int i = m_index.value(id, -1);
-    return i < 0 || !m_rows[static_cast<std::size_t>(i)].ToolTip ? QString()
-                                                                 : QString::fromUtf8(m_rows[static_cast<std::size_t>(i)].ToolTip);
+    return i < 0 || !m_rows[static_cast<std::size_t>(i)].ToolTip
+               ? QString()
+               : QString::fromUtf8(m_rows[static_cast<std::size_t>(i)].ToolTip);
 }
 
 bool TQVXActionRegistry::IsBuilt(const QString &id) const {

@@ -1,12 +1,12 @@
 #include "ui/main/frmmain.h"
 
 #include "documents/scriptfile.h"
+#include "prompts/prompts.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
-#include "ui/common/localizer.h"
-#include "prompts/prompts.h"
 #include "ui/common/dialog.h"
+#include "ui/common/localizer.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
 #include "ui/main/windowfactory.h"
@@ -120,7 +120,8 @@ void TfrmMain::BuildMenus() {
             // The bookmarks come with the editing commands; the items wait disabled.
             QAction *a = m->addAction(QStringLiteral("Bookmark %1").arg(i));
             a->setObjectName(QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(i));
-            a->setShortcut(QKeySequence(toggle ? QStringLiteral("Ctrl+Shift+%1").arg(i) : QStringLiteral("Ctrl+%1").arg(i)));
+            a->setShortcut(
+                QKeySequence(toggle ? QStringLiteral("Ctrl+Shift+%1").arg(i) : QStringLiteral("Ctrl+%1").arg(i)));
             a->setEnabled(false);
         }
         m->setEnabled(false);
@@ -208,8 +209,8 @@ void TfrmMain::BuildToolBars() {
     ToolButton34 = new QAction(QStringLiteral("Professional Mode"), this);
     ToolButton34->setCheckable(true);
     connect(ToolButton34, &QAction::triggered, this, [this] { SwitchToProfessionalMode(); });
-    JvToolBar1->addWidget(new TQVXCommandButton(ToolButton31, QStringLiteral("ToolButton31"),
-                                                QStringLiteral("Simple Mode"), JvToolBar1));
+    JvToolBar1->addWidget(
+        new TQVXCommandButton(ToolButton31, QStringLiteral("ToolButton31"), QStringLiteral("Simple Mode"), JvToolBar1));
     JvToolBar1->addWidget(new TQVXCommandButton(ToolButton34, QStringLiteral("ToolButton34"),
                                                 QStringLiteral("Professional Mode"), JvToolBar1));
     JvToolBar1->addSeparator();

@@ -42,10 +42,11 @@ class TQVXCommandDropTarget : public QObject {
             if (drop->source() != m_source) return true;
             drop->acceptProposedAction();
             const QPoint at = drop->position().toPoint();
-            const long position = m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
-                                                          static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
-            m_drop(static_cast<int>(
-                m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))));
+            const long position =
+                m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                        static_cast<long>(at.y()));
+            m_drop(static_cast<int>(m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                            static_cast<unsigned long>(position))));
             return true;
         }
         default:
@@ -65,7 +66,8 @@ void TfrmMain::ConnectCommandsList(QPushButton *insert) {
     connect(insert, &QPushButton::clicked, this, [this] { InsertTemplateBelowCaret(); });
     connect(lbCommands, &QListWidget::itemDoubleClicked, this, [this] { InsertTemplateBelowCaret(); });
     connect(lbCommands, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (const TQVXCommand *c = m_catalogue.Commands().Get(row)) lblDescription->setText(ScriptToUnicode(c->Description));
+        if (const TQVXCommand *c = m_catalogue.Commands().Get(row))
+            lblDescription->setText(ScriptToUnicode(c->Description));
     });
     lbCommands->installEventFilter(this);
     lbCommands->setDragEnabled(true);

@@ -33,7 +33,8 @@ bool TfrmMain::EditInParameterEditor(TQVXOperator &op, bool isNew) {
 }
 
 bool TfrmMain::EditInCompoundEditor(TQVXOperator &op) {
-    const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(),
+    const TQVXCompoundServices services{m_prompts,
+                                        m_catalogue.Commands(),
                                         Window<TfrmInsertCommand>(TQVXWindowRole::InsertCommand),
                                         Window<TfrmEditCommandParameters>(TQVXWindowRole::EditCommandParameters),
                                         &m_localizer.File(),
@@ -71,7 +72,8 @@ void TfrmMain::EditItem() {
     auto copy = m_workspace->ItemCopy(row);
     if (!copy) return;
     // The editors change the copy; the document takes it only on OK.
-    const bool accepted = copy->SubOperators.empty() ? EditInParameterEditor(*copy, false) : EditInCompoundEditor(*copy);
+    const bool accepted =
+        copy->SubOperators.empty() ? EditInParameterEditor(*copy, false) : EditInCompoundEditor(*copy);
     if (accepted) m_workspace->ReplaceItem(row, std::move(copy));
 }
 

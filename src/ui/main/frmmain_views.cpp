@@ -4,11 +4,11 @@
 
 #include "documents/scriptfile.h"
 #include "model/streamrows.h"
+#include "prompts/prompts.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
-#include "prompts/prompts.h"
 #include "ui/main/itemlistkeys.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
@@ -73,11 +73,13 @@ void StyleEditor(QsciScintilla *editor) {
     lexer->setFont(font);
     lexer->setColor(QColor(0x80, 0x80, 0x80), QsciLexerBatch::Comment);
     lexer->setColor(QColor(0x80, 0x00, 0x80), QsciLexerBatch::Keyword);
-    lexer->setFont([&] {
-        QFont bold = font;
-        bold.setBold(true);
-        return bold;
-    }(), QsciLexerBatch::Keyword);
+    lexer->setFont(
+        [&] {
+            QFont bold = font;
+            bold.setBold(true);
+            return bold;
+        }(),
+        QsciLexerBatch::Keyword);
     lexer->setColor(QColor(0x00, 0x00, 0x80), QsciLexerBatch::Variable);
     lexer->setColor(QColor(0x00, 0x80, 0x80), QsciLexerBatch::Label);
     lexer->setPaper(QColor(0xee, 0xf3, 0xfb), QsciLexerBatch::Label);
@@ -247,11 +249,16 @@ void TfrmMain::BuildCentre() {
         m_workspace->OpenRecentFile(name);
         UpdateActions();
     });
-    const std::pair<const char *, const char *> links[] = {
-        {"lblOpenMore", "Open1"},         {"lblNewFile", "New1"},          {"lblOpenFile", "Open1"},
-        {"lblExamples", "ExamplesofBatchFiles1"}, {"lblSelectLanguage", "SelectLanguage1"},
-        {"lblEditorSettings", "EditorOptions1"}, {"lblCommonOptions", "CommonOptions1"},
-        {"lblHelp", "HelpforQuivex1"},    {"lblWebSite", "QuivexontheWeb1"}, {"lblBlog", "QuivexDevelopmentTeamsBlog1"}};
+    const std::pair<const char *, const char *> links[] = {{"lblOpenMore", "Open1"},
+                                                           {"lblNewFile", "New1"},
+                                                           {"lblOpenFile", "Open1"},
+                                                           {"lblExamples", "ExamplesofBatchFiles1"},
+                                                           {"lblSelectLanguage", "SelectLanguage1"},
+                                                           {"lblEditorSettings", "EditorOptions1"},
+                                                           {"lblCommonOptions", "CommonOptions1"},
+                                                           {"lblHelp", "HelpforQuivex1"},
+                                                           {"lblWebSite", "QuivexontheWeb1"},
+                                                           {"lblBlog", "QuivexDevelopmentTeamsBlog1"}};
     for (const auto &[label, id] : links) {
         TQVXLinkLabel *link = pnlWelcomeScreen->Link(QString::fromLatin1(label));
         QAction *action = Action(QString::fromLatin1(id));
@@ -307,8 +314,8 @@ void TfrmMain::SizeStatusPanels() {
         int width = widths[i];
         const QMargins margins = m_panels[i]->contentsMargins();
         for (const QString &text : texts[i])
-            width = std::max(width, m_panels[i]->fontMetrics().horizontalAdvance(text) + margins.left() +
-                                        margins.right() + 8);
+            width = std::max(width,
+                             m_panels[i]->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 8);
         m_panels[i]->setMinimumWidth(width);
     }
 }
@@ -356,8 +363,9 @@ void TfrmMain::UpdateStatusBar() {
     edtCode->getCursorPosition(&line, &index);
     m_panels[0]->setText(QString::asprintf("%6d:%3d", line + 1, index + 1));
     m_panels[1]->setText(Msg(d->Saved ? TQVXMsg::StrSaved : TQVXMsg::StrModified));
-    m_panels[2]->setText(Msg(edtCode->isReadOnly() ? TQVXMsg::StrReadOnly
-                                                   : edtCode->overwriteMode() ? TQVXMsg::StrOverwrite : TQVXMsg::StrInsert));
+    m_panels[2]->setText(Msg(edtCode->isReadOnly()      ? TQVXMsg::StrReadOnly
+                             : edtCode->overwriteMode() ? TQVXMsg::StrOverwrite
+                                                        : TQVXMsg::StrInsert));
 }
 
 void TfrmMain::UpdateActions() {
@@ -459,7 +467,8 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         Action("ProfessionalMode1")->setChecked(true);
         SetEditorText(d.SnapshotText);
         const auto position = [this](int chars) {
-            return edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, static_cast<long>(std::max(0, chars)));
+            return edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL,
+                                          static_cast<long>(std::max(0, chars)));
         };
         const long start = position(d.EditorSelStart);
         const long end = std::max(start, position(d.EditorSelEnd));
@@ -467,7 +476,8 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
     }
     mConsoleOutput->setPlainText(d.ConsoleText);
     QTextCursor cursor = mConsoleOutput->textCursor();
-    cursor.setPosition(std::clamp(d.ConsoleCaret, 0, static_cast<int>(mConsoleOutput->document()->characterCount() - 1)));
+    cursor.setPosition(
+        std::clamp(d.ConsoleCaret, 0, static_cast<int>(mConsoleOutput->document()->characterCount() - 1)));
     mConsoleOutput->setTextCursor(cursor);
     m_settingViews = false;
     UpdateActions();
@@ -478,7 +488,8 @@ std::string TfrmMain::EditorText() const {
     // The editor's own UTF-8 bytes, without a round trip through QString.
     const auto length = edtCode->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::string utf8(static_cast<std::size_t>(length), '\0');
-    if (length > 0) edtCode->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), utf8.data());
+    if (length > 0)
+        edtCode->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1), utf8.data());
     return Utf8ToScript(utf8);
 }
 
@@ -589,7 +600,8 @@ void TfrmMain::ExamplesClick() {
     }
     if (m_prompts.OpenUrl(QUrl::fromLocalFile(folder))) return;
     // Without a file manager the examples are still a dialog away.
-    m_prompts.Information(Msg(TQVXMsg::Msg_CannotShowFolder) + QStringLiteral("\r\n") + QDir::toNativeSeparators(folder));
+    m_prompts.Information(Msg(TQVXMsg::Msg_CannotShowFolder) + QStringLiteral("\r\n") +
+                          QDir::toNativeSeparators(folder));
     OpenFilesFrom(folder);
 }
 

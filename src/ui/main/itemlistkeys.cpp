@@ -18,18 +18,26 @@ QString TQVXItemListKeys::CommandOf(int key, Qt::KeyboardModifiers modifiers) {
     if (mods == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return QStringLiteral("Edit2");
-        case Qt::Key_Delete: return QStringLiteral("Remove1");
-        case Qt::Key_Insert: return QStringLiteral("Insert1");
-        default: return {};
+        case Qt::Key_Enter:
+            return QStringLiteral("Edit2");
+        case Qt::Key_Delete:
+            return QStringLiteral("Remove1");
+        case Qt::Key_Insert:
+            return QStringLiteral("Insert1");
+        default:
+            return {};
         }
     }
     if (mods == Qt::ControlModifier) {
         switch (key) {
-        case Qt::Key_Insert: return QStringLiteral("Add1");
-        case Qt::Key_Up: return QStringLiteral("MoveUp1");
-        case Qt::Key_Down: return QStringLiteral("MoveDown1");
-        default: return {};
+        case Qt::Key_Insert:
+            return QStringLiteral("Add1");
+        case Qt::Key_Up:
+            return QStringLiteral("MoveUp1");
+        case Qt::Key_Down:
+            return QStringLiteral("MoveDown1");
+        default:
+            return {};
         }
     }
     return {};
