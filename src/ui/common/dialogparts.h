@@ -2,6 +2,7 @@
 // Small pieces every window of the system is built from.
 
 #include <QEvent>
+#include <QFrame>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -29,4 +30,15 @@ inline void EnableWith(QWidget *helper, QWidget *control) {
     };
     helper->setEnabled(control->isEnabled());
     control->installEventFilter(new Follower(helper, control));
+}
+
+// The white band across the top of a window that names what it is about.
+inline QFrame *HeaderPanel(QWidget *parent) {
+    auto *header = Named<QFrame>("pnlHeader", parent);
+    header->setAutoFillBackground(true);
+    QPalette white = header->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    header->setPalette(white);
+    return header;
 }

@@ -26,12 +26,7 @@ TQVXCompoundEditor::TQVXCompoundEditor(const TQVXCompoundServices &services, QWi
     : TQVXDialog(services.Prompts, QStringLiteral("AditingCompoundCommands"), parent), m_services(services) {
     setWindowTitle(QStringLiteral("Compound Command Editor"));
 
-    auto *header = Named<QFrame>("pnlHeader", this);
-    header->setAutoFillBackground(true);
-    QPalette white = header->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    header->setPalette(white);
+    QFrame *header = HeaderPanel(this);
     auto *title = Named<QLabel>("lblHeader", QStringLiteral("Edit compound command"), header);
     lblCommandName = Named<QLabel>("lblCommandName", header);
     QFont bold = lblCommandName->font();

@@ -40,12 +40,7 @@ TfrmInsertCommand::TfrmInsertCommand(const TQVXCommandCatalogue &catalogue, TQVX
     setObjectName(QStringLiteral("frmInsertCommand"));
     setWindowTitle(QStringLiteral("Add/Insert Command"));
 
-    auto *header = Named<QFrame>("pnlHeader", this);
-    header->setAutoFillBackground(true);
-    QPalette white = header->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    header->setPalette(white);
+    QFrame *header = HeaderPanel(this);
     auto *headerText = Named<QLabel>("lblHeader", QStringLiteral("Add or Insert a New Command"), header);
     QFont bold = headerText->font();
     bold.setBold(true);

@@ -35,12 +35,7 @@ TQVXInformationWindow::TQVXInformationWindow(TQVXOptions &options, TQVXPrompts &
                                              const QString &headerText, QWidget *parent)
     : TQVXDialog(prompts, helpTopic, parent), m_options(options) {
     setWindowTitle(QStringLiteral("Information On Command"));
-    auto *header = Named<QFrame>("pnlHeader", this);
-    header->setAutoFillBackground(true);
-    QPalette white = header->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    header->setPalette(white);
+    QFrame *header = HeaderPanel(this);
     auto *title = Named<QLabel>("lblHeader", headerText, header);
     m_headerName = new QLabel(header);
     QFont bold = m_headerName->font();
