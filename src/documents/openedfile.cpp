@@ -1,5 +1,6 @@
 #include "documents/openedfile.h"
 
+#include "model/halves.h"
 #include "settings/messages.h"
 
 #include <QFileInfo>
@@ -77,16 +78,22 @@ TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVX
         for (std::size_t i = 0; i < previous->m_items.size(); ++i)
             known.emplace(previous->m_hashes[i], &previous->m_items[i]);
     }
-    m_items.reserve(static_cast<std::size_t>(operators.Count()));
-    m_hashes.reserve(static_cast<std::size_t>(operators.Count()));
-    for (int i = 0; i < operators.Count(); ++i) {
-        const TQVXOperator &op = *operators.Get(i);
-        const std::size_t hash = HashOf(op);
-        m_hashes.push_back(hash);
-        std::shared_ptr<const TQVXOperator> shared;
-        if (const auto it = known.find(hash); it != known.end() && SameOperator(**it->second, op)) shared = *it->second;
-        m_items.push_back(shared ? shared : std::shared_ptr<const TQVXOperator>(op.Clone()));
-    }
+    const auto count = static_cast<std::size_t>(operators.Count());
+    m_items.resize(count);
+    m_hashes.resize(count);
+    // Hashing and comparing only read, so the two halves of a long document
+    // are done at once; the few operators that changed are cloned afterwards,
+    // since the operator pool is not shared between threads.
+    InHalves(count, kParallelThreshold, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TQVXOperator &op = *operators.Get(static_cast<int>(i));
+            m_hashes[i] = HashOf(op);
+            if (const auto it = known.find(m_hashes[i]); it != known.end() && SameOperator(**it->second, op))
+                m_items[i] = *it->second;
+        }
+    });
+    for (std::size_t i = 0; i < count; ++i)
+        if (!m_items[i]) m_items[i] = std::shared_ptr<const TQVXOperator>(operators.Get(static_cast<int>(i))->Clone());
 }
 
 const TQVXOperator *TQVXUndoSnapshot::Get(int index) const {

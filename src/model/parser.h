@@ -28,6 +28,9 @@ void FindLineOperators(std::string_view line, std::vector<TQVXLineOperator> &hit
 // True when the line chains, pipes or redirects commands (comments and labels never do).
 bool IsCompoundLine(std::string_view line);
 
+// Below this many operators a walk over a document is not worth a second thread.
+inline constexpr std::size_t kParallelThreshold = 8192;
+
 class TBATParser {
   public:
     explicit TBATParser(const TQVXCommandList *commands) : Commands(commands) {}
@@ -42,7 +45,7 @@ class TBATParser {
     bool DisplayEmptyLines = false;
     // From this many lines on, parsing, rows and writing back run in two halves
     // on two threads (when the machine has them); the result is the same.
-    std::size_t ParallelThreshold = 8192;
+    std::size_t ParallelThreshold = kParallelThreshold;
 
     // Rebuilds Operators from script text, one operator per logical line.
     void ParseText(std::string_view text);
