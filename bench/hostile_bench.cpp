@@ -22,9 +22,7 @@ namespace {
 const TQVXCommandList &Catalogue() {
     static const TQVXCommandList *catalogue = [] {
         auto *c = new TQVXCommandList;
-        TQVXCommandListFile file;
-        file.ReadHeader(std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml");
-        c->LoadFromFile(file);
+        c->LoadFromPath(std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml");
         return c;
     }();
     return *catalogue;

@@ -18,9 +18,7 @@ const TQVXCommandList &Catalogue() {
         auto *c = new TQVXCommandList;
         std::string path = std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml";
         if (!std::filesystem::exists(path)) path = std::string(QUIVEX_TEST_DATA) + "/commands.xml";
-        TQVXCommandListFile file;
-        file.ReadHeader(path);
-        c->LoadFromFile(file);
+        c->LoadFromPath(path);
         return c;
     }();
     return *catalogue;

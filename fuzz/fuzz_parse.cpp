@@ -13,9 +13,7 @@ const TQVXCommandList &Catalogue() {
         const char *overridden = std::getenv("QUIVEX_FUZZ_COMMANDS");
         const std::string path = overridden ? overridden : QUIVEX_SOURCE_DATA "/Language/Commands.xml";
         auto *list = new TQVXCommandList;
-        TQVXCommandListFile file;
-        file.ReadHeader(path);
-        list->LoadFromFile(file);
+        list->LoadFromPath(path);
         if (list->Count() == 0) {
             std::fprintf(stderr, "no commands in %s\n", path.c_str());
             std::abort();

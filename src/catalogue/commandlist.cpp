@@ -253,6 +253,12 @@ std::unique_ptr<TQVXCommand> ReadCommand(const pugi::xml_node &node) {
 
 } // namespace
 
+void TQVXCommandList::LoadFromPath(const std::string &path, const TQVXLoadOptions &options) {
+    TQVXCommandListFile file;
+    file.ReadHeader(path);
+    LoadFromFile(file, options);
+}
+
 void TQVXCommandList::LoadFromFile(const TQVXCommandListFile &file, const TQVXLoadOptions &options) {
     // Versions compare as text, so 2.1 and 3.0 are newer while 10.0 is not.
     if (file.FormatVersion.compare(SupportedFormatVersion) > 0) {

@@ -100,6 +100,8 @@ class TQVXCommandList {
     const TQVXCommand *FindCommand(std::string_view name) const;
     // Appends the commands of the file the record names; see TQVXLoadOptions.
     void LoadFromFile(const TQVXCommandListFile &file, const TQVXLoadOptions &options = {});
+    // Reads the header of the command-set file at path and appends its commands.
+    void LoadFromPath(const std::string &path, const TQVXLoadOptions &options = {});
     // Appends the commands of a command-set document held in memory (no
     // format-version check: that needs the file's header record).
     void LoadFromData(std::string_view data);

@@ -92,9 +92,7 @@ namespace {
 const TQVXCommandList &DeliveredCommands() {
     static const TQVXCommandList *catalogue = [] {
         auto *c = new TQVXCommandList;
-        TQVXCommandListFile file;
-        file.ReadHeader(std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml");
-        c->LoadFromFile(file);
+        c->LoadFromPath(std::string(QUIVEX_SOURCE_DATA) + "/Language/Commands.xml");
         return c;
     }();
     return *catalogue;

@@ -10,9 +10,7 @@
 inline const TQVXCommandList &TestCatalogue() {
     static const TQVXCommandList *catalogue = [] {
         auto *c = new TQVXCommandList;
-        TQVXCommandListFile file;
-        file.ReadHeader(std::string(QUIVEX_TEST_DATA) + "/commands.xml");
-        c->LoadFromFile(file);
+        c->LoadFromPath(std::string(QUIVEX_TEST_DATA) + "/commands.xml");
         return c;
     }();
     return *catalogue;
