@@ -458,7 +458,7 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         UpdateModeButtons(true, false);
         m_views->setCurrentWidget(pnlSimple);
         Action("SimpleMode1")->setChecked(true);
-        m_rows.SetItems(rows, d.Parser.RowMap.size());
+        m_rows.SetItems(rows);
         if (d.SelectedRow >= 0 && d.SelectedRow < m_rows.rowCount())
             lbBATItems->setCurrentIndex(m_rows.index(d.SelectedRow));
     } else {
