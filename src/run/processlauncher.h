@@ -7,10 +7,14 @@
 #include "run/interpreter.h"
 #include "run/outputsplitter.h"
 
+#include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QProcess>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class TQVXProcessLauncher : public QObject {
     Q_OBJECT
@@ -46,8 +50,27 @@ class TQVXProcessLauncher : public QObject {
   private:
     void ReadOutput();
     void ProcessFinished(int exitCode, QProcess::ExitStatus status);
+    // Splits and gives out what the reader thread has read so far.
+    void Drain();
+    // The reader thread: blocking reads of the output pipe, in large pieces.
+    void ReadPipe(int fd, int run);
+    void JoinReader();
+    // Both the process and its output have ended: the last pieces and the end.
+    void FinishIfDone();
 
     std::unique_ptr<QProcess> m_process;
     TQVXOutputSplitter m_splitter;
     bool m_terminated = false;
+    // The output is read on a thread of its own, which waits a little after a
+    // small read so that a script writing line by line fills the pipe instead
+    // of waking the window for every line.
+    std::thread m_reader;
+    QMutex m_mutex;
+    QByteArray m_pending;       // read, not yet split; guarded by m_mutex
+    bool m_drainPosted = false; // guarded by m_mutex
+    std::atomic<bool> m_exited{false};
+    bool m_readerDone = true;
+    bool m_processDone = true;
+    int m_exitCode = 0;
+    int m_run = 0; // counts runs, so a late word of an earlier run's reader is ignored
 };
