@@ -3,6 +3,7 @@
 // steps and the view state it gets back when it becomes active again.
 // TQVXOpenedFilesManager: an owning list of documents.
 
+#include "documents/consoletranscript.h"
 #include "model/parser.h"
 #include "settings/commandsets.h"
 
@@ -56,8 +57,8 @@ class TQVXOpenedFile : public QObject {
     int Tab = 0; // the id the tab bar gives the document; 0 while it has none
     std::string SnapshotText;
     TQVXRows Rows; // the rows last shown, while the document is in Simple Mode
-    QString ConsoleText;
-    int ConsoleCaret = 0;
+    TQVXConsoleTranscript ConsoleText;
+    int ConsoleCaret = 0; // the first line the console panel showed
     int SelectedRow = 0;
     int EditorSelStart = 0;
     int EditorSelEnd = 0;

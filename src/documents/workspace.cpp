@@ -2,11 +2,13 @@
 
 #include "documents/scriptfile.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "prompts/prompts.h"
 #include "settings/commatext.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -701,4 +703,39 @@ void TQVXDocumentWorkspace::CatalogueChanged() {
             list->Get(i)->CatalogueChanged();
     emit DocumentsReparsed();
     if (TQVXOpenedFile *d = ActiveDocument()) Show(*d);
+}
+
+// ---- Running
+
+std::optional<QString> TQVXDocumentWorkspace::PrepareRunFile(const QString &runFolder, QString *error) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return std::nullopt;
+    if (!d->Saved && m_prompts.Message(TQVXPromptKind::Confirmation, Msg(TQVXMsg::StrDoYouWantToSave),
+                                       TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes)
+        Save();
+    if (d->Saved && !d->FileName.isEmpty()) return d->FileName;
+    CommitActive();
+    std::string text;
+    if (d->SimpleMode) {
+        auto generated = d->Parser.TryGetScriptText();
+        if (!generated) {
+            if (error) *error = QString::fromStdString(generated.error());
+            return std::nullopt;
+        }
+        text = std::move(*generated);
+        d->SnapshotText = text;
+    } else {
+        text = EditorText(*d);
+    }
+    QDir().mkpath(runFolder);
+    const QString temp = QString::fromStdString(MakeUniqueFileName(runFolder.toStdString(), ".bat", true));
+    if (auto w = WriteScriptFile(temp, text); !w) {
+        if (error) *error = QString::fromStdString(w.error());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+QString TQVXDocumentWorkspace::RunFolderOf(const TQVXOpenedFile &d, const QString &runFolder) {
+    return d.FileName.isEmpty() ? runFolder : QFileInfo(d.FileName).absolutePath();
 }

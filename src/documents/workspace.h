@@ -118,6 +118,17 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void ConvertToDos();
     void ConvertToWindows();
 
+    // The file a run of the active document starts: its saved file; after the
+    // question to save, the newly saved file; otherwise its current text (in
+    // Simple Mode generated from the items) in a new temporary script in
+    // runFolder. None without an active document, or when the temporary script
+    // cannot be written (*error says why).
+    std::optional<QString> PrepareRunFile(const QString &runFolder, QString *error);
+    // The folder a run of d starts in: the folder of its file, so relative
+    // paths mean what they mean when the script is started from there; the
+    // run folder for a document without a file.
+    static QString RunFolderOf(const TQVXOpenedFile &d, const QString &runFolder);
+
     int UndoCapacity() const;
 
     // Operators point into the catalogue: every document keeps its text across a rebuild.

@@ -90,7 +90,19 @@ class TQVXLanguageFile;
     X(Msg_StreamInput, "input")                                                                                        \
     X(Msg_StreamOutput, "output")                                                                                      \
     X(Msg_StreamErrors, "errors")                                                                                      \
-    X(Msg_StreamNumber, "stream %1")
+    X(Msg_StreamNumber, "stream %1")                                                                                   \
+    X(Msg_InterpreterMissing,                                                                                          \
+      "The command interpreter \"%1\" is not installed, so the script cannot run. Install it (wine's cmd on Debian: "  \
+      "sudo apt-get install wine) or set the command interpreter in Common Options, page Miscellaneous.")              \
+    X(Msg_ProcessNotStarted, "The script could not be started: %1")                                                    \
+    X(Msg_RunFileNotWritten, "The script could not be written to the run folder: %1")                                  \
+    X(Msg_LogNotWritten, "The output log \"%1\" could not be written (%2). The script goes on running; the console "   \
+                         "panel keeps all of its output.")                                                             \
+    X(Msg_InterpreterStarting, "Starting the command interpreter...")                                                  \
+    X(Msg_WindowNotStarted,                                                                                            \
+      "The window could not be opened: %1. Set the terminal in Common Options, page Miscellaneous.")                   \
+    X(Msg_ParametersCaption, "Parameters")                                                                             \
+    X(Msg_ParametersPrompt, "Enter command-line parameters (separate with spaces):")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -11,8 +11,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QListWidget;
 class QMenu;
@@ -24,7 +27,11 @@ class QTabBar;
 class QTimer;
 class QUrl;
 class QToolBar;
+class QToolButton;
 class QsciScintilla;
+class TConsoleIOHandler;
+class TQVXConsoleView;
+struct TQVXLaunch;
 class TQVXLocalizer;
 class TQVXWelcomeScreen;
 class TQVXWindowFactory;
@@ -69,6 +76,9 @@ class TfrmMain : public QMainWindow {
     // Puts the command selected in the commands list into the editor, its first line becoming line `line` (from 0).
     void InsertTemplate(int line);
     QListWidget *CommandsList() const { return lbCommands; }
+    TConsoleIOHandler *Console() const { return m_console; }
+    TQVXConsoleView *ConsoleOutput() const { return mConsoleOutput; }
+    QWidget *ConsolePanel() const { return pnlConsoleIO; }
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
@@ -127,6 +137,18 @@ class TfrmMain : public QMainWindow {
     // The commands list of Professional Mode.
     void ConnectCommandsList(QPushButton *insert);
     void InsertTemplateBelowCaret();
+    // Running scripts.
+    void BuildConsolePanel();
+    bool ConsoleInputKey(QKeyEvent *event);
+    void ShowConsole(bool show);
+    void ApplyExecutionLock();
+    std::optional<QString> PrepareRunFile();
+    void Execute();
+    void TerminateOrHide();
+    void StartInWindow(const TQVXLaunch &launch);
+    void ExecuteInExternalWindow();
+    void EditParameters();
+    void RunCommandPrompt();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;
@@ -166,7 +188,13 @@ class TfrmMain : public QMainWindow {
     TQVXWelcomeScreen *pnlWelcomeScreen = nullptr;
     QSplitter *Panel4 = nullptr;
     QWidget *pnlConsoleIO = nullptr;
-    QPlainTextEdit *mConsoleOutput = nullptr;
+    TQVXConsoleView *mConsoleOutput = nullptr;
+    QToolButton *btnTerminate = nullptr;
+    QToolButton *btnClearConsole = nullptr;
+    QLineEdit *edtConsoleInput = nullptr;
+    QPushButton *btnEnter = nullptr;
+    QLabel *lblConsoleState = nullptr;
+    TConsoleIOHandler *m_console = nullptr;
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;
 };
