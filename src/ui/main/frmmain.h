@@ -30,6 +30,7 @@ class TQVXWelcomeScreen;
 class TQVXWindowFactory;
 enum class TQVXWindowRole;
 class TQVXPrompts;
+class TQVXProblemsView;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -69,6 +70,8 @@ class TfrmMain : public QMainWindow {
     // Puts the command selected in the commands list into the editor, its first line becoming line `line` (from 0).
     void InsertTemplate(int line);
     QListWidget *CommandsList() const { return lbCommands; }
+    // The problems of the active document in both views.
+    TQVXProblemsView *Problems() const { return m_problems; }
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
@@ -169,4 +172,5 @@ class TfrmMain : public QMainWindow {
     QPlainTextEdit *mConsoleOutput = nullptr;
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;
+    TQVXProblemsView *m_problems = nullptr;
 };

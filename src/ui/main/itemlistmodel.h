@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ class TQVXItemListModel : public QAbstractListModel {
     QString Row(int row) const;
     QStringList Rows() const;
 
+    // A row's problems: a marker for the worst of them and their messages as its tooltip.
+    struct RowProblem {
+        bool Error = false;
+        QString Tooltip;
+    };
+    // Replaces the problems of every row; new rows come without any.
+    void SetProblems(std::map<int, RowProblem> problems);
+    const std::map<int, RowProblem> &Problems() const { return m_problems; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
@@ -35,4 +45,5 @@ class TQVXItemListModel : public QAbstractListModel {
     std::shared_ptr<const std::string> m_items = std::make_shared<const std::string>();
     std::vector<std::size_t> m_starts; // one past the last row: items.size() + 2
     int m_widestRow = -1;
+    std::map<int, RowProblem> m_problems;
 };
