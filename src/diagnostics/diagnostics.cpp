@@ -328,7 +328,8 @@ class Analyzer {
         std::size_t j = call ? after : SkipDelimiters(after);
         if (At(j) == ':') ++j;
         std::size_t end = j;
-        while (end < Size() && !EndsLabel(m_text[end]))
+        // Inside a block the parenthesis closing it ends the command, and so the label.
+        while (end < Size() && !EndsLabel(m_text[end]) && !(m_text[end] == ')' && !m_blocks.empty()))
             ++end;
         const std::string_view name = m_text.substr(j, end - j);
         if (!name.empty() && name.find('%') == std::string_view::npos && name.find('!') == std::string_view::npos)

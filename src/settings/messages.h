@@ -106,7 +106,8 @@ class TQVXLanguageFile;
       "This character is not ASCII and the script sets no code page with chcp; the console may show it "               \
       "differently.")                                                                                                  \
     X(Msg_DiagProblemRow, "Line %1, column %2: %3")                                                                    \
-    X(Msg_DiagProblemsNone, "No problems found.")
+    X(Msg_DiagProblemsNone, "No problems found.")                                                                      \
+    X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -33,7 +33,8 @@ class ProblemsTest : public MainWindowTest {
     }
     QStringList ListTexts() {
         QStringList texts;
-        for (int i = 0; i < View().List()->count(); ++i) texts << View().List()->item(i)->text();
+        for (int i = 0; i < View().List()->count(); ++i)
+            texts << View().List()->item(i)->text();
         return texts;
     }
 };
@@ -54,12 +55,14 @@ TEST_F(ProblemsTest, TheEditorMarksTheExactColumnsAndTheListJumpsThere) {
     // "@echo ü & goto " is 15 characters and 16 bytes: the target starts at byte 16.
     const long target = 16;
     EXPECT_FALSE(Squiggled(TQVXProblemsView::ErrorIndicator, target - 1));
-    for (long p = target; p < target + 7; ++p) EXPECT_TRUE(Squiggled(TQVXProblemsView::ErrorIndicator, p)) << p;
+    for (long p = target; p < target + 7; ++p)
+        EXPECT_TRUE(Squiggled(TQVXProblemsView::ErrorIndicator, p)) << p;
     EXPECT_FALSE(Squiggled(TQVXProblemsView::ErrorIndicator, target + 7));
     const long line2 = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, 1);
     EXPECT_TRUE(Squiggled(TQVXProblemsView::WarningIndicator, line2 + 5));
     EXPECT_FALSE(Squiggled(TQVXProblemsView::ErrorIndicator, line2 + 5));
-    EXPECT_TRUE(m_window->Editor()->markersAtLine(0) & (1 << TQVXProblemsView::ErrorMarker));
+    EXPECT_EQ(m_window->Editor()->markersAtLine(0), 1 << TQVXProblemsView::ErrorMarker)
+        << "one marker for the worst problem of the line";
     EXPECT_TRUE(m_window->Editor()->markersAtLine(1) & (1 << TQVXProblemsView::WarningMarker));
     EXPECT_FALSE(m_window->Editor()->markersAtLine(1) & (1 << TQVXProblemsView::ErrorMarker));
 
@@ -98,4 +101,16 @@ TEST_F(ProblemsTest, SimpleModeRowsCarryTheMarkerAndTheMessage) {
     EXPECT_TRUE(rows->index(0, 0).data(Qt::DecorationRole).isNull());
     EXPECT_FALSE(m_window->Editor()->markersAtLine(3) & (1 << TQVXProblemsView::ErrorMarker))
         << "the hidden editor keeps no marks";
+}
+
+TEST_F(ProblemsTest, AVeryLongListNamesTheFirstProblemsAndCountsTheRest) {
+    QByteArray script;
+    for (int i = 0; i < 600; ++i)
+        script += "call :nowhere\r\n";
+    ASSERT_TRUE(NextResult([&] { m_window->StartUp(Script("a.bat", script)); }));
+    EXPECT_EQ(View().Problems().size(), 600u);
+    ASSERT_EQ(View().List()->count(), static_cast<int>(TQVXProblemsView::MaxListed) + 1);
+    EXPECT_EQ(View().List()->item(View().List()->count() - 1)->text(),
+              "100 more problems are marked in the text but not listed here.");
+    EXPECT_TRUE(m_window->Editor()->markersAtLine(599) & (1 << TQVXProblemsView::ErrorMarker));
 }

@@ -85,8 +85,10 @@ QVariant TQVXItemListModel::data(const QModelIndex &index, int role) const {
         const auto it = m_problems.find(index.row());
         if (it == m_problems.end()) return {};
         if (role == Qt::ToolTipRole) return it->second.Tooltip;
-        return QApplication::style()->standardIcon(it->second.Error ? QStyle::SP_MessageBoxCritical
-                                                                    : QStyle::SP_MessageBoxWarning);
+        // A small picture, so the row keeps the height of the others.
+        return QApplication::style()
+            ->standardIcon(it->second.Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning)
+            .pixmap(14, 14);
     }
     return {};
 }

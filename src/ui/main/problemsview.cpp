@@ -70,8 +70,12 @@ TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintil
     squiggle(WarningIndicator, QColor(0xd0, 0x80, 0x00));
     m_editor->markerDefine(SeverityIcon(TQVXSeverity::Error).pixmap(12, 12), ErrorMarker);
     m_editor->markerDefine(SeverityIcon(TQVXSeverity::Warning).pixmap(12, 12), WarningMarker);
+    // The markers show in their own margin only, not also in the bookmarks' margin, which takes every marker by
+    // default.
+    const int mine = (1 << ErrorMarker) | (1 << WarningMarker);
+    m_editor->setMarginMarkerMask(1, m_editor->marginMarkerMask(1) & ~mine);
     m_editor->setMarginType(Margin, QsciScintilla::SymbolMargin);
-    m_editor->setMarginMarkerMask(Margin, (1 << ErrorMarker) | (1 << WarningMarker));
+    m_editor->setMarginMarkerMask(Margin, mine);
     m_editor->setMarginWidth(Margin, 16);
     Send(m_editor, QsciScintillaBase::SCI_SETMOUSEDWELLTIME, 400);
     connect(m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, &TQVXProblemsView::Dwell);
@@ -85,6 +89,10 @@ TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintil
     m_list->setObjectName(QStringLiteral("lvProblems"));
     m_list->setMaximumHeight(6 * m_list->fontMetrics().height() + 8);
     m_list->setIconSize(QSize(14, 14));
+    // Messages are sentences; they wrap rather than hide behind a scroll bar.
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { GoTo(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { GoTo(m_list->row(item)); });
     if (auto *layout = qobject_cast<QBoxLayout *>(m_editor->parentWidget()->layout())) layout->addWidget(m_list);
@@ -195,7 +203,11 @@ void TQVXProblemsView::ShowInEditor() {
         const bool error = d.Severity == TQVXSeverity::Error;
         Send(m_editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, error ? ErrorIndicator : WarningIndicator);
         Send(m_editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, start, std::max(1L, end - start));
-        m_editor->markerAdd(d.Line, error ? ErrorMarker : WarningMarker);
+        // One marker a line, for the worst of its problems.
+        const unsigned markers = m_editor->markersAtLine(d.Line);
+        if (error && (markers & (1u << WarningMarker))) m_editor->markerDelete(d.Line, WarningMarker);
+        if (!(markers & (1u << ErrorMarker)) && (error || !(markers & (1u << WarningMarker))))
+            m_editor->markerAdd(d.Line, error ? ErrorMarker : WarningMarker);
         m_placed.push_back({start, std::max(end, start + 1), d.Line});
     }
 }
@@ -216,13 +228,20 @@ void TQVXProblemsView::ShowInList(const std::vector<int> &rowOfLine) {
 
 void TQVXProblemsView::FillProblemsList() {
     m_list->clear();
-    for (const TQVXDiagnostic &d : m_problems) {
+    // A list of many thousand wrapped rows would stall the window each time typing stops; the markers show them all.
+    const std::size_t listed = std::min<std::size_t>(m_problems.size(), MaxListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const TQVXDiagnostic &d = m_problems[i];
         auto *item = new QListWidgetItem(
             SeverityIcon(d.Severity),
             Msg(TQVXMsg::Msg_DiagProblemRow)
                 .arg(QString::number(d.Line + 1), QString::number(d.Column + 1), DiagnosticMessage(d)),
             m_list);
         item->setData(LineRole, d.Line);
+    }
+    if (listed < m_problems.size()) {
+        auto *item = new QListWidgetItem(Msg(TQVXMsg::Msg_DiagProblemsMore).arg(m_problems.size() - listed), m_list);
+        item->setFlags(Qt::NoItemFlags);
     }
     if (m_problems.empty()) {
         auto *item = new QListWidgetItem(Msg(TQVXMsg::Msg_DiagProblemsNone), m_list);

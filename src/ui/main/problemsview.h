@@ -29,6 +29,8 @@ class TQVXProblemsView : public QObject {
     static constexpr int Margin = 3;
     // How long typing must pause before the document is checked again.
     static constexpr int DelayMs = 400;
+    // The Problems list names this many; the rest are counted in its last row.
+    static constexpr std::size_t MaxListed = 500;
 
     TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintilla *editor, TQVXItemListModel &rows, QObject *parent);
     ~TQVXProblemsView() override;
