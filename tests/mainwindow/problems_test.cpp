@@ -8,6 +8,7 @@
 
 #include <QListView>
 #include <QListWidget>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,20 @@ TEST_F(ProblemsTest, TheEditorMarksTheExactColumnsAndTheListJumpsThere) {
         << "one marker for the worst problem of the line";
     EXPECT_TRUE(m_window->Editor()->markersAtLine(1) & (1 << TQVXProblemsView::WarningMarker));
     EXPECT_FALSE(m_window->Editor()->markersAtLine(1) & (1 << TQVXProblemsView::ErrorMarker));
+
+    // Resting the mouse on a squiggle shows its message; on the margin, those of the line.
+    ShowWindow();
+    QsciScintilla *editor = m_window->Editor();
+    const auto rest = [&](long position, int x) {
+        const int y = static_cast<int>(Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
+        emit editor->SCN_DWELLSTART(static_cast<int>(position), x, y);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(rest(target + 2, static_cast<int>(Send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, target + 2))),
+              "The label \"nowhere\" does not exist.");
+    EXPECT_EQ(rest(0, 2), "This character is not ASCII and the script sets no code page with chcp; the console may "
+                          "show it differently.\nThe label \"nowhere\" does not exist.");
+    QToolTip::hideText();
 
     View().GoTo(2);
     EXPECT_EQ(Send(QsciScintillaBase::SCI_GETCURRENTPOS), line2 + 5);
