@@ -40,16 +40,11 @@ bool EndsKeyword(char c) {
 }
 
 // An operand that is a script argument alone (%1, %~1, %*): empty when the argument is missing.
+// With path modifiers (%~dp1) the result of a missing argument is not sure to be empty, so those are left alone.
 bool IsBareArgument(std::string_view token) {
-    if (token.size() < 2 || token[0] != '%') return false;
     if (token == "%*") return true;
-    std::size_t i = 1;
-    if (token[i] == '~') {
-        ++i;
-        while (i < token.size() && IsLetter(token[i]))
-            ++i;
-    }
-    return i + 1 == token.size() && token[i] >= '1' && token[i] <= '9';
+    const std::size_t digit = token.size() == 3 && token[1] == '~' ? 2 : 1;
+    return token.size() == digit + 1 && token[0] == '%' && token[digit] >= '1' && token[digit] <= '9';
 }
 
 enum class State { Command, Arguments, AfterBlock };

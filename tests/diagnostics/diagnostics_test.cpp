@@ -158,6 +158,7 @@ TEST(Diagnostics, ArgumentsThatMayBeEmpty) {
         {"near-miss: quoted", "if \"%1\"==\"\" echo none\r\nif \"%~1\" neq \"x\" echo x\r\n", {}},
         {"near-miss: with other characters", "if x%1==x echo none\r\nif [%1]==[] echo none\r\n", {}},
         {"near-miss: script name is never empty", "if %0==x echo x\r\nif %~dp0==x echo x\r\n", {}},
+        {"near-miss: path modifiers", "if %~dp1==x echo x\r\n", {}},
         {"near-miss: number comparisons, where quotes would compare text", "if %~2 gtr %best% echo x\r\n", {}},
         {"near-miss: exist and errorlevel", "if exist %1 echo yes\r\nif errorlevel 1 echo no\r\n", {}},
     });
