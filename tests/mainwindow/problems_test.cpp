@@ -129,3 +129,11 @@ TEST_F(ProblemsTest, AVeryLongListNamesTheFirstProblemsAndCountsTheRest) {
               "100 more problems are marked in the text but not listed here.");
     EXPECT_TRUE(m_window->Editor()->markersAtLine(599) & (1 << TQVXProblemsView::ErrorMarker));
 }
+
+TEST_F(ProblemsTest, AnotherInterfaceLanguageRewordsTheProblems) {
+    ASSERT_TRUE(NextResult([&] { m_window->StartUp(Script("a.bat", "goto nowhere\r\n")); }));
+    ASSERT_TRUE(m_localizer.Load(QStringLiteral(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng")));
+    ASSERT_TRUE(NextResult([&] { m_localizer.LoadMessages(); }));
+    EXPECT_EQ(View().List()->item(0)->text(), "Zeile 1, Spalte 6: Die Sprungmarke \"nowhere\" gibt es nicht.");
+    Messages().Reset();
+}

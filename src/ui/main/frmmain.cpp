@@ -69,6 +69,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     ConnectWorkspace();
     // After the views follow the workspace, so the problems are found in what they show.
     m_problems = new TQVXProblemsView(*m_workspace, edtCode, m_rows, this);
+    connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, m_problems, &TQVXProblemsView::Schedule);
 
     if (!m_setup.RunFolder.isEmpty()) QDir().mkpath(m_setup.RunFolder);
 
