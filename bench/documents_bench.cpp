@@ -8,11 +8,13 @@
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
 #include "ui/main/frmmain.h"
+#include "ui/main/problemsview.h"
 
 #include <QListView>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -223,6 +225,60 @@ void BM_ListOperation(benchmark::State &state) {
     state.counters["undo_steps"] = static_cast<double>(f.Document->UndoStack.size());
 }
 BENCHMARK(BM_ListOperation)->ArgNames({"op"})->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The problems of a 100,000-line document in Professional Mode found again
+// after typing stops: the time until they are shown, and the longest the
+// window's event loop was busy meanwhile (what typing would wait for). The
+// second argument 1 puts a call of a missing label on every tenth line.
+void BM_ProblemsAfterTyping(benchmark::State &state) {
+    QString path = Env().Write(static_cast<int>(state.range(0)));
+    if (state.range(1) == 1) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        QByteArray text = f.readAll().replace("copy a.txt b.txt", "call :missing");
+        f.close();
+        path = Env().dir.filePath(QStringLiteral("problems.bat"));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+    }
+    auto window = Env().Window();
+    window->Workspace().OpenFile(path, TQVXModeRule::Startup);
+    if (window->ActiveDocument()->SimpleMode) window->SwitchToProfessionalMode();
+    TQVXProblemsView *problems = window->Problems();
+    double longest = 0;
+    const auto check = [&] {
+        bool shown = false;
+        const auto c = QObject::connect(problems, &TQVXProblemsView::Shown, [&] { shown = true; });
+        problems->Schedule();
+        while (!shown) {
+            QElapsedTimer busy;
+            busy.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, busy.nsecsElapsed() / 1e6);
+        }
+        QObject::disconnect(c);
+    };
+    // The editor wraps the lines of a new text while the program is idle; that is not the check's time.
+    check();
+    longest = 0;
+    // What the loop is busy with anyway, without a check, over the same time.
+    double idle = 0;
+    QElapsedTimer spell;
+    spell.start();
+    while (spell.elapsed() < 2 * TQVXProblemsView::DelayMs) {
+        QElapsedTimer busy;
+        busy.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        idle = std::max(idle, busy.nsecsElapsed() / 1e6);
+    }
+    state.counters["longest_busy_without_check_ms"] = idle;
+    for (auto _ : state)
+        check();
+    state.counters["longest_busy_ms"] = longest;
+    state.counters["problems"] = static_cast<double>(problems->Problems().size());
+}
+BENCHMARK(BM_ProblemsAfterTyping)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -6,7 +6,7 @@ set /a counter=0
 for /l %%i in (1,1,5) do (
     set /a counter+=%%i
     rem %counter% was read once, before the loop ran; !counter! is read each time.
-    echo Step %%i: percent form %counter%, exclamation form !counter!
+    echo Step %%i: the counter is now !counter!
 )
 echo After the loop the counter is %counter%.
 

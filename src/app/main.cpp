@@ -1,3 +1,4 @@
+#include "app/check.h"
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
 #include "platform/appdir.h"
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QIcon>
 
+#include <iostream>
 #include <string_view>
+#include <vector>
 
 int main(int argc, char **argv) {
     // The conversion command line runs without any window, display or settings write.
@@ -24,6 +27,11 @@ int main(int argc, char **argv) {
         TQVXCommandList catalogue;
         LoadStartupCatalogue(catalogue, ExecutableDirectory(argv[0]));
         return RunSerial(argv[2], catalogue);
+    }
+    // So is the check; it needs no catalogue, since it reads scripts the way cmd does.
+    if (argc >= 2 && std::string_view(argv[1]) == "check") {
+        std::ios::sync_with_stdio(false);
+        return RunCheck(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

@@ -102,7 +102,24 @@ class TQVXLanguageFile;
     X(Msg_WindowNotStarted,                                                                                            \
       "The window could not be opened: %1. Set the terminal in Common Options, page Miscellaneous.")                   \
     X(Msg_ParametersCaption, "Parameters")                                                                             \
-    X(Msg_ParametersPrompt, "Enter command-line parameters (separate with spaces):")
+    X(Msg_ParametersPrompt, "Enter command-line parameters (separate with spaces):")                                   \
+    X(Msg_DiagUnknownLabel, "The label \"%1\" does not exist.")                                                        \
+    X(Msg_DiagUnclosedBlock, "This parenthesis opens a block that is never closed.")                                   \
+    X(Msg_DiagStrayParenthesis, "This parenthesis closes no block; cmd skips the rest of the line.")                   \
+    X(Msg_DiagLineFeedOnly,                                                                                            \
+      "The lines end with LF only, and cmd can miss labels in such a file. Save it with CR LF line ends.")             \
+    X(Msg_DiagDuplicateLabel, "The label \"%1\" is already defined on line %2; goto never reaches this one.")          \
+    X(Msg_DiagUnreachable, "No label leads here: the script always leaves on line %1 before this line.")               \
+    X(Msg_DiagStaleVariable, "%1 is expanded when the block is read, before the block sets it; use %2 with setlocal "  \
+                             "enabledelayedexpansion.")                                                                \
+    X(Msg_DiagBlankBeforeEquals, "The blank before \"=\" becomes part of the name: this sets \"%1\", not \"%2\".")     \
+    X(Msg_DiagUnquotedArgument, "%1 may be empty, and then this if is a syntax error; compare it in quotes, as %2.")   \
+    X(Msg_DiagNonAscii,                                                                                                \
+      "This character is not ASCII and the script sets no code page with chcp; the console may show it "               \
+      "differently.")                                                                                                  \
+    X(Msg_DiagProblemRow, "Line %1, column %2: %3")                                                                    \
+    X(Msg_DiagProblemsNone, "No problems found.")                                                                      \
+    X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -8,6 +8,7 @@
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/main/markupdelegate.h"
+#include "ui/main/problemsview.h"
 #include "ui/main/welcomescreen.h"
 #include "ui/main/windowfactory.h"
 
@@ -66,6 +67,9 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     BuildStatusBar();
     FillCommandsList();
     ConnectWorkspace();
+    // After the views follow the workspace, so the problems are found in what they show.
+    m_problems = new TQVXProblemsView(*m_workspace, edtCode, m_rows, this);
+    connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, m_problems, &TQVXProblemsView::Schedule);
 
     if (!m_setup.RunFolder.isEmpty()) QDir().mkpath(m_setup.RunFolder);
 

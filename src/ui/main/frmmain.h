@@ -37,6 +37,7 @@ class TQVXWelcomeScreen;
 class TQVXWindowFactory;
 enum class TQVXWindowRole;
 class TQVXPrompts;
+class TQVXProblemsView;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -79,6 +80,8 @@ class TfrmMain : public QMainWindow {
     TConsoleIOHandler *Console() const { return m_console; }
     TQVXConsoleView *ConsoleOutput() const { return mConsoleOutput; }
     QWidget *ConsolePanel() const { return pnlConsoleIO; }
+    // The problems of the active document in both views.
+    TQVXProblemsView *Problems() const { return m_problems; }
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
@@ -197,4 +200,5 @@ class TfrmMain : public QMainWindow {
     TConsoleIOHandler *m_console = nullptr;
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;
+    TQVXProblemsView *m_problems = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,20 @@ class TQVXItemListModel : public QAbstractListModel {
     QString Row(int row) const;
     QStringList Rows() const;
 
+    // A row's problems: a marker for the worst of them and their messages as its tooltip.
+    struct RowProblem {
+        bool Error = false;
+        QString Tooltip;
+    };
+    // Replaces the problems of every row; new rows come without any.
+    void SetProblems(std::map<int, RowProblem> problems);
+    const std::map<int, RowProblem> &Problems() const { return m_problems; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
   private:
     std::shared_ptr<const TQVXItemRows> m_items = std::make_shared<const TQVXItemRows>();
     int m_widestRow = -1;
+    std::map<int, RowProblem> m_problems;
 };

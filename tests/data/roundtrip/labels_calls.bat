@@ -2,7 +2,7 @@
 :: a comment with a colon
 rem a normal comment > not a redirection
 REM  spaced   comment
-goto :start
+if "%~1"=="" goto :start
 echo skipped
 :start
 call :sub one "two words"

@@ -1,0 +1,281 @@
+#include "ui/main/problemsview.h"
+
+#include "diagnostics/diagnostictext.h"
+#include "documents/scriptfile.h"
+#include "documents/workspace.h"
+#include "settings/messages.h"
+#include "ui/main/itemlistmodel.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int LineRole = Qt::UserRole;
+
+long Send(QsciScintilla *editor, unsigned int message, unsigned long w = 0, long l = 0) {
+    return editor->SendScintilla(message, w, l);
+}
+
+QIcon SeverityIcon(TQVXSeverity severity) {
+    return QApplication::style()->standardIcon(severity == TQVXSeverity::Error ? QStyle::SP_MessageBoxCritical
+                                                                               : QStyle::SP_MessageBoxWarning);
+}
+
+} // namespace
+
+std::vector<int> LogicalLineOfEachLine(std::string_view text) {
+    std::vector<int> logical;
+    int current = -1;
+    bool continues = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        if (!continues) ++current;
+        logical.push_back(current);
+        continues = end > start && text[end - 1] == '^';
+        if (end >= text.size()) break;
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return logical;
+}
+
+TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintilla *editor, TQVXItemListModel &rows,
+                                   QObject *parent)
+    : QObject(parent), m_workspace(workspace), m_editor(editor), m_rows(rows) {
+    // One analysis at a time; a newer one waits for the older to end and the older's result is dropped.
+    m_pool.setMaxThreadCount(1);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(DelayMs);
+    connect(&m_timer, &QTimer::timeout, this, &TQVXProblemsView::Start);
+
+    const auto squiggle = [this](int indicator, const QColor &colour) {
+        Send(m_editor, QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_SQUIGGLE);
+        // Scintilla takes colours as blue, green, red.
+        Send(m_editor, QsciScintillaBase::SCI_INDICSETFORE, indicator,
+             colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+        Send(m_editor, QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1);
+    };
+    squiggle(ErrorIndicator, QColor(0xd0, 0x10, 0x10));
+    squiggle(WarningIndicator, QColor(0xd0, 0x80, 0x00));
+    m_editor->markerDefine(SeverityIcon(TQVXSeverity::Error).pixmap(12, 12), ErrorMarker);
+    m_editor->markerDefine(SeverityIcon(TQVXSeverity::Warning).pixmap(12, 12), WarningMarker);
+    // The markers show in their own margin only, not also in the bookmarks' margin, which takes every marker by
+    // default.
+    const int mine = (1 << ErrorMarker) | (1 << WarningMarker);
+    m_editor->setMarginMarkerMask(1, m_editor->marginMarkerMask(1) & ~mine);
+    m_editor->setMarginType(Margin, QsciScintilla::SymbolMargin);
+    m_editor->setMarginMarkerMask(Margin, mine);
+    m_editor->setMarginWidth(Margin, 16);
+    Send(m_editor, QsciScintillaBase::SCI_SETMOUSEDWELLTIME, 400);
+    connect(m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, &TQVXProblemsView::Dwell);
+    connect(m_editor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+    connect(m_editor, &QsciScintilla::textChanged, this, [this] {
+        if (!m_applying) Schedule();
+    });
+    connect(&m_workspace, &TQVXDocumentWorkspace::ActiveDocumentChanged, this, [this] { Schedule(); });
+
+    m_list = new QListWidget(m_editor->parentWidget());
+    m_list->setObjectName(QStringLiteral("lvProblems"));
+    m_list->setMaximumHeight(6 * m_list->fontMetrics().height() + 8);
+    m_list->setIconSize(QSize(14, 14));
+    // Messages are sentences; they wrap rather than hide behind a scroll bar.
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { GoTo(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { GoTo(m_list->row(item)); });
+    if (auto *layout = qobject_cast<QBoxLayout *>(m_editor->parentWidget()->layout())) layout->addWidget(m_list);
+    FillProblemsList();
+}
+
+TQVXProblemsView::~TQVXProblemsView() { m_pool.waitForDone(); }
+
+void TQVXProblemsView::Schedule() {
+    ++m_version;
+    m_timer.start();
+}
+
+void TQVXProblemsView::Start() {
+    TQVXOpenedFile *d = m_workspace.ActiveDocument();
+    if (!d) {
+        Apply(m_version, false, {}, {});
+        return;
+    }
+    const unsigned long version = m_version;
+    const bool simple = d->SimpleMode;
+    std::string text;
+    std::vector<int> rowMap;
+    bool utf8 = false;
+    if (simple) {
+        auto generated = d->Parser.TryGetScriptText();
+        if (generated) text = std::move(*generated);
+        rowMap = d->Parser.RowMap;
+    } else {
+        // The editor's own bytes are copied here; turning them into script text is the worker's job.
+        const long length = Send(m_editor, QsciScintillaBase::SCI_GETLENGTH);
+        text.assign(static_cast<std::size_t>(length), '\0');
+        if (length > 0)
+            m_editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
+                                    text.data());
+        utf8 = true;
+    }
+    // This runs on the pool's thread and touches no widget: the result comes back as a queued call.
+    m_pool.start([this, version, simple, utf8, text = std::move(text), rowMap = std::move(rowMap)]() {
+        const std::string script = utf8 ? Utf8ToScript(text) : text;
+        // Quivex writes CR LF whatever the text holds now, so the line ends are not judged here.
+        std::vector<TQVXDiagnostic> problems = AnalyzeScript(script, {.CheckLineEnds = false});
+        std::vector<int> rowOfLine;
+        if (simple) {
+            std::vector<int> rowOfOperator;
+            for (std::size_t row = 0; row < rowMap.size(); ++row) {
+                const int op = rowMap[row];
+                if (op < 0) continue;
+                if (rowOfOperator.size() <= static_cast<std::size_t>(op)) rowOfOperator.resize(op + 1, -1);
+                if (rowOfOperator[op] < 0) rowOfOperator[op] = static_cast<int>(row);
+            }
+            for (const int op : LogicalLineOfEachLine(script))
+                rowOfLine.push_back(op < static_cast<int>(rowOfOperator.size()) ? rowOfOperator[op] : -1);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, version, simple, problems = std::move(problems), rowOfLine = std::move(rowOfLine)]() mutable {
+                Apply(version, simple, std::move(problems), std::move(rowOfLine));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TQVXProblemsView::Apply(unsigned long version, bool simple, std::vector<TQVXDiagnostic> problems,
+                             std::vector<int> rowOfLine) {
+    // The text changed since this analysis began: a newer one is on its way.
+    if (version != m_version) return;
+    m_problems = std::move(problems);
+    m_applying = true;
+    if (simple) {
+        ClearEditor();
+        ShowInList(rowOfLine);
+    } else {
+        m_rows.SetProblems({});
+        ShowInEditor();
+    }
+    m_applying = false;
+    FillProblemsList();
+    emit Shown();
+}
+
+void TQVXProblemsView::ClearEditor() {
+    const long length = Send(m_editor, QsciScintillaBase::SCI_GETLENGTH);
+    for (int indicator : {ErrorIndicator, WarningIndicator}) {
+        Send(m_editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+        Send(m_editor, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
+    }
+    m_editor->markerDeleteAll(ErrorMarker);
+    m_editor->markerDeleteAll(WarningMarker);
+    m_placed.clear();
+}
+
+void TQVXProblemsView::ShowInEditor() {
+    ClearEditor();
+    const long lines = Send(m_editor, QsciScintillaBase::SCI_GETLINECOUNT);
+    for (const TQVXDiagnostic &d : m_problems) {
+        if (d.Line >= lines) {
+            m_placed.push_back({-1, -1, d.Line});
+            continue;
+        }
+        const long lineStart = Send(m_editor, QsciScintillaBase::SCI_POSITIONFROMLINE, d.Line);
+        const long lineEnd = Send(m_editor, QsciScintillaBase::SCI_GETLINEENDPOSITION, d.Line);
+        // Columns count script characters; the editor counts UTF-8 bytes.
+        long start = Send(m_editor, QsciScintillaBase::SCI_POSITIONRELATIVE, lineStart, d.Column);
+        if (start < lineStart || start > lineEnd) start = lineEnd;
+        long end = Send(m_editor, QsciScintillaBase::SCI_POSITIONRELATIVE, start, d.Length);
+        if (end <= start || end > lineEnd) end = std::max(start, lineEnd);
+        const bool error = d.Severity == TQVXSeverity::Error;
+        Send(m_editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, error ? ErrorIndicator : WarningIndicator);
+        Send(m_editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, start, std::max(1L, end - start));
+        // One marker a line, for the worst of its problems.
+        const unsigned markers = m_editor->markersAtLine(d.Line);
+        if (error && (markers & (1u << WarningMarker))) m_editor->markerDelete(d.Line, WarningMarker);
+        if (!(markers & (1u << ErrorMarker)) && (error || !(markers & (1u << WarningMarker))))
+            m_editor->markerAdd(d.Line, error ? ErrorMarker : WarningMarker);
+        m_placed.push_back({start, std::max(end, start + 1), d.Line});
+    }
+}
+
+void TQVXProblemsView::ShowInList(const std::vector<int> &rowOfLine) {
+    std::map<int, TQVXItemListModel::RowProblem> rows;
+    for (const TQVXDiagnostic &d : m_problems) {
+        if (d.Line < 0 || d.Line >= static_cast<int>(rowOfLine.size())) continue;
+        const int row = rowOfLine[d.Line];
+        if (row < 0) continue;
+        TQVXItemListModel::RowProblem &p = rows[row];
+        p.Error = p.Error || d.Severity == TQVXSeverity::Error;
+        if (!p.Tooltip.isEmpty()) p.Tooltip += QLatin1Char('\n');
+        p.Tooltip += DiagnosticMessage(d);
+    }
+    m_rows.SetProblems(std::move(rows));
+}
+
+void TQVXProblemsView::FillProblemsList() {
+    m_list->clear();
+    // A list of many thousand wrapped rows would stall the window each time typing stops; the markers show them all.
+    const std::size_t listed = std::min<std::size_t>(m_problems.size(), MaxListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const TQVXDiagnostic &d = m_problems[i];
+        auto *item = new QListWidgetItem(
+            SeverityIcon(d.Severity),
+            Msg(TQVXMsg::Msg_DiagProblemRow)
+                .arg(QString::number(d.Line + 1), QString::number(d.Column + 1), DiagnosticMessage(d)),
+            m_list);
+        item->setData(LineRole, d.Line);
+    }
+    if (listed < m_problems.size()) {
+        auto *item = new QListWidgetItem(Msg(TQVXMsg::Msg_DiagProblemsMore).arg(m_problems.size() - listed), m_list);
+        item->setFlags(Qt::NoItemFlags);
+    }
+    if (m_problems.empty()) {
+        auto *item = new QListWidgetItem(Msg(TQVXMsg::Msg_DiagProblemsNone), m_list);
+        item->setFlags(Qt::NoItemFlags);
+    }
+}
+
+void TQVXProblemsView::GoTo(int listRow) {
+    if (listRow < 0 || listRow >= static_cast<int>(m_problems.size())) return;
+    const TQVXOpenedFile *d = m_workspace.ActiveDocument();
+    if (!d || d->SimpleMode || listRow >= static_cast<int>(m_placed.size())) return;
+    const Placed &p = m_placed[static_cast<std::size_t>(listRow)];
+    if (p.Start < 0) return;
+    Send(m_editor, QsciScintillaBase::SCI_GOTOPOS, p.Start);
+    Send(m_editor, QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, p.Line);
+    m_editor->setFocus();
+}
+
+void TQVXProblemsView::Dwell(int position, int x, int y) {
+    QStringList messages;
+    int marginWidth = 0;
+    for (int margin = 0; margin < m_editor->margins(); ++margin)
+        marginWidth += m_editor->marginWidth(margin);
+    if (x < marginWidth) {
+        // Over the margin: every problem of the line.
+        const long at = Send(m_editor, QsciScintillaBase::SCI_POSITIONFROMPOINT, marginWidth, y);
+        const long line = Send(m_editor, QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(at));
+        for (std::size_t i = 0; i < m_placed.size(); ++i)
+            if (m_placed[i].Line == line) messages << DiagnosticMessage(m_problems[i]);
+    } else if (position >= 0) {
+        for (std::size_t i = 0; i < m_placed.size(); ++i)
+            if (position >= m_placed[i].Start && position < m_placed[i].End)
+                messages << DiagnosticMessage(m_problems[i]);
+    }
+    if (messages.isEmpty()) return;
+    QToolTip::showText(m_editor->viewport()->mapToGlobal(QPoint(x, y)), messages.join(QLatin1Char('\n')), m_editor);
+}

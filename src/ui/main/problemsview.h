@@ -1,0 +1,79 @@
+#pragma once
+// TQVXProblemsView: shows the problems of the active document in both views:
+// squiggles, margin markers and tooltips in the editor with the Problems list
+// under it, and markers with tooltips on the Simple Mode rows. The analysis
+// runs on a thread of its own once the user stops typing.
+
+#include "diagnostics/diagnostics.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <vector>
+
+class QListWidget;
+class QsciScintilla;
+class TQVXDocumentWorkspace;
+class TQVXItemListModel;
+
+class TQVXProblemsView : public QObject {
+    Q_OBJECT
+  public:
+    // The editor's markers and indicators used here; the others belong to bookmarks and folding.
+    static constexpr int ErrorMarker = 20;
+    static constexpr int WarningMarker = 21;
+    static constexpr int ErrorIndicator = 8;
+    static constexpr int WarningIndicator = 9;
+    // The margin that shows the markers.
+    static constexpr int Margin = 3;
+    // How long typing must pause before the document is checked again.
+    static constexpr int DelayMs = 400;
+    // The Problems list names this many; the rest are counted in its last row.
+    static constexpr std::size_t MaxListed = 500;
+
+    TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintilla *editor, TQVXItemListModel &rows, QObject *parent);
+    ~TQVXProblemsView() override;
+
+    QListWidget *List() const { return m_list; }
+    // The problems shown now, for the view that is active.
+    const std::vector<TQVXDiagnostic> &Problems() const { return m_problems; }
+    // Checks the active document again once the delay has passed without another call.
+    void Schedule();
+    // Jumps to the problem of the list's row: the caret to its place in the editor.
+    void GoTo(int listRow);
+
+  signals:
+    // A result is on screen.
+    void Shown();
+
+  private:
+    struct Placed {
+        long Start = 0;
+        long End = 0;
+        int Line = 0;
+    };
+    void Start();
+    void Apply(unsigned long version, bool simple, std::vector<TQVXDiagnostic> problems, std::vector<int> rowOfLine);
+    void ShowInEditor();
+    void ClearEditor();
+    void ShowInList(const std::vector<int> &rowOfLine);
+    void FillProblemsList();
+    void Dwell(int position, int x, int y);
+
+    TQVXDocumentWorkspace &m_workspace;
+    QsciScintilla *m_editor;
+    TQVXItemListModel &m_rows;
+    QListWidget *m_list = nullptr;
+    QTimer m_timer;
+    QThreadPool m_pool;
+    // Counts the changes; a result made for an older one is dropped.
+    unsigned long m_version = 0;
+    bool m_applying = false;
+    std::vector<TQVXDiagnostic> m_problems;
+    std::vector<Placed> m_placed;
+};
+
+// For each line of a script the logical line (the operator) it belongs to: a
+// line that ends with a caret continues into the next.
+std::vector<int> LogicalLineOfEachLine(std::string_view text);

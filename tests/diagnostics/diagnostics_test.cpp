@@ -1,0 +1,220 @@
+// The problems found in scripts: for each kind, scripts where it must be found
+// at an exact place, and near-misses where nothing may be reported.
+#include "diagnostics/diagnostics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// "code line:column" for every problem, lines and columns from 1.
+std::vector<std::string> Found(const std::string &script, TQVXDiagnosticOptions options = {}) {
+    std::vector<std::string> out;
+    for (const TQVXDiagnostic &d : AnalyzeScript(script, options))
+        out.push_back(std::string(DiagnosticCodeName(d.Code)) + " " + std::to_string(d.Line + 1) + ":" +
+                      std::to_string(d.Column + 1));
+    return out;
+}
+
+struct Case {
+    const char *Intent;
+    const char *Script;
+    std::vector<std::string> Expected;
+};
+
+void RunTable(const std::vector<Case> &cases) {
+    for (const Case &c : cases)
+        EXPECT_EQ(Found(c.Script), c.Expected) << c.Intent << "\n" << c.Script;
+}
+
+} // namespace
+
+TEST(Diagnostics, LabelsThatDoNotExist) {
+    RunTable({
+        {"goto to a missing label", "@echo off\r\ngoto done\r\n:finish\r\n", {"unknown-label 2:6"}},
+        {"goto with a colon", "goto :nowhere\r\n", {"unknown-label 1:7"}},
+        {"call of a missing label", "call :sub 1 2\r\n:subs\r\n", {"unknown-label 1:7"}},
+        {"goto glued to its colon", "goto:missing\r\n", {"unknown-label 1:6"}},
+        {"inside a block and after &&", "if 1==1 (\r\n  dir && goto gone\r\n)\r\n", {"unknown-label 2:15"}},
+        {"a one-line block ends the label at its parenthesis",
+         "if 1==1 (goto nowhere) else goto done\r\n:done\r\n",
+         {"unknown-label 1:15"}},
+        {"near-miss: label in another case", "goto Done\r\n:DONE\r\necho x\r\n", {}},
+        {"near-miss: only the first word of the label counts", "goto end\r\n:end of the script\r\n", {}},
+        {"near-miss: target in a variable", "if 1==1 goto %target%\r\ncall :%~1\r\nif 1==1 goto !next!\r\n", {}},
+        {"near-miss: eof is built in", "call :EOF\r\ngoto :eof\r\n", {}},
+        {"near-miss: label inside a block is found by goto", "(\r\n:inner\r\necho x\r\n)\r\ngoto inner\r\n", {}},
+        {"near-miss: label after blanks", "goto x\r\n   :x\r\n", {}},
+        {"near-miss: goto inside a comment", "rem goto nowhere\r\n:: goto nowhere\r\necho goto nowhere\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, BlocksNeverClosed) {
+    RunTable({
+        {"if block without end", "if 1==1 (\r\necho a\r\n", {"unclosed-block 1:9"}},
+        {"inner block left open", "(\r\n  if x==x (\r\n  echo a\r\n)\r\n", {"unclosed-block 1:1"}},
+        {"a closing parenthesis inside quotes closes nothing", "(\r\necho \")\"\r\n", {"unclosed-block 1:1"}},
+        {"an escaped closing parenthesis closes nothing", "(\r\necho ^)\r\n", {"unclosed-block 1:1"}},
+        {"rem takes the parenthesis with it", "(\r\nrem )\r\n", {"unclosed-block 1:1"}},
+        {"near-miss: quotes containing parentheses", "if 1==1 (\r\necho \"(\" \"((\"\r\n)\r\n", {}},
+        {"near-miss: carets before parentheses", "echo ^(\r\nif 1==1 (echo ^( ^)\r\n)\r\n", {}},
+        {"near-miss: for sets are not blocks",
+         "for %%a in (1 2) do echo %%a\r\nfor /f \"tokens=1\" %%l in ('dir /b ^| find \")\"') do (\r\necho "
+         "%%l\r\n)\r\n",
+         {}},
+        {"near-miss: else between blocks", "if a==b (\r\necho 1\r\n) else (\r\necho 2\r\n)\r\n", {}},
+        {"near-miss: parentheses in an argument", "echo (see below)\r\necho(\r\n", {}},
+        {"near-miss: variable names with parentheses", "if 1==1 (\r\necho %ProgramFiles(x86)%\r\n)\r\n", {}},
+        {"near-miss: one line block and a redirection", "(echo a & echo b) > out.txt\r\n", {}},
+        {"near-miss: continuation inside a block", "(\r\necho a ^\r\nb\r\n)\r\n", {}},
+        {"near-miss: if with parenthesised operands", "if (%a%)==() (echo empty)\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, ParenthesesClosingNothing) {
+    RunTable({
+        {"a line starting with )", "echo a\r\n) echo b\r\n", {"stray-parenthesis 2:1"}},
+        {"one more ) than blocks", "(echo a)\r\n)\r\n", {"stray-parenthesis 2:1"}},
+        {"near-miss: ) inside an argument", "echo a)\r\necho \")\"\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, LineFeedOnlyFilesWithLabels) {
+    RunTable({
+        {"LF only with goto", "goto x\n:x\necho\n", {"lf-line-ends 1:7"}},
+        {"LF only with call :", "call :x\n:x\n", {"lf-line-ends 1:8"}},
+        {"near-miss: LF only without labels", "echo a\necho b\n", {}},
+        {"near-miss: CR LF with labels", "goto x\r\n:x\r\n", {}},
+    });
+    EXPECT_THAT(Found("goto x\n:x\n", {.CheckLineEnds = false}), testing::IsEmpty())
+        << "text saved with CR LF anyway is not judged by its line ends";
+}
+
+TEST(Diagnostics, LabelsDefinedTwice) {
+    RunTable({
+        {"same label again", ":a\r\necho 1\r\n:a\r\n", {"duplicate-label 3:1"}},
+        {"in another case", ":Start\r\n  :START rest\r\n", {"duplicate-label 2:3"}},
+        {"near-miss: comments with two colons", ":: note\r\n:: note\r\n", {}},
+        {"near-miss: different labels", ":a\r\n:ab\r\n", {}},
+        {"near-miss: colon and blank lines used as comments", ": ----\r\n: ----\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, LinesNoLabelReaches) {
+    RunTable({
+        {"after goto", "goto end\r\necho never\r\n:end\r\n", {"unreachable 2:1"}},
+        {"after exit /b, past comments and blank lines",
+         "exit /b 0\r\n\r\nrem note\r\n:: note\r\n  del x\r\n",
+         {"unreachable 5:3"}},
+        {"reported once for the run", "exit\r\necho 1\r\necho 2\r\n", {"unreachable 2:1"}},
+        {"near-miss: a label follows", "goto :eof\r\n\r\n:sub\r\necho s\r\n", {}},
+        {"near-miss: conditional exit", "if errorlevel 1 exit /b 1\r\necho ok\r\n", {}},
+        {"near-miss: exit after &&", "dir && exit\r\necho ok\r\n", {}},
+        {"near-miss: goto chained with ||", "goto x || echo a\r\necho b\r\n:x\r\n", {}},
+        {"near-miss: goto inside a block", "if 1==1 (\r\ngoto x\r\necho y\r\n)\r\n:x\r\n", {}},
+        {"near-miss: nothing follows", "echo a\r\nexit /b\r\n\r\n", {}},
+        {"near-miss: a label written with a blank", "exit /b\r\n: spaced\r\necho s\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, StaleVariablesInBlocks) {
+    RunTable({
+        {"set then read in the same block",
+         "for %%f in (*) do (\r\n  set name=%%f\r\n  echo %name%\r\n)\r\n",
+         {"stale-variable 3:8"}},
+        {"read in a nested block", "(\r\nset /a n+=1\r\nif 1==1 (\r\necho %N%\r\n)\r\n)\r\n", {"stale-variable 4:6"}},
+        {"after & on the same line", "(set x=1 & echo %x:~0,1%)\r\n", {"stale-variable 1:17"}},
+        {"set /p and the quoted form",
+         "(\r\nset /p a=Name?\r\nset \"b=2\"\r\necho %a% %b%\r\n)\r\n",
+         {"stale-variable 4:6", "stale-variable 4:10"}},
+        {"near-miss: delayed expansion", "setlocal enabledelayedexpansion\r\n(\r\nset x=1\r\necho !x!\r\n)\r\n", {}},
+        {"near-miss: read before the set", "(\r\necho %x%\r\nset x=1\r\n)\r\n", {}},
+        {"near-miss: read in the setting statement", "(\r\nset path=%path%;c:\\tools\r\n)\r\n", {}},
+        {"near-miss: the other branch of if", "if a==b (\r\nset x=1\r\n) else (\r\necho %x%\r\n)\r\n", {}},
+        {"near-miss: outside any block", "set x=1\r\necho %x%\r\n", {}},
+        {"near-miss: doubled percent is literal", "(\r\nset x=1\r\ncall echo %%x%%\r\n)\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, BlanksBeforeTheEqualsSign) {
+    RunTable({
+        {"blanks around =", "set name = value\r\n", {"blank-before-equals 1:9"}},
+        {"blank inside quotes", "set \"x =1\"\r\n", {"blank-before-equals 1:7"}},
+        {"set /p", "set /p answer =Continue?\r\n", {"blank-before-equals 1:14"}},
+        {"near-miss: arithmetic ignores blanks", "set /a x = 1 + 2\r\n", {}},
+        {"near-miss: blank only after =", "set x= leading\r\n", {}},
+        {"near-miss: listing variables", "set\r\nset pro\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, ArgumentsThatMayBeEmpty) {
+    RunTable({
+        {"unquoted %1", "if %1==x echo x\r\n", {"unquoted-argument 1:4"}},
+        {"on the right, with /i and not", "if /i not x==%~2 echo x\r\n", {"unquoted-argument 1:14"}},
+        {"word comparison", "if %* EQU help goto :eof\r\n", {"unquoted-argument 1:4"}},
+        {"near-miss: quoted", "if \"%1\"==\"\" echo none\r\nif \"%~1\" neq \"x\" echo x\r\n", {}},
+        {"near-miss: with other characters", "if x%1==x echo none\r\nif [%1]==[] echo none\r\n", {}},
+        {"near-miss: script name is never empty", "if %0==x echo x\r\nif %~dp0==x echo x\r\n", {}},
+        {"near-miss: path modifiers", "if %~dp1==x echo x\r\n", {}},
+        {"near-miss: number comparisons, where quotes would compare text", "if %~2 gtr %best% echo x\r\n", {}},
+        {"near-miss: exist and errorlevel", "if exist %1 echo yes\r\nif errorlevel 1 echo no\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, CharactersOutsideAscii) {
+    RunTable({
+        {"umlaut without chcp",
+         "echo Gr\xfc\xdf"
+         "e\r\necho \xe4\r\n",
+         {"non-ascii 1:8"}},
+        {"near-miss: chcp set",
+         "chcp 1252 >nul\r\necho Gr\xfc\xdf"
+         "e\r\n",
+         {}},
+        {"near-miss: only in comments",
+         "rem Gr\xfc\xdf"
+         "e\r\n:: \xe4\r\n",
+         {}},
+    });
+}
+
+TEST(Diagnostics, HostileTextEndsWithoutCrash) {
+    // Half constructs at the very end of the text must not read past it.
+    for (const char *text : {"if",
+                             "if ",
+                             "if /i",
+                             "if not",
+                             "if \"",
+                             "for",
+                             "for %%a in",
+                             "for %%a in (",
+                             "for %%a in (x)",
+                             "for %%a in (x) do",
+                             "goto",
+                             "goto :",
+                             "call",
+                             "call :",
+                             "set",
+                             "set \"",
+                             "set /a",
+                             "set /p",
+                             "%",
+                             "%~",
+                             "%~$",
+                             "^",
+                             "(",
+                             ")",
+                             "\"",
+                             "a^",
+                             "echo 2>&",
+                             ":",
+                             "",
+                             "\r",
+                             "\n"})
+        EXPECT_NO_THROW(AnalyzeScript(text)) << text;
+    const auto problems = AnalyzeScript("(((\r\n");
+    EXPECT_EQ(problems.size(), 3u);
+}
