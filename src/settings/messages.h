@@ -90,7 +90,9 @@ class TQVXLanguageFile;
     X(Msg_StreamInput, "input")                                                                                        \
     X(Msg_StreamOutput, "output")                                                                                      \
     X(Msg_StreamErrors, "errors")                                                                                      \
-    X(Msg_StreamNumber, "stream %1")
+    X(Msg_StreamNumber, "stream %1")                                                                                   \
+    X(Msg_ReplacedCount, "%1 replaced")                                                                                \
+    X(Msg_LabelNotFound, "The script has no label \"%1\".")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -116,15 +116,12 @@ void TfrmMain::BuildMenus() {
     };
     auto bookmarks = [this, &menu](QMenu *parent, const char *name, const QString &title, bool toggle) {
         QMenu *m = menu(parent, name, title);
+        // Only the Edit menu's toggle items carry check marks.
+        const bool checks = toggle && parent != PopupMenu1;
         for (int i = 0; i <= 9; ++i) {
-            // The bookmarks come with the editing commands; the items wait disabled.
-            QAction *a = m->addAction(QStringLiteral("Bookmark %1").arg(i));
-            a->setObjectName(QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(i));
-            a->setShortcut(
-                QKeySequence(toggle ? QStringLiteral("Ctrl+Shift+%1").arg(i) : QStringLiteral("Ctrl+%1").arg(i)));
-            a->setEnabled(false);
+            QAction *a = BookmarkItem(m, i, toggle, checks);
+            if (checks) m_toggleItems[i] = a;
         }
-        m->setEnabled(false);
         return m;
     };
 
@@ -141,7 +138,7 @@ void TfrmMain::BuildMenus() {
                "UnAtBlock1"});
 
     QMenu *search = menu(nullptr, "Search1", QStringLiteral("&Search"));
-    add(search, {"Find1", "Replace1", "SearchAgain1", "", "GotoLineNumber1"});
+    add(search, {"Find1", "Replace1", "SearchAgain1", "", "GotoLineNumber1", "GotoLabel1"});
 
     QMenu *view = menu(nullptr, "View1", QStringLiteral("&View"));
     add(view, {"SimpleMode1", "ProfessionalMode1", "", "Toolbar1", "Statusbar1", "CommandsList1", "ConsoleOutput1",
@@ -173,7 +170,9 @@ void TfrmMain::BuildMenus() {
     add(PopupMenu1, {"Cut1", "Copy1", "Paste1", "SelectAll1", "", "Undo1", "Redo1", ""});
     bookmarks(PopupMenu1, "ToggleBookmark2", QStringLiteral("Toggle Bookmark (Ctrl+Shift+<NUMBER>)"), true);
     bookmarks(PopupMenu1, "GotoBookmark2", QStringLiteral("Goto Bookmark (Ctrl+<NUMBER>)"), false);
-    add(PopupMenu1, {"", "CommentBlock1", "UncommentBlock1"});
+    add(PopupMenu1, {"", "CommentBlock1", "UncommentBlock1", "", "GotoLabel1", "ShowHint1"});
+    // Show Hint is in the context menu for its keys only.
+    Action("ShowHint1")->setVisible(false);
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     add(PopupMenu3, {"Add1", "Insert1", "Edit2", "Remove1", "", "MoveUp1", "MoveDown1", "MoveonTop1", "MovetoBottom1",

@@ -224,13 +224,13 @@ void TfrmMain::BuildCentre() {
     editorLayout->setSpacing(0);
     tbBookmarks = new QToolBar(editorSide);
     tbBookmarks->setObjectName(QStringLiteral("tbBookmarks"));
-    for (int i = 0; i <= 9; ++i)
-        tbBookmarks->addAction(QString::number(i))->setEnabled(false);
     tbBookmarks->hide();
     editorLayout->addWidget(tbBookmarks);
     edtCode = new TQVXCodeEditor(editorSide, [this] { UpdateStatusBar(); });
     edtCode->setObjectName(QStringLiteral("edtCode"));
     StyleEditor(edtCode);
+    SetUpBookmarks();
+    SetUpOutline(editorSide);
     edtCode->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edtCode, &QsciScintilla::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(edtCode->mapToGlobal(pos)); });
@@ -299,13 +299,19 @@ void TfrmMain::BuildStatusBar() {
         MarkDynamicText(m_panels[i]);
         bar->addWidget(m_panels[i]);
     }
+    // What Replace did, beside the panels, so the caret's place stays in view.
+    m_searchResult = new QLabel(bar);
+    m_searchResult->setObjectName(QStringLiteral("pnlSearchResult"));
+    m_searchResult->setContentsMargins(4, 0, 4, 0);
+    MarkDynamicText(m_searchResult);
+    bar->addWidget(m_searchResult, 1);
     SizeStatusPanels();
 }
 
 void TfrmMain::SizeStatusPanels() {
     // Each panel is as wide as the longest text it shows in the current language, and never
     // narrower than its first width, so texts neither run into each other nor move the panels.
-    const int widths[] = {100, 75, 75, 50};
+    const int widths[] = {100, 75, 75, 150};
     const QStringList texts[] = {{QString::asprintf("%6d:%3d", 99999, 999)},
                                  {Msg(TQVXMsg::StrModified), Msg(TQVXMsg::StrSaved)},
                                  {Msg(TQVXMsg::StrReadOnly), Msg(TQVXMsg::StrInsert), Msg(TQVXMsg::StrOverwrite)},
@@ -413,6 +419,7 @@ void TfrmMain::DocumentClosing(TQVXOpenedFile *d) {
     const int index = TabIndex(d->Tab);
     if (index >= 0) tbDocs->removeTab(index);
     d->Tab = 0;
+    m_storedBookmarks.remove(d);
     m_settingViews = was;
     UpdateActions();
 }
@@ -429,6 +436,7 @@ void TfrmMain::StoreViewState(TQVXOpenedFile *d) {
         const auto end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         d->EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
         d->EditorSelEnd = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, end));
+        StoreBookmarks(d);
     }
     d->ConsoleText = mConsoleOutput->toPlainText();
     d->ConsoleCaret = mConsoleOutput->textCursor().position();
@@ -473,7 +481,10 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         const long start = position(d.EditorSelStart);
         const long end = std::max(start, position(d.EditorSelEnd));
         edtCode->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
+        RestoreBookmarks(&d);
+        UpdateOutline();
     }
+    ShowBookmarkChecks();
     mConsoleOutput->setPlainText(d.ConsoleText);
     QTextCursor cursor = mConsoleOutput->textCursor();
     cursor.setPosition(

@@ -53,6 +53,14 @@ void TQVXItemListModel::SetItems(std::shared_ptr<const std::string> items, std::
     endResetModel();
 }
 
+std::string_view TQVXItemListModel::RowBytes(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const std::string &items = *m_items;
+    const std::size_t start = std::min(m_starts[static_cast<std::size_t>(row)], items.size());
+    const std::size_t end = std::max(start, std::min(m_starts[static_cast<std::size_t>(row) + 1] - 2, items.size()));
+    return std::string_view(items).substr(start, end - start);
+}
+
 QString TQVXItemListModel::Row(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     const std::string &items = *m_items;

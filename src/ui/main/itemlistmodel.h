@@ -26,6 +26,8 @@ class TQVXItemListModel : public QAbstractListModel {
     void SetItems(std::shared_ptr<const std::string> items, std::size_t rows);
     void Clear() { SetItems(std::string(), 0); }
     QString Row(int row) const;
+    // The row's markup as the script bytes it is kept in; empty for no row.
+    std::string_view RowBytes(int row) const;
     QStringList Rows() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
