@@ -7,6 +7,7 @@
 #include "settings/settingsstore.h"
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
+#include "ui/main/findreplace.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
 #include "ui/main/windowfactory.h"
@@ -77,6 +78,8 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     ShowWelcomeScreen();
     UpdateActions();
     m_localizer.RegisterWindow(this);
+    m_localizer.RegisterWindow(m_findWindow);
+    m_localizer.RegisterWindow(m_replaceWindow);
     connect(&m_localizer, &TQVXLocalizer::WindowTranslated, this, [this](QWidget *window) {
         if (window == this) pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
     });

@@ -257,6 +257,9 @@ void TfrmMain::GotoLine(int line) {
     const long onScreen = Send(edtCode, Sci::SCI_LINESONSCREEN);
     Send(edtCode, Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, visible - onScreen / 2)));
     edtCode->setFocus();
+    // The editor tells of the caret's move only once it is idle; the status bar shows it now.
+    UpdateStatusBar();
+    ShowCurrentLabel();
 }
 
 void TfrmMain::ShowSearchResult(const QString &text) { m_searchResult->setText(text); }
