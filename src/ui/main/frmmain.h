@@ -157,6 +157,8 @@ class TfrmMain : public QMainWindow {
     void CutClick();
     void PasteClick();
     void RunBlockCommand(TQVXBlockCommand command);
+    // Replaces a stretch of the editor (positions) by UTF-8 text as one change.
+    void ReplaceEditorRange(long start, long end, const std::string &utf8);
     void FindClick();
     void ReplaceClick();
     void SearchAgainClick();

@@ -40,6 +40,16 @@ bool CopyFromConsole(QWidget *focus) {
 
 } // namespace
 
+void TfrmMain::ReplaceEditorRange(long start, long end, const std::string &utf8) {
+    // With word wrap on, the editor would wrap every changed line before returning;
+    // without it, the visible lines wrap at once and the rest while the program is idle.
+    const long wrap = Send(edtCode, Sci::SCI_GETWRAPMODE);
+    Send(edtCode, Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
+    Send(edtCode, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    edtCode->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    Send(edtCode, Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
+}
+
 // ---- Clipboard
 
 void TfrmMain::CopyClick() {
@@ -106,9 +116,7 @@ void TfrmMain::RunBlockCommand(TQVXBlockCommand command) {
     m_workspace->SaveUndoStep(*d);
     const bool was = m_settingViews;
     m_settingViews = true;
-    const std::string utf8 = ScriptToUtf8(changed);
-    Send(edtCode, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
-    edtCode->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    ReplaceEditorRange(start, end, ScriptToUtf8(changed));
     m_settingViews = was;
     // The changed lines stay selected, so the next block command takes the same block.
     Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(start),
@@ -211,8 +219,7 @@ void TfrmMain::ReplaceText(bool all) {
     const std::string utf8 = ScriptToUtf8(result.Text);
     const bool was = m_settingViews;
     m_settingViews = true;
-    Send(edtCode, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(caret), end);
-    edtCode->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    ReplaceEditorRange(caret, end, utf8);
     m_settingViews = was;
     // After one replacement the caret stands behind it, so the next Replace takes the next match.
     const long after = all ? caret : caret + static_cast<long>(utf8.size());
