@@ -5,8 +5,11 @@
 #include "mainwindowfixture.h"
 
 #include "documents/scriptfile.h"
+#include "settings/editorsettings.h"
 #include "settings/languagefile.h"
+#include "settings/xmlsettings.h"
 #include "ui/common/localizer.h"
+#include "ui/dialogs/frmeditoroptions.h"
 #include "ui/main/findreplace.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -20,6 +23,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
 
@@ -436,6 +440,69 @@ TEST_F(EditingTest, DeliveredLanguageFilesTranslateTheFindWindows) {
     }
     TranslateWindow(m_window->FindWindow(), german);
     EXPECT_NE(m_window->FindWindow()->findChild<QPushButton *>("btnFindNext")->text(), "&Find Next");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditingTest, EditorOptionsAreStoredAppliedAndReadAtStart) {
+    const QString file = TempPath("settings.xml");
+    TfrmEditorOptionsDialog dialog(m_prompts, file);
+    std::optional<TQVXEditorSettings> applied;
+    QObject::connect(&dialog, &TfrmEditorOptionsDialog::SettingsApplied, m_window.get(),
+                     [&](const TQVXEditorSettings &s) {
+                         applied = s;
+                         m_window->ApplyEditorSettings(s);
+                     });
+    dialog.show();
+    EXPECT_EQ(dialog.Current().TabWidth, TQVXEditorSettings().TabWidth) << "a new file shows the defaults";
+    dialog.findChild<QSpinBox *>("spnTabWidth")->setValue(8);
+    dialog.findChild<QCheckBox *>("chkWordWrap")->setChecked(false);
+    dialog.findChild<QSpinBox *>("spnRightEdge")->setValue(80);
+    dialog.findChild<QCheckBox *>("chkOverwrite")->setChecked(true);
+    dialog.findChild<QLineEdit *>("edtSelectedColor")->setText("no such colour");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "a wrong colour keeps the dialog open";
+    ASSERT_EQ(m_prompts.Messages.size(), 1U);
+    EXPECT_EQ(m_prompts.Messages[0].Text,
+              "\"no such colour\" is not a colour. Enter a name such as silver or a value such as #c0c0c0.");
+    EXPECT_FALSE(applied);
+
+    dialog.findChild<QLineEdit *>("edtSelectedColor")->setText("#ffe0a0");
+    dialog.accept();
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(dialog.Stored(), *applied) << "what OK applied is what the file holds";
+    EXPECT_EQ(applied->TabWidth, 8);
+    EXPECT_EQ(Editor()->tabWidth(), 8);
+    EXPECT_EQ(Editor()->wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(Editor()->edgeMode(), QsciScintilla::EdgeLine);
+    EXPECT_EQ(Editor()->edgeColumn(), 80);
+    EXPECT_TRUE(Editor()->overwriteMode());
+
+    // A window made later reads the user's stored settings when it starts.
+    TQVXXmlSettings stored;
+    stored.Load();
+    WriteEditorSettings(stored, *applied);
+    ASSERT_TRUE(stored.Save());
+    auto later = MakeWindow();
+    EXPECT_EQ(later->Editor()->tabWidth(), 8);
+    EXPECT_EQ(later->Editor()->wrapMode(), QsciScintilla::WrapNone);
+    QFile::remove(stored.FilePath());
+}
+
+TEST(EditorSettings, ValuesOutsideTheirRangesAreBroughtIntoThem) {
+    TQVXXmlSettings file(QStringLiteral("unused.xml"));
+    file.SetValue("frmMain\\edtCode.TabWidth", "1000");
+    file.SetValue("frmMain\\edtCode.Font.Size", "-3");
+    file.SetValue("frmMain\\edtCode.RightEdge", "abc");
+    file.SetValue("frmMain\\edtCode.WordWrap", "NO");
+    const TQVXEditorSettings s = ReadEditorSettings(file);
+    EXPECT_EQ(s.TabWidth, TQVXEditorSettings::MaxTabWidth);
+    EXPECT_EQ(s.FontSize, TQVXEditorSettings::MinFontSize);
+    EXPECT_EQ(s.RightEdge, TQVXEditorSettings().RightEdge);
+    EXPECT_FALSE(s.WordWrap);
+    EXPECT_EQ(s.SelectedColor, TQVXEditorSettings().SelectedColor);
 }
 
 } // namespace

@@ -90,6 +90,8 @@ void TfrmMain::SetUpOutline(QWidget *editorSide) {
     cbLabels->setMinimumContentsLength(24);
     cbLabels->setMaxVisibleItems(25);
     MarkDynamicText(cbLabels);
+    // Before the first label the list says where the caret is instead of showing nothing.
+    cbLabels->setPlaceholderText(Msg(TQVXMsg::Msg_BeforeFirstLabel));
     caption->setBuddy(cbLabels);
     layout->addWidget(cbLabels);
     layout->addStretch(1);

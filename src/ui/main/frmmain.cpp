@@ -5,8 +5,10 @@
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
+#include "settings/xmlsettings.h"
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
+#include "ui/dialogs/frmeditoroptions.h"
 #include "ui/main/findreplace.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
@@ -74,6 +76,11 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     RestoreState();
+    {
+        TQVXXmlSettings stored;
+        stored.Load();
+        ApplyEditorSettings(ReadEditorSettings(stored));
+    }
     UpdateModeButtons(false, false);
     ShowWelcomeScreen();
     UpdateActions();
@@ -94,6 +101,10 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
     m_windows = windows;
     if (m_windows) connect(m_windows, &TQVXWindowFactory::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
+    if (auto *editorOptions =
+            m_windows ? qobject_cast<TfrmEditorOptionsDialog *>(m_windows->Window(TQVXWindowRole::EditorOptions))
+                      : nullptr)
+        connect(editorOptions, &TfrmEditorOptionsDialog::SettingsApplied, this, &TfrmMain::ApplyEditorSettings);
 }
 
 void TfrmMain::ShowDialog(TQVXWindowRole role) {

@@ -6,6 +6,7 @@
 #include "documents/workspace.h"
 #include "model/blockcommands.h"
 #include "model/scriptoutline.h"
+#include "settings/editorsettings.h"
 #include "ui/main/actionregistry.h"
 #include "ui/main/itemlistmodel.h"
 
@@ -93,6 +94,8 @@ class TfrmMain : public QMainWindow {
     int BookmarkLine(int n) const;
     bool BookmarkChecked(int n) const;
     QToolBar *BookmarksBar() const { return tbBookmarks; }
+    // Shows the editor with the settings of the editor options dialog.
+    void ApplyEditorSettings(const TQVXEditorSettings &settings);
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;

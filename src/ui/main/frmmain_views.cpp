@@ -19,6 +19,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -328,6 +329,7 @@ void TfrmMain::SizeStatusPanels() {
 
 void TfrmMain::MessagesLoaded() {
     pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
+    cbLabels->setPlaceholderText(Msg(TQVXMsg::Msg_BeforeFirstLabel));
     SizeStatusPanels();
     UpdateStatusBar();
     TQVXStreamWords words;
@@ -543,6 +545,8 @@ void TfrmMain::SwitchToProfessionalMode() {
     if (!ActiveDocument()) return;
     UpdateModeButtons(false, true);
     Action("ProfessionalMode1")->setChecked(true);
+    // The editor's keys work at once, as the list's do in the other view.
+    edtCode->setFocus();
 }
 
 // ---- Tabs, welcome screen
