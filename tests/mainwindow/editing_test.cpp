@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -385,6 +386,24 @@ TEST_F(EditingTest, LabelsListFoldsAndCurrentLabelOnNestedBlocks) {
     Trigger("GotoLabel1");
     EXPECT_EQ(CaretLine(), 1);
     EXPECT_EQ(m_window->StatusText(3), ":start");
+
+    // Ctrl+click on a goto's target jumps; a plain click only places the caret.
+    const auto click = [&](int line, int column, Qt::KeyboardModifiers modifiers) {
+        const long position = Position(line, column);
+        const QPoint at(static_cast<int>(Editor()->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+                        static_cast<int>(Editor()->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, Editor()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, modifiers);
+        QApplication::sendEvent(Editor()->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Editor()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, modifiers);
+        QApplication::sendEvent(Editor()->viewport(), &release);
+        QApplication::processEvents();
+    };
+    click(7, 10, Qt::ControlModifier);
+    EXPECT_EQ(CaretLine(), 9);
+    click(7, 10, Qt::NoModifier);
+    EXPECT_EQ(CaretLine(), 7);
     EXPECT_TRUE(m_prompts.Messages.empty());
 }
 

@@ -240,14 +240,15 @@ void TfrmMain::BuildToolBars() {
     hinted("ExecuteinExternalWindow1");
     hinted("CompileEXEFile1");
     JvToolBar1->addSeparator();
-    // Clicking runs Editor Options, which comes with the editing commands; the menu works now.
+    // A click runs Editor Options; the arrow offers all three options windows.
     auto *options = new QToolButton(JvToolBar1);
     options->setObjectName(QStringLiteral("tbOptions"));
     options->setText(QStringLiteral("Options"));
     options->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
     options->setToolButtonStyle(options->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     options->setToolTip(QStringLiteral("Options"));
-    options->setPopupMode(QToolButton::InstantPopup);
+    options->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(options, &QToolButton::clicked, Action("EditorOptions1"), &QAction::trigger);
     auto *optionsMenu = new QMenu(options);
     optionsMenu->setObjectName(QStringLiteral("pmOptions"));
     optionsMenu->addAction(Action("CommonOptions1"));

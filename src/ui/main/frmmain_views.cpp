@@ -233,8 +233,17 @@ void TfrmMain::BuildCentre() {
     SetUpBookmarks();
     SetUpOutline(editorSide);
     edtCode->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edtCode, &QsciScintilla::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(edtCode->mapToGlobal(pos)); });
+    connect(edtCode, &QsciScintilla::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The menu's commands act where the click was; a click inside the selection keeps it for Cut and Copy.
+        const QPoint at = edtCode->viewport()->mapFrom(edtCode, pos);
+        const long clicked = edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                                    static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+        const long start = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        if (start == end || clicked < start || clicked > end)
+            edtCode->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(clicked));
+        PopupMenu1->popup(edtCode->mapToGlobal(pos));
+    });
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
     connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     editorLayout->addWidget(edtCode, 1);
