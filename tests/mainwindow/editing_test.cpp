@@ -404,6 +404,9 @@ TEST_F(EditingTest, LabelsListFoldsAndCurrentLabelOnNestedBlocks) {
     EXPECT_EQ(CaretLine(), 9);
     click(7, 10, Qt::NoModifier);
     EXPECT_EQ(CaretLine(), 7);
+    EXPECT_EQ(m_window->StatusText(3), ":start");
+    Trigger("SimpleMode1");
+    EXPECT_EQ(m_window->StatusText(3), "") << "the list has no caret to stand under a label";
     EXPECT_TRUE(m_prompts.Messages.empty());
 }
 

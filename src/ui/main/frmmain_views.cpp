@@ -496,6 +496,7 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         UpdateOutline();
     }
     ShowBookmarkChecks();
+    ShowCurrentLabel();
     mConsoleOutput->setPlainText(d.ConsoleText);
     QTextCursor cursor = mConsoleOutput->textCursor();
     cursor.setPosition(
