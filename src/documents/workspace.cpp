@@ -375,6 +375,57 @@ std::string CommandTemplate(const TQVXCommand &command, bool withDescription) {
     return text + "\r\n";
 }
 
+std::optional<std::string> TQVXDocumentWorkspace::ItemLine(int row) const {
+    const TQVXOpenedFile *d = ActiveDocument();
+    const int a = SelectedItem(row);
+    if (!d || a < 0) return std::nullopt;
+    try {
+        return d->Parser.Operators.Get(a)->GetLine();
+    } catch (const GeneratorError &) {
+        // An item that cannot be written has no line to give; saving reports it.
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> TQVXDocumentWorkspace::CutItem(int row) {
+    std::optional<std::string> line = ItemLine(row);
+    if (line) RemoveItem(row, nullptr);
+    return line;
+}
+
+bool TQVXDocumentWorkspace::PasteItems(int row, std::string_view text) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || !d->SimpleMode) return false;
+    // Logical lines as the parser reads a script: a line ending in a caret takes the next one.
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    bool continued = false;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        const std::string_view line = text.substr(i, end - i);
+        if (continued)
+            lines.back().append("\r\n").append(line);
+        else
+            lines.emplace_back(line);
+        continued = !line.empty() && line.back() == '^';
+        i = end;
+        if (i < text.size() && text[i] == '\r') ++i;
+        if (i < text.size() && text[i] == '\n' && (i == end || text[end] == '\r')) ++i;
+    }
+    if (lines.empty()) return false;
+    SaveUndoStep(*d);
+    TQVXOperatorList &ops = d->Parser.Operators;
+    const int at = std::max(0, SelectedItem(row));
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        ops.Insert(at + static_cast<int>(k), d->Parser.ParseLine(lines[k]));
+    ShowListChange(*d, {{at, 0, static_cast<int>(lines.size())}}, at, std::max(0, row));
+    return true;
+}
+
+void TQVXDocumentWorkspace::EditorTextReplaced() { TemplateInserted(); }
+
 void TQVXDocumentWorkspace::TemplateInserted() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d || d->SimpleMode) return;

@@ -85,9 +85,22 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // The row's item replaced by its edited copy; a copy that equals it changes nothing.
     void ReplaceItem(int row, std::unique_ptr<TQVXOperator> op);
 
+    // ---- The Simple Mode clipboard. Lines are script text.
+
+    // The script line of the row's item; none without an item.
+    std::optional<std::string> ItemLine(int row) const;
+    // Takes the row's item out as Remove does and returns its script line; none without an item.
+    std::optional<std::string> CutItem(int row);
+    // The text's lines as new items before the row's item (at the top without
+    // one), in their order; false, changing nothing, when the text holds no line.
+    bool PasteItems(int row, std::string_view text);
+
     // Professional Mode: the view put a command template into the editor after
     // SaveUndoStep; the model follows the editor's text and the document is unsaved.
     void TemplateInserted();
+    // Professional Mode: the view replaced text of the editor as one command (a
+    // block command, Replace All) after SaveUndoStep; the model follows at once.
+    void EditorTextReplaced();
 
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);

@@ -119,7 +119,12 @@ class TQVXLanguageFile;
       "differently.")                                                                                                  \
     X(Msg_DiagProblemRow, "Line %1, column %2: %3")                                                                    \
     X(Msg_DiagProblemsNone, "No problems found.")                                                                      \
-    X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")
+    X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")                            \
+    X(Msg_ReplacedCount, "%1 replaced")                                                                                \
+    X(Msg_LabelNotFound, "The script has no label \"%1\".")                                                            \
+    X(Msg_BeforeFirstLabel, "(start of the script)")                                                                   \
+    X(Msg_NotAColour, "\"%1\" is not a colour. Enter a name such as silver or a value such as #c0c0c0.")               \
+    X(Msg_EditorSettingsNotSaved, "The editor settings could not be saved; they apply until Quivex ends.")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -35,15 +35,16 @@ const std::vector<WindowCase> Windows = {
     {"SelectLanguage1", TQVXWindowRole::Language, "TfrmLang"},
     {"AboutQuivex1", TQVXWindowRole::About, "TfrmAbout"},
     {"EnvironmentVariables1", TQVXWindowRole::EnvVars, "TfrmEnvVars"},
+    {"EditorOptions1", TQVXWindowRole::EditorOptions, "TfrmEditorOptionsDialog"},
 };
 
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     auto windows = MakeWindows();
     QList<TQVXDialog *> byRole;
-    for (TQVXWindowRole role :
-         {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
-          TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
-          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::Language, TQVXWindowRole::About})
+    for (TQVXWindowRole role : {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
+                                TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand,
+                                TQVXWindowRole::SearchCommand, TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars,
+                                TQVXWindowRole::Language, TQVXWindowRole::About, TQVXWindowRole::EditorOptions})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {

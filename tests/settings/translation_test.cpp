@@ -8,6 +8,7 @@
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
@@ -152,7 +153,7 @@ class DeliveredFiles : public TranslationTest {
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
         m_alsoChecked = {
             &m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get(), &m_commandInformation,
-            &m_paramInformation,   &m_envVars};
+            &m_paramInformation,   &m_envVars,     &m_editorOptions};
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -187,6 +188,7 @@ class DeliveredFiles : public TranslationTest {
     TfrmInformationOnCommand m_commandInformation{m_options, m_prompts};
     TfrmInformationOnParam m_paramInformation{m_options, m_prompts};
     TfrmEnvVars m_envVars{m_prompts};
+    TfrmEditorOptionsDialog m_editorOptions{m_prompts, TempPath("editor.xml")};
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_alsoChecked;

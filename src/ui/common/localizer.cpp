@@ -200,7 +200,8 @@ int TranslationRank(const char *className) {
                                         "TfrmPrintPreview",
                                         "TfrmNew",
                                         "TfrmAbout",
-                                        "TfrmLang"};
+                                        "TfrmLang",
+                                        "TfrmEditorOptionsDialog"};
     const std::string_view name(className);
     for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
         if (name == order[i]) return i;

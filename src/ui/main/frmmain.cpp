@@ -5,8 +5,11 @@
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
+#include "settings/xmlsettings.h"
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
+#include "ui/dialogs/frmeditoroptions.h"
+#include "ui/main/findreplace.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/problemsview.h"
 #include "ui/main/welcomescreen.h"
@@ -77,10 +80,17 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     RestoreState();
+    {
+        TQVXXmlSettings stored;
+        stored.Load();
+        ApplyEditorSettings(ReadEditorSettings(stored));
+    }
     UpdateModeButtons(false, false);
     ShowWelcomeScreen();
     UpdateActions();
     m_localizer.RegisterWindow(this);
+    m_localizer.RegisterWindow(m_findWindow);
+    m_localizer.RegisterWindow(m_replaceWindow);
     connect(&m_localizer, &TQVXLocalizer::WindowTranslated, this, [this](QWidget *window) {
         if (window == this) pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
     });
@@ -95,6 +105,10 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
     m_windows = windows;
     if (m_windows) connect(m_windows, &TQVXWindowFactory::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
+    if (auto *editorOptions =
+            m_windows ? qobject_cast<TfrmEditorOptionsDialog *>(m_windows->Window(TQVXWindowRole::EditorOptions))
+                      : nullptr)
+        connect(editorOptions, &TfrmEditorOptionsDialog::SettingsApplied, this, &TfrmMain::ApplyEditorSettings);
 }
 
 void TfrmMain::ShowDialog(TQVXWindowRole role) {
@@ -120,15 +134,12 @@ void TfrmMain::BuildMenus() {
     };
     auto bookmarks = [this, &menu](QMenu *parent, const char *name, const QString &title, bool toggle) {
         QMenu *m = menu(parent, name, title);
+        // Only the Edit menu's toggle items carry check marks.
+        const bool checks = toggle && parent != PopupMenu1;
         for (int i = 0; i <= 9; ++i) {
-            // The bookmarks come with the editing commands; the items wait disabled.
-            QAction *a = m->addAction(QStringLiteral("Bookmark %1").arg(i));
-            a->setObjectName(QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(i));
-            a->setShortcut(
-                QKeySequence(toggle ? QStringLiteral("Ctrl+Shift+%1").arg(i) : QStringLiteral("Ctrl+%1").arg(i)));
-            a->setEnabled(false);
+            QAction *a = BookmarkItem(m, i, toggle, checks);
+            if (checks) m_toggleItems[i] = a;
         }
-        m->setEnabled(false);
         return m;
     };
 
@@ -145,7 +156,7 @@ void TfrmMain::BuildMenus() {
                "UnAtBlock1"});
 
     QMenu *search = menu(nullptr, "Search1", QStringLiteral("&Search"));
-    add(search, {"Find1", "Replace1", "SearchAgain1", "", "GotoLineNumber1"});
+    add(search, {"Find1", "Replace1", "SearchAgain1", "", "GotoLineNumber1", "GotoLabel1"});
 
     QMenu *view = menu(nullptr, "View1", QStringLiteral("&View"));
     add(view, {"SimpleMode1", "ProfessionalMode1", "", "Toolbar1", "Statusbar1", "CommandsList1", "ConsoleOutput1",
@@ -177,7 +188,9 @@ void TfrmMain::BuildMenus() {
     add(PopupMenu1, {"Cut1", "Copy1", "Paste1", "SelectAll1", "", "Undo1", "Redo1", ""});
     bookmarks(PopupMenu1, "ToggleBookmark2", QStringLiteral("Toggle Bookmark (Ctrl+Shift+<NUMBER>)"), true);
     bookmarks(PopupMenu1, "GotoBookmark2", QStringLiteral("Goto Bookmark (Ctrl+<NUMBER>)"), false);
-    add(PopupMenu1, {"", "CommentBlock1", "UncommentBlock1"});
+    add(PopupMenu1, {"", "CommentBlock1", "UncommentBlock1", "", "GotoLabel1", "ShowHint1"});
+    // Show Hint is in the context menu for its keys only.
+    Action("ShowHint1")->setVisible(false);
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     add(PopupMenu3, {"Add1", "Insert1", "Edit2", "Remove1", "", "MoveUp1", "MoveDown1", "MoveonTop1", "MovetoBottom1",
@@ -231,14 +244,15 @@ void TfrmMain::BuildToolBars() {
     hinted("ExecuteinExternalWindow1");
     hinted("CompileEXEFile1");
     JvToolBar1->addSeparator();
-    // Clicking runs Editor Options, which comes with the editing commands; the menu works now.
+    // A click runs Editor Options; the arrow offers all three options windows.
     auto *options = new QToolButton(JvToolBar1);
     options->setObjectName(QStringLiteral("tbOptions"));
     options->setText(QStringLiteral("Options"));
     options->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
     options->setToolButtonStyle(options->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
     options->setToolTip(QStringLiteral("Options"));
-    options->setPopupMode(QToolButton::InstantPopup);
+    options->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(options, &QToolButton::clicked, Action("EditorOptions1"), &QAction::trigger);
     auto *optionsMenu = new QMenu(options);
     optionsMenu->setObjectName(QStringLiteral("pmOptions"));
     optionsMenu->addAction(Action("CommonOptions1"));

@@ -4,14 +4,22 @@
 // TQVXDocumentWorkspace, whose signals this window follows.
 
 #include "documents/workspace.h"
+#include "model/blockcommands.h"
+#include "model/scriptoutline.h"
+#include "settings/editorsettings.h"
 #include "ui/main/actionregistry.h"
 #include "ui/main/itemlistmodel.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <QHash>
+
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QKeyEvent;
 class QLabel;
@@ -38,6 +46,9 @@ class TQVXWindowFactory;
 enum class TQVXWindowRole;
 class TQVXPrompts;
 class TQVXProblemsView;
+class QComboBox;
+class TfrmFindText;
+class TfrmReplaceText;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -82,6 +93,22 @@ class TfrmMain : public QMainWindow {
     QWidget *ConsolePanel() const { return pnlConsoleIO; }
     // The problems of the active document in both views.
     TQVXProblemsView *Problems() const { return m_problems; }
+
+    // Finding one's way: the find windows, the labels list, the outline after the last edit.
+    TfrmFindText *FindWindow() const { return m_findWindow; }
+    TfrmReplaceText *ReplaceWindow() const { return m_replaceWindow; }
+    QComboBox *LabelsList() const { return cbLabels; }
+    QTimer *OutlineTimer() const { return m_outlineTimer; }
+    // Brings folds, labels and the current label up to the editor's text now.
+    void UpdateOutline();
+    // The Simple Mode row find and Search Again start after; -1 before the first.
+    int FindRow() const { return m_findRow; }
+    // Which bookmarks are set in the editor, and whether toggle item and button n are checked.
+    int BookmarkLine(int n) const;
+    bool BookmarkChecked(int n) const;
+    QToolBar *BookmarksBar() const { return tbBookmarks; }
+    // Shows the editor with the settings of the editor options dialog.
+    void ApplyEditorSettings(const TQVXEditorSettings &settings);
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
@@ -153,6 +180,45 @@ class TfrmMain : public QMainWindow {
     void EditParameters();
     void RunCommandPrompt();
 
+    // ---- Editing commands of the two views (frmmain_editing.cpp)
+    void CopyClick();
+    void CutClick();
+    void PasteClick();
+    void RunBlockCommand(TQVXBlockCommand command);
+    // Replaces a stretch of the editor (positions) by UTF-8 text as one change.
+    void ReplaceEditorRange(long start, long end, const std::string &utf8);
+    void FindClick();
+    void ReplaceClick();
+    void SearchAgainClick();
+    // Finds with the text and options of the window that asks; false when nothing was found.
+    bool FindText(const TfrmFindText &window, bool down);
+    void ReplaceText(bool all);
+    void GotoLineNumberClick();
+    // Selects a stretch of the editor given in characters and scrolls it into view.
+    void SelectCharacters(std::size_t from, std::size_t to);
+    // Puts the caret at the start of a line and scrolls the line to the middle.
+    void GotoLine(int line);
+    void ShowSearchResult(const QString &text);
+    // ---- Bookmarks (editor_bookmarks.cpp)
+    void SetUpBookmarks();
+    QAction *BookmarkItem(QMenu *menu, int n, bool toggle, bool checkable);
+    void BookmarkCommand(int n, bool toggle);
+    void ToggleBookmark(int n);
+    void GotoBookmark(int n);
+    void ClearBookmarks();
+    void ShowBookmarkChecks();
+    void StoreBookmarks(const TQVXOpenedFile *d);
+    void RestoreBookmarks(const TQVXOpenedFile *d);
+    // ---- Labels, folding and the parameter hint (editor_outline.cpp)
+    void SetUpOutline(QWidget *editorSide);
+    void EditorTextChanged();
+    void ShowCurrentLabel();
+    void JumpToLabel(const std::string &label);
+    // The goto or call target under a column of a line (any on the line with column -1).
+    bool JumpAt(int line, int column);
+    void GotoLabelClick();
+    void ShowParameterHint();
+
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;
     TQVXLocalizer &m_localizer;
@@ -201,4 +267,21 @@ class TfrmMain : public QMainWindow {
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;
     TQVXProblemsView *m_problems = nullptr;
+
+    // Editing commands, bookmarks and the outline.
+    int m_findRow = -1;
+    TfrmFindText *m_findWindow = nullptr;
+    TfrmReplaceText *m_replaceWindow = nullptr;
+    QLabel *m_searchResult = nullptr;
+    QAction *m_toggleItems[10] = {};   // the Edit menu's, with check marks
+    QAction *m_toggleButtons[10] = {}; // the bookmark tool bar's
+    int m_bookmarkColumns[10] = {};
+    // Each document's bookmarks while another one is shown: line and column, -1 for none.
+    QHash<const TQVXOpenedFile *, std::array<std::pair<int, int>, 10>> m_storedBookmarks;
+    QComboBox *cbLabels = nullptr;
+    QTimer *m_outlineTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
+    std::vector<TQVXFoldLine> m_folds;
+    std::vector<TQVXLabel> m_labels;
+    std::string m_hintWord;
 };

@@ -5,6 +5,7 @@
 #include "prompts/prompts.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/main/findreplace.h"
 #include "ui/main/windowfactory.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -28,6 +29,7 @@ void TfrmMain::BuildActions() {
     auto &w = *m_workspace;
     const auto undoable = [this] { return ActiveDocument() && !ActiveDocument()->UndoStack.empty(); };
     const auto redoable = [this] { return ActiveDocument() && !ActiveDocument()->RedoStack.empty(); };
+    const auto block = [this](TQVXBlockCommand command) { return [this, command] { RunBlockCommand(command); }; };
     const auto move = [this](TQVXMove how) { return [this, how] { m_workspace->MoveItem(SelectedListRow(), how); }; };
     // Rows without a handler wait, disabled, for the feature that brings it.
     std::vector<TQVXActionRow> rows = {
@@ -96,7 +98,7 @@ void TfrmMain::BuildActions() {
          .Icon = "edit-cut",
          .ToolTip = "Cut",
          .WhileRunning = false,
-         .RunProfessional = [this] { edtCode->cut(); }},
+         .Run = [this] { CutClick(); }},
         {.Id = "Copy1",
          .Text = "Copy",
          .Shortcut = "Ctrl+C",
@@ -104,7 +106,7 @@ void TfrmMain::BuildActions() {
          .Icon = "edit-copy",
          .ToolTip = "Copy",
          .WhileRunning = false,
-         .RunProfessional = [this] { edtCode->copy(); }},
+         .Run = [this] { CopyClick(); }},
         {.Id = "Paste1",
          .Text = "Paste",
          .Shortcut = "Ctrl+V",
@@ -112,7 +114,7 @@ void TfrmMain::BuildActions() {
          .Icon = "edit-paste",
          .ToolTip = "Paste",
          .WhileRunning = false,
-         .RunProfessional = [this] { edtCode->paste(); }},
+         .Run = [this] { PasteClick(); }},
         {.Id = "SelectAll1",
          .Text = "Select All",
          .Shortcut = "Ctrl+A",
@@ -146,17 +148,49 @@ void TfrmMain::BuildActions() {
                  UpdateStatusBar();
              },
          .Enabled = redoable},
-        {.Id = "ClearBookmarks1", .Text = "Clear Bookmarks", .Scope = S::ProfessionalOnly},
-        {.Id = "CommentBlock1", .Text = "Comment Block", .Shortcut = "Ctrl+Shift+C", .Scope = S::ProfessionalQuiet},
-        {.Id = "UncommentBlock1", .Text = "Uncomment Block", .Shortcut = "Ctrl+Shift+U", .Scope = S::ProfessionalQuiet},
+        // Clear Bookmarks works in Simple Mode too: it clears what the editor will show.
+        {.Id = "ClearBookmarks1", .Text = "Clear Bookmarks", .Scope = S::Document, .Run = [this] { ClearBookmarks(); }},
+        {.Id = "CommentBlock1",
+         .Text = "Comment Block",
+         .Shortcut = "Ctrl+Shift+C",
+         .Scope = S::ProfessionalQuiet,
+         .WhileRunning = false,
+         .Run = block(TQVXBlockCommand::Comment)},
+        {.Id = "UncommentBlock1",
+         .Text = "Uncomment Block",
+         .Shortcut = "Ctrl+Shift+U",
+         .Scope = S::ProfessionalQuiet,
+         .WhileRunning = false,
+         .Run = block(TQVXBlockCommand::Uncomment)},
         {.Id = "EchoBlock1",
          .Text = "Echo Block",
          .Shortcut = "Ctrl+Alt+E",
          .Scope = S::ProfessionalQuiet,
-         .WhileRunning = false},
-        {.Id = "UnechoBlock1", .Text = "Unecho Block", .Shortcut = "Ctrl+Shift+E", .Scope = S::ProfessionalQuiet},
-        {.Id = "AtBlock1", .Text = "@ Block", .Shortcut = "Ctrl+Alt+Q", .Scope = S::ProfessionalQuiet},
-        {.Id = "UnAtBlock1", .Text = "Un-@ Block", .Shortcut = "Shift+Alt+Q", .Scope = S::ProfessionalQuiet},
+         .WhileRunning = false,
+         .Run = block(TQVXBlockCommand::Echo)},
+        {.Id = "UnechoBlock1",
+         .Text = "Unecho Block",
+         .Shortcut = "Ctrl+Shift+E",
+         .Scope = S::ProfessionalQuiet,
+         .WhileRunning = false,
+         .Run = block(TQVXBlockCommand::Unecho)},
+        {.Id = "AtBlock1",
+         .Text = "@ Block",
+         .Shortcut = "Ctrl+Alt+Q",
+         .Scope = S::ProfessionalQuiet,
+         .WhileRunning = false,
+         .Run = block(TQVXBlockCommand::At)},
+        {.Id = "UnAtBlock1",
+         .Text = "Un-@ Block",
+         .Shortcut = "Shift+Alt+Q",
+         .Scope = S::ProfessionalQuiet,
+         .WhileRunning = false,
+         .Run = block(TQVXBlockCommand::UnAt)},
+        {.Id = "ShowHint1",
+         .Text = "Show Hint",
+         .Shortcut = "Ctrl+H",
+         .Scope = S::ProfessionalQuiet,
+         .Run = [this] { ShowParameterHint(); }},
         // Search
         {.Id = "Find1",
          .Text = "Find...",
@@ -164,10 +198,27 @@ void TfrmMain::BuildActions() {
          .Scope = S::Document,
          .Icon = "edit-find",
          .Fallback = P::SP_FileDialogContentsView,
-         .ToolTip = "Find"},
-        {.Id = "Replace1", .Text = "Replace...", .Shortcut = "Ctrl+R", .Scope = S::ProfessionalOnly},
-        {.Id = "SearchAgain1", .Text = "Search Again", .Shortcut = "F3", .Scope = S::Document},
-        {.Id = "GotoLineNumber1", .Text = "Go to Line Number...", .Scope = S::ProfessionalQuiet},
+         .ToolTip = "Find",
+         .Run = [this] { FindClick(); }},
+        {.Id = "Replace1",
+         .Text = "Replace...",
+         .Shortcut = "Ctrl+R",
+         .Scope = S::ProfessionalOnly,
+         .Run = [this] { ReplaceClick(); }},
+        {.Id = "SearchAgain1",
+         .Text = "Search Again",
+         .Shortcut = "F3",
+         .Scope = S::Document,
+         .Run = [this] { SearchAgainClick(); }},
+        {.Id = "GotoLineNumber1",
+         .Text = "Go to Line Number...",
+         .Scope = S::ProfessionalQuiet,
+         .Run = [this] { GotoLineNumberClick(); }},
+        {.Id = "GotoLabel1",
+         .Text = "Go to Label",
+         .Shortcut = "Ctrl+Shift+G",
+         .Scope = S::ProfessionalQuiet,
+         .Run = [this] { GotoLabelClick(); }},
         // View
         {.Id = "SimpleMode1",
          .Text = "Simple Mode",
@@ -331,7 +382,9 @@ void TfrmMain::BuildActions() {
         {.Id = "CommonOptions1",
          .Text = "Common Options...",
          .Run = [this] { ShowDialog(TQVXWindowRole::CommonOptions); }},
-        {.Id = "EditorOptions1", .Text = "Editor Options..."},
+        {.Id = "EditorOptions1",
+         .Text = "Editor Options...",
+         .Run = [this] { ShowDialog(TQVXWindowRole::EditorOptions); }},
         {.Id = "SelectLanguage1",
          .Text = "Select Language...",
          .Run = [this] { ShowDialog(TQVXWindowRole::Language); }},
@@ -361,4 +414,14 @@ void TfrmMain::BuildActions() {
     auto *modes = new QActionGroup(this);
     modes->addAction(Action("SimpleMode1"));
     modes->addAction(Action("ProfessionalMode1"));
+    // The hint also opens with the key that completes in other editors.
+    Action("ShowHint1")
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+H")), QKeySequence(QStringLiteral("Ctrl+Shift+Space"))});
+    // The find windows stay open beside this one; their buttons run the commands.
+    m_findWindow = new TfrmFindText(this);
+    connect(m_findWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_findWindow, m_findWindow->Down()); });
+    m_replaceWindow = new TfrmReplaceText(this);
+    connect(m_replaceWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_replaceWindow, true); });
+    connect(m_replaceWindow, &TfrmReplaceText::Replace, this, [this] { ReplaceText(false); });
+    connect(m_replaceWindow, &TfrmReplaceText::ReplaceAll, this, [this] { ReplaceText(true); });
 }

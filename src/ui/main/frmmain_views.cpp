@@ -21,6 +21,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -226,16 +227,25 @@ void TfrmMain::BuildCentre() {
     editorLayout->setSpacing(0);
     tbBookmarks = new QToolBar(editorSide);
     tbBookmarks->setObjectName(QStringLiteral("tbBookmarks"));
-    for (int i = 0; i <= 9; ++i)
-        tbBookmarks->addAction(QString::number(i))->setEnabled(false);
     tbBookmarks->hide();
     editorLayout->addWidget(tbBookmarks);
     edtCode = new TQVXCodeEditor(editorSide, [this] { UpdateStatusBar(); });
     edtCode->setObjectName(QStringLiteral("edtCode"));
     StyleEditor(edtCode);
+    SetUpBookmarks();
+    SetUpOutline(editorSide);
     edtCode->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(edtCode, &QsciScintilla::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(edtCode->mapToGlobal(pos)); });
+    connect(edtCode, &QsciScintilla::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The menu's commands act where the click was; a click inside the selection keeps it for Cut and Copy.
+        const QPoint at = edtCode->viewport()->mapFrom(edtCode, pos);
+        const long clicked = edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                                    static_cast<unsigned long>(at.x()), static_cast<long>(at.y()));
+        const long start = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        if (start == end || clicked < start || clicked > end)
+            edtCode->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(clicked));
+        PopupMenu1->popup(edtCode->mapToGlobal(pos));
+    });
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
     connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     editorLayout->addWidget(edtCode, 1);
@@ -290,13 +300,19 @@ void TfrmMain::BuildStatusBar() {
         MarkDynamicText(m_panels[i]);
         bar->addWidget(m_panels[i]);
     }
+    // What Replace did, beside the panels, so the caret's place stays in view.
+    m_searchResult = new QLabel(bar);
+    m_searchResult->setObjectName(QStringLiteral("pnlSearchResult"));
+    m_searchResult->setContentsMargins(4, 0, 4, 0);
+    MarkDynamicText(m_searchResult);
+    bar->addWidget(m_searchResult, 1);
     SizeStatusPanels();
 }
 
 void TfrmMain::SizeStatusPanels() {
     // Each panel is as wide as the longest text it shows in the current language, and never
     // narrower than its first width, so texts neither run into each other nor move the panels.
-    const int widths[] = {100, 75, 75, 50};
+    const int widths[] = {100, 75, 75, 150};
     const QStringList texts[] = {{QString::asprintf("%6d:%3d", 99999, 999)},
                                  {Msg(TQVXMsg::StrModified), Msg(TQVXMsg::StrSaved)},
                                  {Msg(TQVXMsg::StrReadOnly), Msg(TQVXMsg::StrInsert), Msg(TQVXMsg::StrOverwrite)},
@@ -313,6 +329,7 @@ void TfrmMain::SizeStatusPanels() {
 
 void TfrmMain::MessagesLoaded() {
     pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
+    cbLabels->setPlaceholderText(Msg(TQVXMsg::Msg_BeforeFirstLabel));
     SizeStatusPanels();
     UpdateStatusBar();
     TQVXStreamWords words;
@@ -408,6 +425,7 @@ void TfrmMain::DocumentClosing(TQVXOpenedFile *d) {
     const int index = TabIndex(d->Tab);
     if (index >= 0) tbDocs->removeTab(index);
     d->Tab = 0;
+    m_storedBookmarks.remove(d);
     m_settingViews = was;
     UpdateActions();
 }
@@ -424,6 +442,7 @@ void TfrmMain::StoreViewState(TQVXOpenedFile *d) {
         const auto end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         d->EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
         d->EditorSelEnd = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, end));
+        StoreBookmarks(d);
     }
     d->ConsoleCaret = mConsoleOutput->FirstVisibleLine();
 }
@@ -467,8 +486,12 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         const long start = position(d.EditorSelStart);
         const long end = std::max(start, position(d.EditorSelEnd));
         edtCode->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
+        RestoreBookmarks(&d);
+        UpdateOutline();
     }
     m_console->Show(&d);
+    ShowBookmarkChecks();
+    ShowCurrentLabel();
     m_settingViews = false;
     UpdateActions();
     UpdateStatusBar();
@@ -522,6 +545,8 @@ void TfrmMain::SwitchToProfessionalMode() {
     if (!ActiveDocument()) return;
     UpdateModeButtons(false, true);
     Action("ProfessionalMode1")->setChecked(true);
+    // The editor's keys work at once, as the list's do in the other view.
+    edtCode->setFocus();
 }
 
 // ---- Tabs, welcome screen

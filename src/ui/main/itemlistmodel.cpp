@@ -19,9 +19,14 @@ void TQVXItemListModel::SetItems(std::shared_ptr<const TQVXItemRows> items) {
     endResetModel();
 }
 
+std::string_view TQVXItemListModel::RowBytes(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return m_items->Row(static_cast<std::size_t>(row));
+}
+
 QString TQVXItemListModel::Row(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return ScriptToUnicode(m_items->Row(static_cast<std::size_t>(row)));
+    return ScriptToUnicode(RowBytes(row));
 }
 
 QStringList TQVXItemListModel::Rows() const {

@@ -28,6 +28,8 @@ class TQVXItemListModel : public QAbstractListModel {
     void SetItems(std::shared_ptr<const TQVXItemRows> items);
     void Clear() { SetItems(std::string(), 0); }
     QString Row(int row) const;
+    // The row's markup as the script bytes it is kept in; empty for no row.
+    std::string_view RowBytes(int row) const;
     QStringList Rows() const;
 
     // A row's problems: a marker for the worst of them and their messages as its tooltip.

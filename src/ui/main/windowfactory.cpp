@@ -5,6 +5,7 @@
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
@@ -29,6 +30,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);
     Add(TQVXWindowRole::Language, lang);
     Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
+    Add(TQVXWindowRole::EditorOptions, new TfrmEditorOptionsDialog(s.Prompts, QString(), mainWindow));
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {

@@ -1,0 +1,188 @@
+// Editing a 100,000-line document in Professional Mode, end to end through the
+// main window: Comment Block over every line, Replace All of a word found on
+// every line, the outline pass (fold levels and labels) after an edit, and one
+// typed character, which only starts the outline's timer. Runs on the offscreen
+// platform with settings in a temporary folder. Run: build/bench/quivex_editing_bench
+#include "model/scriptoutline.h"
+#include "prompts/scriptedprompts.h"
+#include "settings/commonoptions.h"
+#include "ui/common/localizer.h"
+#include "ui/main/findreplace.h"
+#include "ui/main/frmmain.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// Ten lines, each with "copy" once as a word, with labels and nested blocks.
+const char *const kLines[] = {
+    ":step",
+    "rem copy the project folder",
+    "if not exist \"%target% (1)\" (",
+    "  for /r %%f in (*.txt) do (",
+    "    copy \"%%f\" \"%target%\" >nul",
+    "  )",
+    ") else (",
+    "  echo ^(copy skipped^)",
+    ")",
+    "if errorlevel 1 goto step & echo copy",
+};
+
+std::string MakeScript(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += kLines[i % std::size(kLines)];
+        text += "\r\n";
+    }
+    return text;
+}
+
+struct Environment {
+    QTemporaryDir dir;
+    TQVXCommandCatalogue catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
+    TQVXOptions options;
+    TQVXLocalizer localizer;
+    TQVXScriptedPrompts prompts;
+    Environment() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        catalogue.Load(QString());
+    }
+};
+
+Environment &Env() {
+    static Environment *env = new Environment;
+    return *env;
+}
+
+// A 100,000-line document shown in Professional Mode, its outline up to date.
+struct EditorFixture {
+    std::unique_ptr<TfrmMain> Window;
+    TQVXOpenedFile *Document = nullptr;
+    EditorFixture() {
+        const QString path = Env().dir.filePath(QStringLiteral("edit.bat"));
+        const std::string text = MakeScript(100000);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        f.close();
+        Window =
+            std::make_unique<TfrmMain>(Env().catalogue, Env().options, Env().localizer, Env().prompts,
+                                       TfrmMain::Setup{QStringLiteral(QUIVEX_SOURCE_DATA), Env().dir.filePath("run")});
+        Window->resize(900, 700);
+        Window->show();
+        Document = Window->Workspace().OpenFile(path, TQVXModeRule::User);
+        Window->SwitchToProfessionalMode();
+        Window->UpdateOutline();
+        QApplication::processEvents();
+    }
+    QsciScintilla *Editor() const { return Window->Editor(); }
+    void Trigger(const char *id) { Window->Action(QString::fromLatin1(id))->trigger(); }
+};
+
+void BM_CommentBlockAllLines(benchmark::State &state) {
+    EditorFixture f;
+    for (auto _ : state) {
+        f.Editor()->selectAll(true);
+        f.Trigger("CommentBlock1");
+        state.PauseTiming();
+        f.Editor()->selectAll(true);
+        f.Trigger("UncommentBlock1");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_CommentBlockAllLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReplaceAllOfAWordOnEveryLine(benchmark::State &state) {
+    EditorFixture f;
+    f.Trigger("Replace1");
+    TfrmReplaceText *replace = f.Window->ReplaceWindow();
+    auto *find = replace->findChild<QLineEdit *>(QStringLiteral("edtFind"));
+    auto *with = replace->findChild<QLineEdit *>(QStringLiteral("edtReplace"));
+    auto *all = replace->findChild<QPushButton *>(QStringLiteral("btnReplaceAll"));
+    int replaced = 0;
+    for (auto _ : state) {
+        f.Editor()->setCursorPosition(0, 0);
+        find->setText(QStringLiteral("copy"));
+        with->setText(QStringLiteral("robocopy"));
+        all->click();
+        state.PauseTiming();
+        replaced = f.Window->StatusText(3).isEmpty() ? 0 : 1;
+        f.Editor()->setCursorPosition(0, 0);
+        find->setText(QStringLiteral("robocopy"));
+        with->setText(QStringLiteral("copy"));
+        all->click();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(replaced);
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ReplaceAllOfAWordOnEveryLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The pass that follows an edit once typing pauses: fold levels and labels of
+// the whole text, handed to the editor where they changed.
+void BM_OutlineAfterAnEdit(benchmark::State &state) {
+    EditorFixture f;
+    bool open = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Opening a bracket on line 50,000 moves the fold level of every line after it.
+        f.Editor()->insertAt(open ? QStringLiteral("(") : QString(), 50000, 0);
+        if (!open)
+            f.Editor()->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, f.Editor()->positionFromLineIndex(50000, 0),
+                                      1L);
+        open = !open;
+        state.ResumeTiming();
+        f.Window->UpdateOutline();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_OutlineAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The outline alone, without the editor.
+void BM_ScriptOutline(benchmark::State &state) {
+    const std::string text = MakeScript(100000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScriptOutline(text));
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ScriptOutline)->Unit(benchmark::kMillisecond);
+
+// One typed character in the middle of the document: the outline only restarts its timer.
+void BM_TypeACharacter(benchmark::State &state) {
+    EditorFixture f;
+    f.Editor()->setCursorPosition(50000, 0);
+    f.Editor()->setFocus();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(f.Editor()->viewport(), &press);
+    }
+    state.counters["outline_waiting"] = f.Window->OutlineTimer()->isActive() ? 1 : 0;
+}
+BENCHMARK(BM_TypeACharacter)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

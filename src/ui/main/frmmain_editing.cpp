@@ -1,0 +1,272 @@
+// TfrmMain: the editing commands of the two views: the clipboard, the block
+// commands, find, replace and go to line.
+
+#include "ui/main/frmmain.h"
+
+#include "documents/scriptfile.h"
+#include "prompts/prompts.h"
+#include "settings/messages.h"
+#include "ui/main/findreplace.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+long Send(QsciScintilla *editor, unsigned int message, unsigned long w = 0, long l = 0) {
+    return editor->SendScintilla(message, w, l);
+}
+
+// A plain-text widget with the keyboard focus copies its own selection.
+bool CopyFromConsole(QWidget *focus) {
+    if (auto *text = qobject_cast<QPlainTextEdit *>(focus)) {
+        text->copy();
+        return true;
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        line->copy();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TfrmMain::ReplaceEditorRange(long start, long end, const std::string &utf8) {
+    // With word wrap on, the editor would wrap every changed line before returning;
+    // without it, the visible lines wrap at once and the rest while the program is idle.
+    const long wrap = Send(edtCode, Sci::SCI_GETWRAPMODE);
+    Send(edtCode, Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
+    Send(edtCode, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    edtCode->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.data());
+    Send(edtCode, Sci::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
+}
+
+// ---- Clipboard
+
+void TfrmMain::CopyClick() {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && pnlConsoleIO->isAncestorOf(focus) && CopyFromConsole(focus)) return;
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (!d->SimpleMode) {
+        edtCode->copy();
+        return;
+    }
+    // The item stays selected: copying changes nothing a user would want to lose.
+    if (const auto line = m_workspace->ItemLine(SelectedListRow()))
+        QApplication::clipboard()->setText(ScriptToUnicode(*line));
+}
+
+void TfrmMain::CutClick() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (!d->SimpleMode) {
+        if (!edtCode->hasSelectedText()) return;
+        m_workspace->SaveUndoStep(*d);
+        edtCode->cut();
+        return;
+    }
+    // The line is taken before the item goes, so a failed clipboard never loses it.
+    if (const auto line = m_workspace->ItemLine(SelectedListRow())) {
+        QApplication::clipboard()->setText(ScriptToUnicode(*line));
+        m_workspace->CutItem(SelectedListRow());
+    }
+}
+
+void TfrmMain::PasteClick() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    const QString text = QApplication::clipboard()->text();
+    if (!d->SimpleMode) {
+        if (text.isEmpty()) return;
+        m_workspace->SaveUndoStep(*d);
+        edtCode->paste();
+        return;
+    }
+    if (text.isEmpty()) return;
+    m_workspace->PasteItems(SelectedListRow(), UnicodeToScript(text));
+}
+
+// ---- Block commands
+
+void TfrmMain::RunBlockCommand(TQVXBlockCommand command) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || d->SimpleMode) return;
+    // The block is every line the selection touches, or the caret's line; a
+    // selection ending at the start of a line leaves that line out.
+    const long selStart = Send(edtCode, Sci::SCI_GETSELECTIONSTART);
+    const long selEnd = Send(edtCode, Sci::SCI_GETSELECTIONEND);
+    const long first = Send(edtCode, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selStart));
+    long last = Send(edtCode, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selEnd));
+    if (selEnd > selStart && last > first && Send(edtCode, Sci::SCI_POSITIONFROMLINE, last) == selEnd) --last;
+    const long start = Send(edtCode, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    const long end = Send(edtCode, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
+    const std::string block = UnicodeToScript(edtCode->text(static_cast<int>(start), static_cast<int>(end)));
+    const std::string changed = ApplyBlockCommandToLines(command, block);
+    if (changed == block) return;
+    m_workspace->SaveUndoStep(*d);
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    ReplaceEditorRange(start, end, ScriptToUtf8(changed));
+    m_settingViews = was;
+    // The changed lines stay selected, so the next block command takes the same block.
+    Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(start),
+         Send(edtCode, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last)));
+    m_workspace->EditorTextReplaced();
+    EditorTextChanged();
+    UpdateActions();
+    UpdateStatusBar();
+}
+
+// ---- Find, replace, go to line
+
+void TfrmMain::FindClick() {
+    m_findRow = SelectedListRow();
+    m_findWindow->Open();
+}
+
+void TfrmMain::ReplaceClick() { m_replaceWindow->Open(); }
+
+void TfrmMain::SearchAgainClick() {
+    m_findWindow->SetDown(true);
+    FindText(*m_findWindow, true);
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (d->SimpleMode)
+        lbBATItems->setFocus();
+    else
+        edtCode->setFocus();
+}
+
+bool TfrmMain::FindText(const TfrmFindText &window, bool down) {
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return false;
+    const QString text = window.Text();
+    if (d->SimpleMode) {
+        const int row = ::FindRow(
+            m_rows.rowCount(), [this](int r) { return m_rows.RowBytes(r); }, m_findRow, UnicodeToScript(text),
+            window.Options(), down);
+        if (row < 0) return false;
+        m_findRow = row;
+        lbBATItems->setCurrentIndex(m_rows.index(row));
+        return true;
+    }
+    if (text.isEmpty()) {
+        m_prompts.Error(Msg(TQVXMsg::StrPleaseEnterText));
+        return false;
+    }
+    const std::string script = EditorText();
+    const std::string needle = UnicodeToScript(text);
+    // Down starts after the selection (a match found before), up before it.
+    const auto chars = [this](long position) {
+        return static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, 0, position));
+    };
+    const std::size_t at =
+        down ? FindForward(script, needle, chars(Send(edtCode, Sci::SCI_GETSELECTIONEND)), window.Options())
+             : FindBackward(script, needle, chars(Send(edtCode, Sci::SCI_GETSELECTIONSTART)), window.Options());
+    if (at == std::string::npos) {
+        m_prompts.Warning(Msg(TQVXMsg::StrSearchText) + text + Msg(TQVXMsg::StrNotFound));
+        return false;
+    }
+    SelectCharacters(at, at + needle.size());
+    return true;
+}
+
+void TfrmMain::ReplaceText(bool all) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || d->SimpleMode) return;
+    const QString text = m_replaceWindow->Text();
+    if (text.isEmpty()) {
+        QApplication::beep();
+        m_prompts.Error(Msg(TQVXMsg::StrCantReplaceAnEmp));
+        return;
+    }
+    const std::string script = EditorText();
+    const std::string needle = UnicodeToScript(text);
+    const std::string replacement = UnicodeToScript(m_replaceWindow->Replacement());
+    // The caret is where a selection starts: a match just found is replaced, nothing before it.
+    const long caret = Send(edtCode, Sci::SCI_GETSELECTIONSTART);
+    const auto from = static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, 0, caret));
+    std::size_t replaceEnd = from;
+    TQVXReplaced result;
+    if (all) {
+        result =
+            ReplaceAllMatches(std::string_view(script).substr(from), needle, replacement, m_replaceWindow->Options());
+        replaceEnd = script.size();
+    } else if (const std::size_t at = FindForward(script, needle, from, m_replaceWindow->Options());
+               at != std::string::npos) {
+        result.Text = script.substr(from, at - from) + replacement;
+        result.Count = 1;
+        replaceEnd = at + needle.size();
+    }
+    if (result.Count == 0) {
+        QApplication::beep();
+        m_prompts.Error(Msg(TQVXMsg::StrSearchText) + text + Msg(TQVXMsg::StrCouldNotBeRepla));
+        return;
+    }
+    m_workspace->SaveUndoStep(*d);
+    const long end = Send(edtCode, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(caret),
+                          static_cast<long>(replaceEnd - from));
+    const std::string utf8 = ScriptToUtf8(result.Text);
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    ReplaceEditorRange(caret, end, utf8);
+    m_settingViews = was;
+    // After one replacement the caret stands behind it, so the next Replace takes the next match.
+    const long after = all ? caret : caret + static_cast<long>(utf8.size());
+    Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(after), after);
+    Send(edtCode, Sci::SCI_SCROLLCARET);
+    m_workspace->EditorTextReplaced();
+    EditorTextChanged();
+    UpdateActions();
+    UpdateStatusBar();
+    ShowSearchResult(Msg(TQVXMsg::Msg_ReplacedCount).arg(result.Count));
+}
+
+void TfrmMain::SelectCharacters(std::size_t from, std::size_t to) {
+    const long start = Send(edtCode, Sci::SCI_POSITIONRELATIVE, 0, static_cast<long>(from));
+    const long end =
+        Send(edtCode, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), static_cast<long>(to - from));
+    const long line = Send(edtCode, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
+    Send(edtCode, Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(start), end);
+    Send(edtCode, Sci::SCI_SCROLLCARET);
+}
+
+void TfrmMain::GotoLineNumberClick() {
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d || d->SimpleMode) return;
+    const auto answer =
+        m_prompts.InputText(Msg(TQVXMsg::StrEnterLine), Msg(TQVXMsg::StrEnterNumberOfLine), QStringLiteral("1"));
+    bool ok = true;
+    const qlonglong number = answer ? answer->trimmed().toLongLong(&ok, 10) : 1;
+    if (!ok) {
+        m_prompts.Error(Msg(TQVXMsg::StrYouEnteredWrongVa));
+        return;
+    }
+    const long lines = Send(edtCode, Sci::SCI_GETLINECOUNT);
+    GotoLine(static_cast<int>(std::clamp<qlonglong>(number, 1, lines) - 1));
+}
+
+void TfrmMain::GotoLine(int line) {
+    Send(edtCode, Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
+    Send(edtCode, Sci::SCI_GOTOLINE, static_cast<unsigned long>(line));
+    const long visible = Send(edtCode, Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+    const long onScreen = Send(edtCode, Sci::SCI_LINESONSCREEN);
+    Send(edtCode, Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, visible - onScreen / 2)));
+    edtCode->setFocus();
+    // The editor tells of the caret's move only once it is idle; the status bar shows it now.
+    UpdateStatusBar();
+    ShowCurrentLabel();
+}
+
+void TfrmMain::ShowSearchResult(const QString &text) { m_searchResult->setText(text); }
