@@ -90,7 +90,11 @@ class TQVXLanguageFile;
     X(Msg_StreamInput, "input")                                                                                        \
     X(Msg_StreamOutput, "output")                                                                                      \
     X(Msg_StreamErrors, "errors")                                                                                      \
-    X(Msg_StreamNumber, "stream %1")
+    X(Msg_StreamNumber, "stream %1")                                                                                   \
+    X(Msg_TemplateNotListed, "The template \"%1\" is not listed: its script cannot be read.")                          \
+    X(Msg_TemplateIconNotLoaded, "The icon of the template \"%1\" cannot be loaded.")                                  \
+    X(Msg_ExportFailed, "The file could not be exported:")                                                             \
+    X(Msg_PrintFailed, "The document could not be printed:")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -35,6 +35,7 @@ const std::vector<WindowCase> Windows = {
     {"SelectLanguage1", TQVXWindowRole::Language, "TfrmLang"},
     {"AboutQuivex1", TQVXWindowRole::About, "TfrmAbout"},
     {"EnvironmentVariables1", TQVXWindowRole::EnvVars, "TfrmEnvVars"},
+    {"New1", TQVXWindowRole::New, "TfrmNew"},
 };
 
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
@@ -43,7 +44,8 @@ TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     for (TQVXWindowRole role :
          {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
           TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
-          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::Language, TQVXWindowRole::About})
+          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::New,
+          TQVXWindowRole::ExportChooseFormat, TQVXWindowRole::Language, TQVXWindowRole::About})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {

@@ -10,9 +10,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class QDialog;
 class QLabel;
+class QPrinter;
 class QListView;
 class QListWidget;
 class QMenu;
@@ -69,6 +72,12 @@ class TfrmMain : public QMainWindow {
     // Puts the command selected in the commands list into the editor, its first line becoming line `line` (from 0).
     void InsertTemplate(int line);
     QListWidget *CommandsList() const { return lbCommands; }
+
+    // Printing asks the user through Qt's page setup and print dialogs; tests put
+    // their own answer here. False when the user cancelled the print dialog.
+    std::function<bool(QPrinter &)> AskPrintSettings;
+    // The preview window while it is shown, for tests; null otherwise.
+    QPointer<QDialog> PreviewWindow;
 
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
@@ -127,6 +136,13 @@ class TfrmMain : public QMainWindow {
     // The commands list of Professional Mode.
     void ConnectCommandsList(QPushButton *insert);
     void InsertTemplateBelowCaret();
+    // New documents from templates, export, printing and the print preview.
+    void NewDocument();
+    void ExportDocument();
+    void PrintDocument();
+    void PreviewDocument();
+    // Puts the generated text into the editor in Simple Mode, so both views export and print the same.
+    bool PrepareEditorForOutput();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;

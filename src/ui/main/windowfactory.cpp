@@ -6,10 +6,12 @@
 #include "ui/dialogs/frmcommonoptions.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frmexportchooseformat.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/dialogs/frmnew.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
     auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
@@ -24,6 +26,8 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     Add(TQVXWindowRole::SearchCommand, chooser->SearchDialog());
     Add(TQVXWindowRole::CommonOptions, new TfrmCommonOptions(s.Options, s.Prompts, mainWindow));
     Add(TQVXWindowRole::EnvVars, new TfrmEnvVars(s.Prompts, mainWindow));
+    Add(TQVXWindowRole::New, new TfrmNew(s.Prompts, s.AppDir + QStringLiteral("/Templates"), mainWindow));
+    Add(TQVXWindowRole::ExportChooseFormat, new TfrmExportChooseFormat(s.Prompts, mainWindow));
     s.Options.ReadAll();
     auto *lang = new TfrmLang(s.Catalogue, s.Localizer, s.Prompts, s.AppDir, s.InterfaceLanguage, mainWindow);
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);

@@ -26,7 +26,9 @@ enum class TQVXWindowRole {
     EditCommandParameters,
     InformationOnCommand,
     InformationOnParam,
-    EnvVars
+    EnvVars,
+    New,
+    ExportChooseFormat
 };
 
 class TQVXWindowFactory : public QObject {
