@@ -13,6 +13,7 @@
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/wizards/sourcechooser.h"
 
 #include "common/guiapp.h"
 #include "common/settingsfixture.h"
@@ -153,6 +154,8 @@ class DeliveredFiles : public TranslationTest {
         m_alsoChecked = {
             &m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get(), &m_commandInformation,
             &m_paramInformation,   &m_envVars};
+        m_chooser = std::make_unique<TfrmChooseSourceTypeToAdd>(m_prompts, nullptr, TempPath("chooser.xml"));
+        m_alsoChecked.push_back(m_chooser.get());
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -190,6 +193,7 @@ class DeliveredFiles : public TranslationTest {
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_alsoChecked;
+    std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {

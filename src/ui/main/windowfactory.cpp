@@ -10,6 +10,7 @@
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/wizards/sourcechooser.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
     auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
@@ -29,6 +30,8 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);
     Add(TQVXWindowRole::Language, lang);
     Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
+    // The wizards share one source chooser, made before them.
+    Add(TQVXWindowRole::ChooseSourceTypeToAdd, new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow));
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {

@@ -26,7 +26,8 @@ enum class TQVXWindowRole {
     EditCommandParameters,
     InformationOnCommand,
     InformationOnParam,
-    EnvVars
+    EnvVars,
+    ChooseSourceTypeToAdd
 };
 
 class TQVXWindowFactory : public QObject {
