@@ -54,6 +54,8 @@ class TQVXLanguageFile;
     X(Msg_UpdateDetailsNotAvailable, "Update details are not available.")                                              \
     X(Msg_OutputFileCannotBeRewritten,                                                                                 \
       "Output file is opened by another application and cannot be re-written. Please, choose another file.")           \
+    X(Msg_ChooseFolder, "Please, choose the folder to add.")                                                           \
+    X(Msg_ChooseFiles, "Please, choose the files to add.")                                                             \
     X(Msg_NoUpdateAvailable, "There are no updates available now.")                                                    \
     X(Msg_DontUseParam, "Don't use this parameter")                                                                    \
     X(Msg_JvgLabel1, "Welcome to Quivex!")                                                                             \

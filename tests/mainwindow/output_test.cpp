@@ -11,16 +11,21 @@
 #include "ui/main/printpreview.h"
 #include "ui/main/scriptprint.h"
 #include "ui/main/windowfactory.h"
+#include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/sourcelist.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFileDevice>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -36,6 +41,21 @@ const QByteArray Constructs = "@echo off\r\n"
                               "dir /b | find \"x\" && echo {ok} || echo #$_~^\r\n"
                               "\techo tab\r\n"
                               "goto :eof\r\n";
+
+int PdfPages(const QString &pdf) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(30000)) return -1;
+    const auto match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString PdfText(const QString &pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
+}
 
 class OutputTest : public MainWindowTest {
   protected:
@@ -252,6 +272,16 @@ TEST_F(OutputTest, EachFormatEscapesItsSpecialCharactersAndBothViewsExportTheSam
     const QString body = tex.section(QStringLiteral("\\begin{document}"), 1);
     EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("[^\\\\]%")))) << "no bare comment character";
     EXPECT_FALSE(body.contains(QRegularExpression(QStringLiteral("[^\\\\{]&")))) << "no bare alignment character";
+    // Where a LaTeX is installed, the file compiles with it.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty()) {
+        QProcess latex;
+        latex.setWorkingDirectory(TempPath(QString()));
+        latex.start(QStringLiteral("pdflatex"), {QStringLiteral("-interaction=nonstopmode"),
+                                                 QStringLiteral("-halt-on-error"), QStringLiteral("pro.tex")});
+        ASSERT_TRUE(latex.waitForFinished(120000));
+        EXPECT_EQ(latex.exitCode(), 0) << latex.readAllStandardOutput().toStdString();
+        EXPECT_FALSE(PdfText(TempPath(QStringLiteral("pro.pdf"))).isEmpty());
+    }
 }
 
 TEST_F(OutputTest, CancellingEitherDialogExportsNothingAndSaysNothing) {
@@ -304,21 +334,6 @@ QByteArray Lines(int count) {
     for (int i = 1; i <= count; ++i)
         text += "echo line " + QByteArray::number(i) + "\r\n";
     return text;
-}
-
-int PdfPages(const QString &pdf) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!info.waitForFinished(30000)) return -1;
-    const auto match =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-QString PdfText(const QString &pdf) {
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
 }
 
 TEST_F(OutputTest, PrintingToAPdfFileHoldsTheScriptsTextAndItsName) {
@@ -464,6 +479,36 @@ TEST_F(OutputTest, ThePreviewWindowIsTranslatedByBothDeliveredFiles) {
     for (const auto &[key, text] : builtIn)
         if (key.endsWith(QStringLiteral("Btn.Hint")))
             EXPECT_TRUE(german.Value(section, key).contains(QLatin1Char('|')));
+}
+
+TEST_F(OutputTest, TheBackupWizardsScriptOpensUnlessDeclined) {
+    for (bool open : {true, false}) {
+        const QString out = TempPath(open ? QStringLiteral("opened.bat") : QStringLiteral("closed.bat"));
+        TQVXModalDriver driver;
+        driver.Steps.push_back([&](QDialog *dialog) {
+            auto *wizard = qobject_cast<TfrmBackupWizard *>(dialog);
+            ASSERT_NE(wizard, nullptr);
+            wizard->Next();
+            TQVXSourceChoice choice;
+            choice.Files = {QStringLiteral("C:\\My Files\\a.txt")};
+            wizard->SourceList()->Add(choice);
+            wizard->Next();
+            wizard->findChild<QLineEdit *>(QStringLiteral("edtDestinationFolder"))->setText(QStringLiteral("D:\\B"));
+            wizard->Next();
+            wizard->findChild<QCheckBox *>(QStringLiteral("chkDontCompress"))->setChecked(true);
+            wizard->Next();
+            wizard->findChild<QLineEdit *>(QStringLiteral("edtOutFile"))->setText(out);
+            wizard->Next();
+            wizard->findChild<QCheckBox *>(QStringLiteral("chkDontOpenGeneratedScript"))->setChecked(!open);
+            wizard->Finish();
+        });
+        const int before = m_window->Workspace().OpenDocuments.Count();
+        Trigger("BackupScriptWizard1");
+        EXPECT_EQ(driver.Unexpected, 0);
+        EXPECT_EQ(Read(out), QByteArray("xcopy \"C:\\My Files\\a.txt\" D:\\B /i /y\r\n"));
+        EXPECT_EQ(m_window->Workspace().OpenDocuments.Count(), before + (open ? 1 : 0)) << open;
+        if (open) EXPECT_EQ(m_window->ActiveDocument()->FileName, out);
+    }
 }
 
 TEST_F(OutputTest, ThePrintMarginsAreMirroredOnEvenPages) {

@@ -45,7 +45,8 @@ TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
          {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
           TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
           TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::New,
-          TQVXWindowRole::ExportChooseFormat, TQVXWindowRole::Language, TQVXWindowRole::About})
+          TQVXWindowRole::ExportChooseFormat, TQVXWindowRole::Language, TQVXWindowRole::About,
+          TQVXWindowRole::ChooseSourceTypeToAdd, TQVXWindowRole::BackupWizard})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {

@@ -15,6 +15,8 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/sourcechooser.h"
 
 #include "common/guiapp.h"
 #include "common/settingsfixture.h"
@@ -161,6 +163,10 @@ class DeliveredFiles : public TranslationTest {
                          &m_envVars,
                          &m_new,
                          &m_exportFormat};
+        m_chooser = std::make_unique<TfrmChooseSourceTypeToAdd>(m_prompts, nullptr, TempPath("chooser.xml"));
+        m_alsoChecked.push_back(m_chooser.get());
+        m_backup = std::make_unique<TfrmBackupWizard>(m_prompts, *m_chooser);
+        m_alsoChecked.push_back(m_backup.get());
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -200,6 +206,8 @@ class DeliveredFiles : public TranslationTest {
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_alsoChecked;
+    std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
+    std::unique_ptr<TfrmBackupWizard> m_backup;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {

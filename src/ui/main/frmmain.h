@@ -143,6 +143,8 @@ class TfrmMain : public QMainWindow {
     void PreviewDocument();
     // Puts the generated text into the editor in Simple Mode, so both views export and print the same.
     bool PrepareEditorForOutput();
+    // The backup wizard; the script it wrote opens unless the user declined.
+    void RunBackupWizard();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;

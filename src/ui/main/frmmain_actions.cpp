@@ -321,7 +321,7 @@ void TfrmMain::BuildActions() {
          .Icon = "application-x-executable",
          .Fallback = P::SP_DriveHDIcon,
          .ToolTip = "Compile EXE File"},
-        {.Id = "BackupScriptWizard1", .Text = "Backup Script Wizard..."},
+        {.Id = "BackupScriptWizard1", .Text = "Backup Script Wizard...", .Run = [this] { RunBackupWizard(); }},
         {.Id = "CommonOptions1",
          .Text = "Common Options...",
          .Run = [this] { ShowDialog(TQVXWindowRole::CommonOptions); }},

@@ -13,6 +13,7 @@
 #include "ui/main/printpreview.h"
 #include "ui/main/scriptprint.h"
 #include "ui/main/windowfactory.h"
+#include "ui/wizards/frmbackupwizard.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -132,4 +133,12 @@ void TfrmMain::PreviewDocument() {
     TranslateWindow(&preview, m_localizer.File());
     PreviewWindow = &preview;
     preview.exec();
+}
+
+void TfrmMain::RunBackupWizard() {
+    auto *wizard =
+        m_windows ? qobject_cast<TfrmBackupWizard *>(m_windows->Window(TQVXWindowRole::BackupWizard)) : nullptr;
+    if (!wizard || wizard->exec() != QDialog::Accepted) return;
+    if (wizard->OpenGeneratedScript()) m_workspace->OpenFiles({wizard->OutputFile()});
+    UpdateActions();
 }

@@ -12,6 +12,8 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/sourcechooser.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
     auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
@@ -33,6 +35,10 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);
     Add(TQVXWindowRole::Language, lang);
     Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
+    // The wizards share one source chooser, made before them.
+    auto *sourceChooser = new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow);
+    Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
+    Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, mainWindow));
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {

@@ -28,7 +28,9 @@ enum class TQVXWindowRole {
     InformationOnParam,
     EnvVars,
     New,
-    ExportChooseFormat
+    ExportChooseFormat,
+    ChooseSourceTypeToAdd,
+    BackupWizard
 };
 
 class TQVXWindowFactory : public QObject {
