@@ -31,6 +31,12 @@ QLabel *Text(const char *name, const QString &text, QWidget *parent) {
     return label;
 }
 
+// An explanation under its radio button, lined up with the button's text.
+QLabel *Indented(QLabel *label) {
+    label->setIndent(22);
+    return label;
+}
+
 QLineEdit *PasswordEdit(const char *name) {
     auto *edit = Named<QLineEdit>(name);
     edit->setEchoMode(QLineEdit::Password);
@@ -56,9 +62,10 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
         auto *group = Named<QGroupBox>("gbScriptType", QStringLiteral("Choose script type"));
         auto *g = new QVBoxLayout(group);
         g->addWidget(rbTypeBackup);
-        g->addWidget(Text("lblTypeBackup", QStringLiteral("Script to make backup copy of your data"), group));
+        g->addWidget(Indented(Text("lblTypeBackup", QStringLiteral("Script to make backup copy of your data"), group)));
         g->addWidget(rbTypeRestore);
-        g->addWidget(Text("lblTypeRestore", QStringLiteral("Script to restore previously created backup"), group));
+        g->addWidget(
+            Indented(Text("lblTypeRestore", QStringLiteral("Script to restore previously created backup"), group)));
         auto *l = static_cast<QVBoxLayout *>(p->layout());
         l->addWidget(
             Text("lblWelcome", QStringLiteral("Please click 'Next' to continue, or 'Cancel' to exit the wizard."), p));
