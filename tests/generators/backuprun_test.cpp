@@ -70,7 +70,8 @@ TEST(BackupRun, AnUncompressedBackupAndItsRestoreCopyEveryFileUnderCmd) {
     fs::create_directories(scripts);
     WriteFile(scripts / "backup.bat", ScriptText(BackupScriptLines(backup)).toStdString());
     WriteFile(scripts / "restore.bat", ScriptText(RestoreScriptLines(restore)).toStdString());
-    WriteFile(scripts / "run.bat", "@echo off\r\ncall backup.bat\r\ncall restore.bat\r\n");
+    // The second backup finds every file there already: it must overwrite without asking.
+    WriteFile(scripts / "run.bat", "@echo off\r\ncall backup.bat\r\ncall backup.bat\r\ncall restore.bat\r\n");
     const RunResult run = RunUnderWine(scripts, "run.bat", root / "scratch");
     ASSERT_EQ(run.Code, 0) << run.Out << run.Err;
 

@@ -447,6 +447,18 @@ TEST_F(OutputTest, ClicksOnThePageZoomInAndOutWithinLimits) {
             zoomOut.push_back(preview->ZoomPercent());
         }
         EXPECT_DOUBLE_EQ(preview->Preview()->zoomFactor(), 0.25);
+        // The zoom menu's entries and the button itself.
+        preview->findChild<QAction *>(QStringLiteral("N200"))->trigger();
+        EXPECT_EQ(preview->Zoom(), TTestPrintPreviewDlg::ZoomMode::Percent);
+        EXPECT_DOUBLE_EQ(preview->Preview()->zoomFactor(), 2.0);
+        preview->findChild<QAction *>(QStringLiteral("PageWidth1"))->trigger();
+        EXPECT_EQ(preview->Zoom(), TTestPrintPreviewDlg::ZoomMode::PageWidth);
+        EXPECT_EQ(preview->Preview()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        preview->Command("ZoomBtn")->trigger();
+        EXPECT_EQ(preview->Zoom(), TTestPrintPreviewDlg::ZoomMode::WholePage);
+        // The long part of a hint goes to the first panel while the mouse is over its command.
+        preview->Command("LastBtn")->hover();
+        EXPECT_EQ(preview->StatusText(0), QStringLiteral("  Go to last page"));
         dialog->reject();
     });
     Trigger("PrintPreview1");
