@@ -69,56 +69,99 @@ bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
     return true;
 }
 
+namespace {
+
+// Beyond this many changed operators, or for a short document, a map of the
+// previous step is worth building to share the operators that are still equal.
+constexpr std::size_t kFewChanges = 1024;
+
+} // namespace
+
 TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVXUndoSnapshot *previous) {
-    // One operator per hash is enough: equal operators are interchangeable, and
-    // a script repeats lines often enough that keeping them all made lookups slow.
-    std::unordered_map<std::size_t, const std::shared_ptr<const TQVXOperator> *> known;
-    if (previous) {
-        known.reserve(previous->m_items.size());
-        for (std::size_t i = 0; i < previous->m_items.size(); ++i)
-            known.emplace(previous->m_hashes[i], &previous->m_items[i]);
-    }
     const auto count = static_cast<std::size_t>(operators.Count());
     m_items.resize(count);
     m_hashes.resize(count);
-    // Hashing and comparing only read, so the two halves of a long document
-    // are done at once; the few operators that changed are cloned afterwards,
-    // since the operator pool is not shared between threads.
-    InHalves(count, kParallelThreshold, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const TQVXOperator &op = *operators.Get(static_cast<int>(i));
-            m_hashes[i] = HashOf(op);
-            if (const auto it = known.find(m_hashes[i]); it != known.end() && SameOperator(**it->second, op))
-                m_items[i] = *it->second;
+    // The list carries the copies of the last step through insertions, removals
+    // and moves; only the operators it has none for are hashed and copied. A kept
+    // copy may hold the Text an operator had before its line was generated; that
+    // Text is derived from the other fields, so the copy writes the same line.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int at = static_cast<int>(i);
+        const TQVXSharedOperator &kept = operators.KeptCopy(at);
+        if (kept.Copy) {
+            m_items[i] = kept.Copy;
+            m_hashes[i] = kept.Hash;
+        } else {
+            missing.push_back(i);
         }
-    });
-    for (std::size_t i = 0; i < count; ++i)
-        if (!m_items[i]) m_items[i] = std::shared_ptr<const TQVXOperator>(operators.Get(static_cast<int>(i))->Clone());
+    }
+    if (previous && !missing.empty() && (missing.size() > kFewChanges || previous->m_items.size() <= kFewChanges)) {
+        // One operator per hash is enough: equal operators are interchangeable, and
+        // a script repeats lines often enough that keeping them all made lookups slow.
+        std::unordered_map<std::size_t, const std::shared_ptr<const TQVXOperator> *> known;
+        known.reserve(previous->m_items.size());
+        for (std::size_t i = 0; i < previous->m_items.size(); ++i)
+            known.emplace(previous->m_hashes[i], &previous->m_items[i]);
+        // Hashing and comparing only read, so the two halves of a long document
+        // are done at once; the few operators that changed are cloned afterwards,
+        // since the operator pool is not shared between threads.
+        InHalves(missing.size(), kParallelThreshold, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::size_t i = missing[k];
+                const TQVXOperator &op = *operators.Get(static_cast<int>(i));
+                m_hashes[i] = HashOf(op);
+                if (const auto it = known.find(m_hashes[i]); it != known.end() && SameOperator(**it->second, op))
+                    m_items[i] = *it->second;
+            }
+        });
+    } else {
+        for (const std::size_t i : missing)
+            m_hashes[i] = HashOf(*operators.Get(static_cast<int>(i)));
+    }
+    for (const std::size_t i : missing) {
+        const int at = static_cast<int>(i);
+        if (!m_items[i]) m_items[i] = std::shared_ptr<const TQVXOperator>(operators.Get(at)->Clone());
+        operators.KeepCopy(at, {m_items[i], m_hashes[i]});
+    }
 }
 
 const TQVXOperator *TQVXUndoSnapshot::Get(int index) const {
     return index >= 0 && index < Count() ? m_items[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-void TQVXUndoSnapshot::RestoreInto(TQVXOperatorList &operators) const {
+void TQVXUndoSnapshot::RestoreInto(TQVXOperatorList &operators, std::vector<int> *sources) const {
     // A step differs from the list in one place, the rest shifted by at most one:
     // an operator the list holds there already, equal to the step's, stays, and
     // only the others are copied, which keeps undoing a long document cheap.
+    // An operator whose kept copy is the step's own operator is equal without a look at its fields.
+    std::vector<const TQVXOperator *> kept(static_cast<std::size_t>(operators.Count()));
+    for (std::size_t j = 0; j < kept.size(); ++j)
+        kept[j] = operators.KeptCopy(static_cast<int>(j)).Copy.get();
     auto current = operators.Release();
-    const auto take = [&current](std::size_t j, const TQVXOperator &wanted) -> std::unique_ptr<TQVXOperator> {
-        if (j >= current.size() || !current[j] || !SameOperator(*current[j], wanted)) return nullptr;
+    const auto take = [&current, &kept](std::size_t j, const TQVXOperator &wanted) -> std::unique_ptr<TQVXOperator> {
+        if (j >= current.size() || !current[j]) return nullptr;
+        if (kept[j] != &wanted && !SameOperator(*current[j], wanted)) return nullptr;
         return std::move(current[j]);
     };
     std::vector<std::unique_ptr<TQVXOperator>> restored;
     restored.reserve(m_items.size());
+    if (sources) sources->assign(m_items.size(), -1);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const TQVXOperator &wanted = *m_items[i];
-        auto op = take(i, wanted);
-        if (!op) op = take(i + 1, wanted);
-        if (!op && i > 0) op = take(i - 1, wanted);
+        std::unique_ptr<TQVXOperator> op;
+        for (const std::size_t j : {i, i + 1, i - 1}) {
+            if (j == static_cast<std::size_t>(-1)) continue;
+            if ((op = take(j, wanted))) {
+                if (sources) (*sources)[i] = static_cast<int>(j);
+                break;
+            }
+        }
         restored.push_back(op ? std::move(op) : wanted.Clone());
     }
     operators.Adopt(std::move(restored));
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        operators.KeepCopy(static_cast<int>(i), {m_items[i], m_hashes[i]});
 }
 
 std::unique_ptr<TQVXUndoSnapshot>
@@ -156,19 +199,19 @@ void TQVXOpenedFile::PushUndo(int capacity) {
 
 void TQVXOpenedFile::ClearRedo() { RedoStack.clear(); }
 
-bool TQVXOpenedFile::Undo(int capacity) {
+bool TQVXOpenedFile::Undo(int capacity, std::vector<int> *sources) {
     if (UndoStack.empty()) return false;
     if (static_cast<int>(RedoStack.size()) > capacity) RedoStack.erase(RedoStack.begin());
     RedoStack.push_back(Snapshot(UndoStack));
-    UndoStack.back()->RestoreInto(Parser.Operators);
+    UndoStack.back()->RestoreInto(Parser.Operators, sources);
     UndoStack.pop_back();
     return true;
 }
 
-bool TQVXOpenedFile::Redo(int capacity) {
+bool TQVXOpenedFile::Redo(int capacity, std::vector<int> *sources) {
     if (RedoStack.empty()) return false;
     PushUndo(capacity);
-    RedoStack.back()->RestoreInto(Parser.Operators);
+    RedoStack.back()->RestoreInto(Parser.Operators, sources);
     RedoStack.pop_back();
     return true;
 }

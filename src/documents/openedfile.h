@@ -3,6 +3,7 @@
 // steps and the view state it gets back when it becomes active again.
 // TQVXOpenedFilesManager: an owning list of documents.
 
+#include "documents/consoletranscript.h"
 #include "model/parser.h"
 #include "settings/commandsets.h"
 
@@ -12,6 +13,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The Simple Mode rows of a document, shared with the list that shows them.
+using TQVXRows = std::shared_ptr<const TQVXItemRows>;
 
 // One undo or redo step: the operators of the document at that moment. Steps
 // share the operators that did not change, so 257 steps of a long script cost
@@ -23,7 +27,9 @@ class TQVXUndoSnapshot {
     TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVXUndoSnapshot *previous);
     int Count() const { return static_cast<int>(m_items.size()); }
     const TQVXOperator *Get(int index) const;
-    void RestoreInto(TQVXOperatorList &operators) const;
+    // sources, when given, gets for each restored operator the index it had in
+    // the list before, or -1 for one that was copied from the step.
+    void RestoreInto(TQVXOperatorList &operators, std::vector<int> *sources = nullptr) const;
 
   private:
     std::vector<std::shared_ptr<const TQVXOperator>> m_items;
@@ -50,8 +56,9 @@ class TQVXOpenedFile : public QObject {
     bool Running = false;
     int Tab = 0; // the id the tab bar gives the document; 0 while it has none
     std::string SnapshotText;
-    QString ConsoleText;
-    int ConsoleCaret = 0;
+    TQVXRows Rows; // the rows last shown, while the document is in Simple Mode
+    TQVXConsoleTranscript ConsoleText;
+    int ConsoleCaret = 0; // the first line the console panel showed
     int SelectedRow = 0;
     int EditorSelStart = 0;
     int EditorSelEnd = 0;
@@ -65,9 +72,10 @@ class TQVXOpenedFile : public QObject {
     // holds more than capacity, so it keeps at most capacity + 1.
     void PushUndo(int capacity);
     void ClearRedo();
-    // Undo and Redo on the operators only; false when there is no step.
-    bool Undo(int capacity);
-    bool Redo(int capacity);
+    // Undo and Redo on the operators only; false when there is no step. sources
+    // as TQVXUndoSnapshot::RestoreInto gives them.
+    bool Undo(int capacity, std::vector<int> *sources = nullptr);
+    bool Redo(int capacity, std::vector<int> *sources = nullptr);
 
     // Operators point into the catalogue: the workspace has each document keep its
     // text (undo steps included) before a rebuild and parse it again after.

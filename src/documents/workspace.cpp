@@ -2,11 +2,13 @@
 
 #include "documents/scriptfile.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "prompts/prompts.h"
 #include "settings/commatext.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -94,16 +96,19 @@ void TQVXDocumentWorkspace::CommitActive() {
     if (!parsed) d->Parser.ParseText(d->SnapshotText);
 }
 
-void TQVXDocumentWorkspace::ShowRows(TQVXOpenedFile &d, std::string rows) {
-    emit ActiveDocumentChanged(&d, std::make_shared<const std::string>(std::move(rows)));
+void TQVXDocumentWorkspace::ShowRows(TQVXOpenedFile &d, TQVXItemRows rows) {
+    d.Rows = std::make_shared<const TQVXItemRows>(std::move(rows));
+    emit ActiveDocumentChanged(&d, d.Rows);
 }
 
 void TQVXDocumentWorkspace::Show(TQVXOpenedFile &d) {
     d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
     if (d.SimpleMode) {
-        ShowRows(d, d.Parser.ParseAndBuildItems(d.SnapshotText));
+        d.Parser.ParseText(d.SnapshotText);
+        ShowRows(d, d.Parser.BuildRows());
         return;
     }
+    d.Rows.reset();
     if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(*text);
     emit ActiveDocumentChanged(&d, nullptr);
 }
@@ -111,6 +116,8 @@ void TQVXDocumentWorkspace::Show(TQVXOpenedFile &d) {
 void TQVXDocumentWorkspace::ActivateDocument(TQVXOpenedFile *d) {
     if (!d || d == ActiveDocument()) return;
     CommitActive();
+    // A document out of sight keeps no rows: they are built again when it is shown.
+    if (TQVXOpenedFile *leaving = ActiveDocument()) leaving->Rows.reset();
     ActiveIndex = OpenDocuments.IndexOf(d);
     Show(*d);
     emit DisplayNameChanged(d);
@@ -197,11 +204,16 @@ void TQVXDocumentWorkspace::SaveUndoStep(TQVXOpenedFile &d) {
     emit UndoStepsChanged();
 }
 
-void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse) {
+void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse, const std::vector<int> &sources) {
     emit ViewStateWanted(&d);
     if (d.SimpleMode) {
-        d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
-        ShowRows(d, d.Parser.BuildItems());
+        TBATParser &parser = d.Parser;
+        parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+        // Rows of the operators the step left in place are kept from the rows on show.
+        if (RowsOnShowFit(d))
+            ShowRows(d, parser.RemapRows(*d.Rows, sources));
+        else
+            ShowRows(d, parser.BuildRows());
         return;
     }
     if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(*text);
@@ -220,8 +232,9 @@ void TQVXDocumentWorkspace::Undo() {
     // without the parse it would be lost, even to Redo.
     DropUndoTimer();
     if (!d->SimpleMode) d->Parser.ParseText(EditorText(*d));
-    if (!d->Undo(UndoCapacity())) return;
-    RefreshAfterUndo(*d, true);
+    std::vector<int> sources;
+    if (!d->Undo(UndoCapacity(), &sources)) return;
+    RefreshAfterUndo(*d, true, sources);
     d->SetSaved(false);
     emit UndoStepsChanged();
 }
@@ -231,8 +244,9 @@ void TQVXDocumentWorkspace::Redo() {
     if (!d || d->RedoStack.empty()) return;
     DropUndoTimer();
     if (!d->SimpleMode) d->Parser.ParseText(EditorText(*d));
-    if (!d->Redo(UndoCapacity())) return;
-    RefreshAfterUndo(*d, false);
+    std::vector<int> sources;
+    if (!d->Redo(UndoCapacity(), &sources)) return;
+    RefreshAfterUndo(*d, false, sources);
     d->SetSaved(false);
     emit UndoStepsChanged();
 }
@@ -252,10 +266,27 @@ int TQVXDocumentWorkspace::ShownNeighbour(const TQVXOpenedFile &d, int a, int st
     return -1;
 }
 
-void TQVXDocumentWorkspace::ShowListChange(TQVXOpenedFile &d, int op, int fallbackRow) {
-    d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
-    std::string rows = d.Parser.BuildItems();
-    const auto &map = d.Parser.RowMap;
+bool TQVXDocumentWorkspace::RowsOnShowFit(const TQVXOpenedFile &d) const {
+    return d.Rows && d.Rows->EmptyLinesShown == d.Parser.DisplayEmptyLines && d.Rows->Count() == d.Parser.RowMap.size();
+}
+
+void TQVXDocumentWorkspace::ShowListChange(TQVXOpenedFile &d, std::initializer_list<RowSplice> changes, int op,
+                                           int fallbackRow) {
+    TBATParser &parser = d.Parser;
+    parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+    // The rows on show describe the list before the change: only the changed
+    // rows are rendered again, which keeps editing a long script quick.
+    TQVXItemRows rows;
+    if (RowsOnShowFit(d)) {
+        const TQVXItemRows *before = d.Rows.get();
+        for (const RowSplice &change : changes) {
+            rows = parser.SpliceRows(*before, change.At, change.Removed, change.Inserted);
+            before = &rows;
+        }
+    } else {
+        rows = parser.BuildRows();
+    }
+    const auto &map = parser.RowMap;
     const auto found = std::find(map.begin(), map.end(), op);
     d.SelectedRow = found != map.end() ? static_cast<int>(found - map.begin()) : fallbackRow;
     d.SetSaved(false);
@@ -273,7 +304,7 @@ void TQVXDocumentWorkspace::RemoveItem(int row, const std::function<bool()> &con
     d->Parser.Operators.Delete(a);
     // The row that took the removed item's place, or the new last row after the last one went.
     const int rows = static_cast<int>(d->Parser.RowMap.size()) - 1;
-    ShowListChange(*d, -1, rows <= 0 ? -1 : std::min(row, rows - 1));
+    ShowListChange(*d, {{a, 1, 0}}, -1, rows <= 0 ? -1 : std::min(row, rows - 1));
 }
 
 void TQVXDocumentWorkspace::MoveItem(int row, TQVXMove move) {
@@ -299,13 +330,8 @@ void TQVXDocumentWorkspace::MoveItem(int row, TQVXMove move) {
     }
     if (target < 0 || target == a) return;
     SaveUndoStep(*d);
-    auto items = d->Parser.Operators.Release();
-    if (target < a)
-        std::rotate(items.begin() + target, items.begin() + a, items.begin() + a + 1);
-    else
-        std::rotate(items.begin() + a, items.begin() + a + 1, items.begin() + target + 1);
-    d->Parser.Operators.Adopt(std::move(items));
-    ShowListChange(*d, target, row);
+    d->Parser.Operators.Move(a, target);
+    ShowListChange(*d, {{a, 1, 0}, {target, 0, 1}}, target, row);
 }
 
 std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ItemCopy(int row) const {
@@ -333,7 +359,7 @@ void TQVXDocumentWorkspace::PlaceItem(int row, std::unique_ptr<TQVXOperator> op,
     int at = ops.Count();
     if (insert) at = std::max(0, SelectedItem(row));
     ops.Insert(at, std::move(op));
-    ShowListChange(*d, at, std::max(0, row));
+    ShowListChange(*d, {{at, 0, 1}}, at, std::max(0, row));
 }
 
 void TQVXDocumentWorkspace::ReplaceItem(int row, std::unique_ptr<TQVXOperator> op) {
@@ -349,10 +375,8 @@ void TQVXDocumentWorkspace::ReplaceItem(int row, std::unique_ptr<TQVXOperator> o
     } catch (const GeneratorError &) {
     }
     SaveUndoStep(*d);
-    auto items = d->Parser.Operators.Release();
-    items[static_cast<std::size_t>(a)] = std::move(op);
-    d->Parser.Operators.Adopt(std::move(items));
-    ShowListChange(*d, a, row);
+    d->Parser.Operators.Replace(a, std::move(op));
+    ShowListChange(*d, {{a, 1, 1}}, a, row);
 }
 
 std::string CommandTemplate(const TQVXCommand &command, bool withDescription) {
@@ -434,6 +458,7 @@ void TQVXDocumentWorkspace::RemoveClosed(TQVXOpenedFile *d, bool keep) {
     // selection change finds no document to activate.
     ActiveIndex = wasActive ? -1 : OpenDocuments.IndexOf(active);
     emit DocumentClosing(taken.get());
+    taken->Rows.reset();
     if (keep)
         ClosedDocuments.Add(std::move(taken));
     else
@@ -691,4 +716,39 @@ void TQVXDocumentWorkspace::CatalogueChanged() {
             list->Get(i)->CatalogueChanged();
     emit DocumentsReparsed();
     if (TQVXOpenedFile *d = ActiveDocument()) Show(*d);
+}
+
+// ---- Running
+
+std::optional<QString> TQVXDocumentWorkspace::PrepareRunFile(const QString &runFolder, QString *error) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return std::nullopt;
+    if (!d->Saved && m_prompts.Message(TQVXPromptKind::Confirmation, Msg(TQVXMsg::StrDoYouWantToSave),
+                                       TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes)
+        Save();
+    if (d->Saved && !d->FileName.isEmpty()) return d->FileName;
+    CommitActive();
+    std::string text;
+    if (d->SimpleMode) {
+        auto generated = d->Parser.TryGetScriptText();
+        if (!generated) {
+            if (error) *error = QString::fromStdString(generated.error());
+            return std::nullopt;
+        }
+        text = std::move(*generated);
+        d->SnapshotText = text;
+    } else {
+        text = EditorText(*d);
+    }
+    QDir().mkpath(runFolder);
+    const QString temp = QString::fromStdString(MakeUniqueFileName(runFolder.toStdString(), ".bat", true));
+    if (auto w = WriteScriptFile(temp, text); !w) {
+        if (error) *error = QString::fromStdString(w.error());
+        return std::nullopt;
+    }
+    return temp;
+}
+
+QString TQVXDocumentWorkspace::RunFolderOf(const TQVXOpenedFile &d, const QString &runFolder) {
+    return d.FileName.isEmpty() ? runFolder : QFileInfo(d.FileName).absolutePath();
 }

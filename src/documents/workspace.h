@@ -25,9 +25,6 @@ class TQVXPrompts;
 // How a file opened now chooses its view.
 enum class TQVXModeRule { User, Startup };
 
-// The Simple Mode rows of a document as BuildItems wrote them, shared with the list that shows them.
-using TQVXRows = std::shared_ptr<const std::string>;
-
 // Where a Simple Mode item moves.
 enum class TQVXMove { Up, Down, ToTop, ToBottom };
 
@@ -124,6 +121,17 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void ConvertToDos();
     void ConvertToWindows();
 
+    // The file a run of the active document starts: its saved file; after the
+    // question to save, the newly saved file; otherwise its current text (in
+    // Simple Mode generated from the items) in a new temporary script in
+    // runFolder. None without an active document, or when the temporary script
+    // cannot be written (*error says why).
+    std::optional<QString> PrepareRunFile(const QString &runFolder, QString *error);
+    // The folder a run of d starts in: the folder of its file, so relative
+    // paths mean what they mean when the script is started from there; the
+    // run folder for a document without a file.
+    static QString RunFolderOf(const TQVXOpenedFile &d, const QString &runFolder);
+
     int UndoCapacity() const;
 
     // Operators point into the catalogue: every document keeps its text across a rebuild.
@@ -156,7 +164,7 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void CommitActive();
     // Puts d into the views in its mode, parsing its text for Simple Mode.
     void Show(TQVXOpenedFile &d);
-    void ShowRows(TQVXOpenedFile &d, std::string rows);
+    void ShowRows(TQVXOpenedFile &d, TQVXItemRows rows);
     void OnDisplayChanged();
     void UndoTimerFired();
     // Records the typing the undo timer waits for now; true when it parsed the editor's text.
@@ -170,10 +178,17 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     std::optional<QString> AskSaveFileName(const QString &proposed);
     // False when the user refused to replace an existing file.
     bool ConfirmOverwrite(const QString &fileName);
-    void RefreshAfterUndo(TQVXOpenedFile &d, bool reparse);
+    void RefreshAfterUndo(TQVXOpenedFile &d, bool reparse, const std::vector<int> &sources);
     // After a list operation: unsaved, and the rows shown with the item at operator index `op` selected
     // (`fallbackRow` when it has no row).
-    void ShowListChange(TQVXOpenedFile &d, int op, int fallbackRow);
+    // Whether the rows on show describe the document's operators as they were
+    // before the change at hand, built with today's setting for empty lines.
+    bool RowsOnShowFit(const TQVXOpenedFile &d) const;
+    // One change of the operators for the rows: `removed` at index `at` gave way to `inserted`.
+    struct RowSplice {
+        int At, Removed, Inserted;
+    };
+    void ShowListChange(TQVXOpenedFile &d, std::initializer_list<RowSplice> changes, int op, int fallbackRow);
     // The nearest operator before (step -1) or after (step 1) index a that has a row, or -1.
     int ShownNeighbour(const TQVXOpenedFile &d, int a, int step) const;
     // A dialog's operator as the parser reads its line, so the list shows what the script will hold.

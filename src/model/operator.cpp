@@ -2,9 +2,9 @@
 
 #include "model/textutils.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <mutex>
-
 #include <utility>
 
 namespace {
@@ -400,27 +400,52 @@ TQVXOperator *TQVXOperatorList::Get(int index) const {
     return m_items[static_cast<std::size_t>(index)].get();
 }
 
-TQVXOperator *TQVXOperatorList::Add(std::unique_ptr<TQVXOperator> op) {
-    m_items.push_back(std::move(op));
-    return m_items.back().get();
-}
+TQVXOperator *TQVXOperatorList::Add(std::unique_ptr<TQVXOperator> op) { return Insert(Count(), std::move(op)); }
 
 TQVXOperator *TQVXOperatorList::Insert(int index, std::unique_ptr<TQVXOperator> op) {
-    if (index < 0) index = 0;
-    if (index > Count()) index = Count();
+    index = std::clamp(index, 0, Count());
+    if (!m_copies.empty()) m_copies.insert(m_copies.begin() + index, TQVXSharedOperator());
     auto it = m_items.insert(m_items.begin() + index, std::move(op));
     return it->get();
 }
 
 void TQVXOperatorList::Delete(int index) {
-    if (index >= 0 && index < Count()) m_items.erase(m_items.begin() + index);
+    if (index < 0 || index >= Count()) return;
+    m_items.erase(m_items.begin() + index);
+    if (!m_copies.empty()) m_copies.erase(m_copies.begin() + index);
 }
 
 void TQVXOperatorList::Exchange(int a, int b) {
-    if (a >= 0 && b >= 0 && a < Count() && b < Count()) std::swap(m_items[a], m_items[b]);
+    if (a < 0 || b < 0 || a >= Count() || b >= Count()) return;
+    std::swap(m_items[a], m_items[b]);
+    if (!m_copies.empty()) std::swap(m_copies[a], m_copies[b]);
 }
 
-void TQVXOperatorList::Clear() { m_items.clear(); }
+namespace {
+template <typename T> void MoveWithin(std::vector<T> &v, int from, int to) {
+    if (to < from)
+        std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    else
+        std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+}
+} // namespace
+
+void TQVXOperatorList::Move(int from, int to) {
+    if (from < 0 || to < 0 || from >= Count() || to >= Count() || from == to) return;
+    MoveWithin(m_items, from, to);
+    if (!m_copies.empty()) MoveWithin(m_copies, from, to);
+}
+
+void TQVXOperatorList::Replace(int index, std::unique_ptr<TQVXOperator> op) {
+    if (index < 0 || index >= Count()) return;
+    m_items[static_cast<std::size_t>(index)] = std::move(op);
+    if (!m_copies.empty()) m_copies[static_cast<std::size_t>(index)] = TQVXSharedOperator();
+}
+
+void TQVXOperatorList::Clear() {
+    m_items.clear();
+    m_copies.clear();
+}
 
 void TQVXOperatorList::Assign(const TQVXOperatorList &other) {
     if (&other == this) return;
@@ -429,4 +454,27 @@ void TQVXOperatorList::Assign(const TQVXOperatorList &other) {
     for (const auto &op : other.m_items)
         copy.push_back(op ? op->Clone() : nullptr);
     m_items = std::move(copy);
+    m_copies.clear();
+}
+
+std::vector<std::unique_ptr<TQVXOperator>> TQVXOperatorList::Release() {
+    m_copies.clear();
+    return std::exchange(m_items, {});
+}
+
+void TQVXOperatorList::Adopt(std::vector<std::unique_ptr<TQVXOperator>> items) {
+    m_items = std::move(items);
+    m_copies.clear();
+}
+
+const TQVXSharedOperator &TQVXOperatorList::KeptCopy(int index) const {
+    static const TQVXSharedOperator none;
+    if (index < 0 || index >= Count() || m_copies.empty()) return none;
+    return m_copies[static_cast<std::size_t>(index)];
+}
+
+void TQVXOperatorList::KeepCopy(int index, TQVXSharedOperator copy) const {
+    if (index < 0 || index >= Count()) return;
+    if (m_copies.empty()) m_copies.resize(m_items.size());
+    m_copies[static_cast<std::size_t>(index)] = std::move(copy);
 }

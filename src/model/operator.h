@@ -131,6 +131,12 @@ class TQVXOperator final {
     std::string_view CommandWord() const;
 };
 
+// A copy of an operator that undo steps share, with the hash they find it by.
+struct TQVXSharedOperator {
+    std::shared_ptr<const TQVXOperator> Copy;
+    std::size_t Hash = 0;
+};
+
 class TQVXOperatorList {
   public:
     TQVXOperatorList() = default;
@@ -138,22 +144,36 @@ class TQVXOperatorList {
     TQVXOperatorList &operator=(const TQVXOperatorList &) = delete;
 
     int Count() const { return static_cast<int>(m_items.size()); }
+    // Generating a line refreshes the operator's derived Text; any other change
+    // goes through Replace, so that the shared copy kept for it is dropped (undo
+    // steps take an operator whose kept copy is theirs for unchanged).
     TQVXOperator *Get(int index) const;
     TQVXOperator *Add(std::unique_ptr<TQVXOperator> op);
     TQVXOperator *Insert(int index, std::unique_ptr<TQVXOperator> op);
     void Delete(int index);
     void Exchange(int a, int b);
+    // Takes the operator at from out and puts it back so that it stands at index to.
+    void Move(int from, int to);
+    void Replace(int index, std::unique_ptr<TQVXOperator> op);
     void Clear();
     // Deep copy of another list; catalogue references are shared.
     void Assign(const TQVXOperatorList &other);
     void Reserve(std::size_t n) { m_items.reserve(n); }
     // Hands the operators over, leaving the list empty.
-    std::vector<std::unique_ptr<TQVXOperator>> Release() { return std::exchange(m_items, {}); }
+    std::vector<std::unique_ptr<TQVXOperator>> Release();
     // Replaces the operators with the given ones.
-    void Adopt(std::vector<std::unique_ptr<TQVXOperator>> items) { m_items = std::move(items); }
+    void Adopt(std::vector<std::unique_ptr<TQVXOperator>> items);
+
+    // The shared copy recorded for the operator at index; empty when none was
+    // recorded or the operator was replaced since. Insertions, removals and moves
+    // carry the copies along, so an undo step after a small change copies little.
+    const TQVXSharedOperator &KeptCopy(int index) const;
+    // Recording a copy does not change the operators, so a const list allows it.
+    void KeepCopy(int index, TQVXSharedOperator copy) const;
 
   private:
     std::vector<std::unique_ptr<TQVXOperator>> m_items;
+    mutable std::vector<TQVXSharedOperator> m_copies; // empty, or one per operator
 };
 
 // A caret before every <, >, | and & outside double quotes (inside quotes cmd

@@ -2,6 +2,7 @@
 // TBATParser: turns script text into a document's operator list and back, and
 // renders the operators as Simple Mode rows.
 
+#include "model/itemrows.h"
 #include "model/matcher.h"
 #include "model/operator.h"
 #include "model/tokenizer.h"
@@ -56,8 +57,18 @@ class TBATParser {
     // The same, with an operator that cannot be written reported as the message.
     TQVXResult<std::string> TryGetScriptText() const;
 
-    // The Simple Mode list text, rows separated by CR LF; refills RowMap.
+    // The Simple Mode rows of Operators; refills RowMap.
+    TQVXItemRows BuildRows();
+    // Only their text, rows separated by CR LF.
     std::string BuildItems();
+    // The rows after `removed` operators at index `at` gave way to the `inserted`
+    // ones now there; `before` and RowMap describe the list before that change,
+    // and RowMap is brought up to date. Only the inserted operators are rendered.
+    TQVXItemRows SpliceRows(const TQVXItemRows &before, int at, int removed, int inserted);
+    // The rows after the operators were rearranged: sources[i] is the index the
+    // operator now at i had before (-1 for a new one). Rows of operators that
+    // kept their neighbours are copied in runs; only new operators are rendered.
+    TQVXItemRows RemapRows(const TQVXItemRows &before, const std::vector<int> &sources);
     std::string ParseAndBuildItems(std::string_view text);
     // The markup of one Simple Mode row.
     static std::string RenderItem(const TQVXOperator *op);

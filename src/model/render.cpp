@@ -185,33 +185,143 @@ std::string TBATParser::RenderItem(const TQVXOperator *op) {
     return row;
 }
 
-std::string TBATParser::BuildItems() {
-    struct Rows {
-        std::string Text;
+namespace {
+
+// Appends one row, written by append straight into the text, with the CR LF
+// that separates it from the rows before.
+template <typename Append> void AppendRow(TQVXItemRows &rows, Append &&append) {
+    if (!rows.Shown.empty()) rows.Text += "\r\n";
+    const std::size_t start = rows.Text.size();
+    rows.Starts.push_back(start);
+    append(rows.Text);
+    rows.Shown.push_back(static_cast<std::uint32_t>(ShownLength(std::string_view(rows.Text).substr(start))));
+}
+
+// Appends rows [begin, end) of another list, their starts moved to where they land.
+void AppendRowsOf(TQVXItemRows &rows, const TQVXItemRows &from, std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    if (!rows.Shown.empty()) rows.Text += "\r\n";
+    const std::size_t offset = rows.Text.size();
+    const std::size_t first = from.Starts[begin];
+    rows.Text.append(from.Text, first, from.Starts[end] - 2 - first);
+    for (std::size_t k = begin; k < end; ++k)
+        rows.Starts.push_back(from.Starts[k] - first + offset);
+    rows.Shown.insert(rows.Shown.end(), from.Shown.begin() + static_cast<std::ptrdiff_t>(begin),
+                      from.Shown.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void CloseRows(TQVXItemRows &rows) { rows.Starts.push_back(rows.Text.size() + 2); }
+
+} // namespace
+
+TQVXItemRows TBATParser::BuildRows() {
+    struct Part {
+        TQVXItemRows Rows;
         std::vector<int> Map;
     };
-    Rows first, second;
+    Part first, second;
     const auto count = static_cast<std::size_t>(Operators.Count());
-    const auto render = [&](Rows &rows, std::size_t begin, std::size_t end) {
+    const auto render = [&](Part &part, std::size_t begin, std::size_t end) {
         RowTemplates<251> templates;
         // The first part gets room for both, so that the second is appended
         // without moving it; rows take about 200 bytes of markup.
-        rows.Text.reserve((begin == 0 ? count : end - begin) * 224);
-        rows.Map.reserve(end - begin);
+        part.Rows.Text.reserve((begin == 0 ? count : end - begin) * 224);
+        part.Rows.Starts.reserve(end - begin + 1);
+        part.Rows.Shown.reserve(end - begin);
+        part.Map.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i) {
             if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
             const TQVXOperator *op = Operators.Get(static_cast<int>(i));
             if (op->IsEmptyLine && !DisplayEmptyLines) continue;
-            if (!rows.Map.empty()) rows.Text += "\r\n";
-            AppendItem(rows.Text, op, templates);
-            rows.Map.push_back(static_cast<int>(i));
+            AppendRow(part.Rows, [&](std::string &text) { AppendItem(text, op, templates); });
+            part.Map.push_back(static_cast<int>(i));
         }
+        CloseRows(part.Rows);
     };
     InHalves(count, ParallelThreshold,
              [&](std::size_t begin, std::size_t end) { render(begin == 0 ? first : second, begin, end); });
-    if (!first.Map.empty() && !second.Map.empty()) first.Text += "\r\n";
-    first.Text += second.Text;
+    TQVXItemRows &rows = first.Rows;
+    rows.Starts.pop_back();
+    AppendRowsOf(rows, second.Rows, 0, second.Rows.Count());
+    CloseRows(rows);
+    rows.EmptyLinesShown = DisplayEmptyLines;
     first.Map.insert(first.Map.end(), second.Map.begin(), second.Map.end());
     RowMap = std::move(first.Map);
-    return std::move(first.Text);
+    return std::move(rows);
+}
+
+std::string TBATParser::BuildItems() { return BuildRows().Text; }
+
+TQVXItemRows TBATParser::SpliceRows(const TQVXItemRows &before, int at, int removed, int inserted) {
+    const auto firstRow = static_cast<std::size_t>(std::lower_bound(RowMap.begin(), RowMap.end(), at) - RowMap.begin());
+    const auto endRow =
+        static_cast<std::size_t>(std::lower_bound(RowMap.begin(), RowMap.end(), at + removed) - RowMap.begin());
+    TQVXItemRows rows;
+    rows.EmptyLinesShown = before.EmptyLinesShown;
+    rows.Text.reserve(before.Text.size() + static_cast<std::size_t>(inserted) * 256);
+    rows.Starts.reserve(before.Starts.size() + static_cast<std::size_t>(inserted));
+    rows.Shown.reserve(before.Shown.size() + static_cast<std::size_t>(inserted));
+    AppendRowsOf(rows, before, 0, firstRow);
+    std::vector<int> added;
+    RowTemplates<7> templates;
+    for (int i = at; i < at + inserted; ++i) {
+        const TQVXOperator *op = Operators.Get(i);
+        if (!op || (op->IsEmptyLine && !before.EmptyLinesShown)) continue;
+        AppendRow(rows, [&](std::string &text) { AppendItem(text, op, templates); });
+        added.push_back(i);
+    }
+    AppendRowsOf(rows, before, endRow, before.Count());
+    CloseRows(rows);
+    for (std::size_t k = endRow; k < RowMap.size(); ++k)
+        RowMap[k] += inserted - removed;
+    RowMap.erase(RowMap.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                 RowMap.begin() + static_cast<std::ptrdiff_t>(endRow));
+    RowMap.insert(RowMap.begin() + static_cast<std::ptrdiff_t>(firstRow), added.begin(), added.end());
+    return rows;
+}
+
+TQVXItemRows TBATParser::RemapRows(const TQVXItemRows &before, const std::vector<int> &sources) {
+    std::vector<int> rowOf(RowMap.empty() ? 0 : static_cast<std::size_t>(RowMap.back()) + 1, -1);
+    for (std::size_t k = 0; k < RowMap.size(); ++k)
+        rowOf[static_cast<std::size_t>(RowMap[k])] = static_cast<int>(k);
+    TQVXItemRows rows;
+    rows.EmptyLinesShown = before.EmptyLinesShown;
+    rows.Text.reserve(before.Text.size());
+    rows.Starts.reserve(before.Starts.size());
+    rows.Shown.reserve(before.Shown.size());
+    std::vector<int> map;
+    map.reserve(RowMap.size());
+    std::size_t runBegin = 0, runEnd = 0; // rows of `before` still to be copied
+    const auto flush = [&] {
+        AppendRowsOf(rows, before, runBegin, runEnd);
+        runBegin = runEnd = 0;
+    };
+    RowTemplates<7> templates;
+    const auto count = static_cast<std::size_t>(Operators.Count());
+    for (std::size_t i = 0; i < count; ++i) {
+        const int source = i < sources.size() ? sources[i] : -1;
+        if (source >= 0) {
+            // An operator kept from before has the row it had, or none when it had none.
+            const int row =
+                static_cast<std::size_t>(source) < rowOf.size() ? rowOf[static_cast<std::size_t>(source)] : -1;
+            if (row < 0) continue;
+            if (runBegin == runEnd || static_cast<std::size_t>(row) != runEnd) {
+                flush();
+                runBegin = static_cast<std::size_t>(row);
+                runEnd = runBegin;
+            }
+            ++runEnd;
+            map.push_back(static_cast<int>(i));
+            continue;
+        }
+        const TQVXOperator *op = Operators.Get(static_cast<int>(i));
+        if (op->IsEmptyLine && !before.EmptyLinesShown) continue;
+        flush();
+        AppendRow(rows, [&](std::string &text) { AppendItem(text, op, templates); });
+        map.push_back(static_cast<int>(i));
+    }
+    flush();
+    CloseRows(rows);
+    RowMap = std::move(map);
+    return rows;
 }

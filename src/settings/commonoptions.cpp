@@ -27,8 +27,15 @@ TQVXOptionDef Text(const char *key, QString O::*m, const char *def, const char *
     return {key, T, nullptr, nullptr, m, 0, def, 0, 0, false, control, enabler};
 }
 
-const std::array<TQVXOptionDef, 26> &Table() {
-    static const std::array<TQVXOptionDef, 26> table = {
+// Windows runs scripts with its own interpreter; elsewhere wine's cmd stands in, without its debug notes.
+#ifdef _WIN32
+constexpr const char *DefaultInterpreter = "%COMSPEC% /c";
+#else
+constexpr const char *DefaultInterpreter = "WINEDEBUG=-all wine cmd /c";
+#endif
+
+const std::array<TQVXOptionDef, 28> &Table() {
+    static const std::array<TQVXOptionDef, 28> table = {
         Flag("optAddCommandDescription", &O::optAddCommandDescription, 1, "chkAddCommentsInProMode"),
         Flag("optHighlightRequiredParameters", &O::optHighlightRequiredParameters, 1, "chkHighlightRequiredParams"),
         Flag("optPerformAutomaticUpdate", &O::optPerformAutomaticUpdate, 1, "chkEnableAutomaticUpdates"),
@@ -59,6 +66,8 @@ const std::array<TQVXOptionDef, 26> &Table() {
         // The Windows and DOS code pages of the encoding conversions, for a system without its own.
         Number("optAnsiCodePage", &O::optAnsiCodePage, 1252, 37, 65535, "edtAnsiCodePage"),
         Number("optOemCodePage", &O::optOemCodePage, 850, 37, 65535, "edtOemCodePage"),
+        Text("optInterpreter", &O::optInterpreter, DefaultInterpreter, "edtInterpreter"),
+        Text("optTerminal", &O::optTerminal, "", "edtTerminal"),
     };
     return table;
 }

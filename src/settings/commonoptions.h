@@ -39,8 +39,10 @@ struct TQVXCommonOptions {
     bool optAutoAddCopyright;
     QString optCopyright; // lines separated by CR LF
     bool optShowDeleteCommandConfirmation;
-    int optAnsiCodePage; // Convert to DOS reads and Convert to Windows writes this code page
-    int optOemCodePage;  // and this one the other way round
+    int optAnsiCodePage;    // Convert to DOS reads and Convert to Windows writes this code page
+    int optOemCodePage;     // and this one the other way round
+    QString optInterpreter; // the command line that runs a script, the script's path and parameters appended
+    QString optTerminal;    // the terminal emulator for windows of their own; empty: the system's
 
     bool operator==(const TQVXCommonOptions &) const = default;
 };

@@ -96,7 +96,19 @@ class TQVXLanguageFile;
     X(Msg_TemplateNotListed, "The template \"%1\" is not listed: its script cannot be read.")                          \
     X(Msg_TemplateIconNotLoaded, "The icon of the template \"%1\" cannot be loaded.")                                  \
     X(Msg_ExportFailed, "The file could not be exported:")                                                             \
-    X(Msg_PrintFailed, "The document could not be printed:")
+    X(Msg_PrintFailed, "The document could not be printed:")                                                           \
+    X(Msg_InterpreterMissing,                                                                                          \
+      "The command interpreter \"%1\" is not installed, so the script cannot run. Install it (wine's cmd on Debian: "  \
+      "sudo apt-get install wine) or set the command interpreter in Common Options, page Miscellaneous.")              \
+    X(Msg_ProcessNotStarted, "The script could not be started: %1")                                                    \
+    X(Msg_RunFileNotWritten, "The script could not be written to the run folder: %1")                                  \
+    X(Msg_LogNotWritten, "The output log \"%1\" could not be written (%2). The script goes on running; the console "   \
+                         "panel keeps all of its output.")                                                             \
+    X(Msg_InterpreterStarting, "Starting the command interpreter...")                                                  \
+    X(Msg_WindowNotStarted,                                                                                            \
+      "The window could not be opened: %1. Set the terminal in Common Options, page Miscellaneous.")                   \
+    X(Msg_ParametersCaption, "Parameters")                                                                             \
+    X(Msg_ParametersPrompt, "Enter command-line parameters (separate with spaces):")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

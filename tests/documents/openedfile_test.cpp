@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 std::string Text(const TQVXOpenedFile &d) { return d.Parser.GetScriptText(); }
@@ -104,10 +106,47 @@ TEST(UndoSnapshot, StepsShareTheOperatorsThatDidNotChangeAndRestoreFullCopies) {
     ASSERT_TRUE(d.Undo(10));
     EXPECT_EQ(d.Parser.GetScriptText(), "echo a\r\necho b\r\necho c\r\n");
     // The restored list owns its operators: changing it leaves the steps alone.
-    d.Parser.Operators.Get(0)->Text = "changed";
+    d.Parser.Operators.Replace(0, d.Parser.ParseLine("changed"));
     ASSERT_TRUE(d.Redo(10));
     ASSERT_TRUE(d.Redo(10));
     EXPECT_EQ(d.Parser.GetScriptText(), "echo a\r\necho B\r\necho c\r\necho d\r\n");
+}
+
+// Steps after insertions, removals, moves and replacements reuse the copies the
+// list carried along; every step must still give back exactly its text.
+TEST(UndoSnapshot, StepsAfterListChangesRestoreEveryEarlierText) {
+    TQVXOpenedFile d(nullptr);
+    d.Parser.ParseText("echo 0\r\necho 1\r\necho 2\r\necho 3\r\necho 4\r\n");
+    TQVXOperatorList &ops = d.Parser.Operators;
+    const auto line = [&d](const char *text) { return d.Parser.ParseLine(text); };
+    const std::function<void()> changes[] = {
+        [&] { ops.Insert(2, line("echo new")); },
+        [&] { ops.Delete(0); },
+        [&] { ops.Move(0, 4); },
+        [&] { ops.Move(3, 1); },
+        [&] { ops.Replace(2, line("echo replaced")); },
+        [&] { ops.Exchange(0, 1); },
+        [&] { ops.Add(line("echo last")); },
+    };
+    std::vector<std::string> texts{Text(d)};
+    for (const auto &change : changes) {
+        d.PushUndo(100);
+        change();
+        texts.push_back(Text(d));
+    }
+    for (std::size_t k = texts.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(d.Undo(100));
+        EXPECT_EQ(Text(d), texts[k - 1]) << "undo to step " << k - 1;
+    }
+    // Redo, then a change on the restored list and undo again: the copies a restore records are right too.
+    for (std::size_t k = 1; k < texts.size(); ++k) {
+        ASSERT_TRUE(d.Redo(100));
+        EXPECT_EQ(Text(d), texts[k]) << "redo to step " << k;
+    }
+    d.PushUndo(100);
+    ops.Move(1, 0);
+    ASSERT_TRUE(d.Undo(100));
+    EXPECT_EQ(Text(d), texts.back());
 }
 
 } // namespace

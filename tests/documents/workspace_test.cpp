@@ -4,6 +4,8 @@
 
 #include "settings/commatext.h"
 
+#include <functional>
+
 namespace {
 
 TEST_F(WorkspaceTest, OpeningAddsATabActivatesAndListsTheFileOnce) {
@@ -332,6 +334,49 @@ TEST_F(WorkspaceTest, DocumentsSurviveACatalogueRebuild) {
     ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
     EXPECT_EQ(d->Parser.GetScriptText(), "copy a b\r\n");
     EXPECT_EQ(d->UndoStack.back()->Get(0)->Command, d->Parser.Operators.Get(0)->Command);
+}
+
+} // namespace
+
+namespace {
+
+// Every list change and every undo and redo of one shows rows that the recorder
+// checks against a full build; the texts of the steps must come back in order.
+TEST_F(WorkspaceTest, ListChangesUndoAndRedoShowTheRowsOfAFullBuild) {
+    for (const bool emptyLines : {false, true}) {
+        SetOption(&TQVXCommonOptions::optAutoStartMode, 1);
+        SetOption(&TQVXCommonOptions::optDisplayEmptyLines, emptyLines);
+        m_workspace.OpenFile(Write("list.bat", "echo a\n\necho b\nif x==y echo c\n\n:here\necho d\n\necho e\n"),
+                             TQVXModeRule::User);
+        TQVXOpenedFile *d = m_workspace.ActiveDocument();
+        ASSERT_TRUE(d && d->SimpleMode);
+        const auto echo = [&](const char *line) { return d->Parser.ParseLine(line); };
+        const std::function<void()> changes[] = {
+            [&] { m_workspace.MoveItem(0, TQVXMove::ToBottom); },
+            [&] { m_workspace.MoveItem(3, TQVXMove::Up); },
+            [&] { m_workspace.MoveItem(4, TQVXMove::ToTop); },
+            [&] { m_workspace.PlaceItem(2, echo("echo inserted"), true); },
+            [&] { m_workspace.PlaceItem(1, echo("echo added"), false); },
+            [&] { m_workspace.RemoveItem(1, nullptr); },
+            [&] { m_workspace.ReplaceItem(2, echo("echo replaced")); },
+            [&] { m_workspace.MoveItem(1, TQVXMove::Down); },
+        };
+        std::vector<std::string> texts{d->Parser.GetScriptText()};
+        for (const auto &change : changes) {
+            change();
+            texts.push_back(d->Parser.GetScriptText());
+            EXPECT_NE(texts.back(), texts[texts.size() - 2]) << "change " << texts.size() - 1 << " did nothing";
+        }
+        for (std::size_t k = texts.size() - 1; k > 0; --k) {
+            m_workspace.Undo();
+            EXPECT_EQ(d->Parser.GetScriptText(), texts[k - 1]) << "undo to " << k - 1;
+        }
+        for (std::size_t k = 1; k < texts.size(); ++k) {
+            m_workspace.Redo();
+            EXPECT_EQ(d->Parser.GetScriptText(), texts[k]) << "redo to " << k;
+        }
+        m_workspace.CloseActive();
+    }
 }
 
 } // namespace

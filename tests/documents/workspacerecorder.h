@@ -19,6 +19,18 @@
 
 // Records what the workspace announces, as a window would show it; Editor also
 // stands in for the editor the user types into.
+// Rows spliced after a list change must be exactly the rows a full build gives.
+inline void ExpectSameAsFullBuild(const TQVXOpenedFile &d, const TQVXItemRows &rows) {
+    TBATParser fresh(d.Parser.Commands);
+    fresh.Operators.Assign(d.Parser.Operators);
+    fresh.DisplayEmptyLines = d.Parser.DisplayEmptyLines;
+    const TQVXItemRows built = fresh.BuildRows();
+    EXPECT_EQ(rows.Text, built.Text);
+    EXPECT_EQ(rows.Starts, built.Starts);
+    EXPECT_EQ(rows.Shown, built.Shown);
+    EXPECT_EQ(d.Parser.RowMap, fresh.RowMap);
+}
+
 class WorkspaceRecorder {
   public:
     std::string Editor;
@@ -44,9 +56,10 @@ class WorkspaceRecorder {
                              Welcome = d == nullptr;
                              if (!d) return;
                              Selected = d;
-                             if (d->SimpleMode)
-                                 ListItems = rows ? *rows : std::string();
-                             else
+                             if (d->SimpleMode) {
+                                 ListItems = rows ? rows->Text : std::string();
+                                 if (rows) ExpectSameAsFullBuild(*d, *rows);
+                             } else
                                  Editor = d->SnapshotText;
                          });
         QObject::connect(&w, &TQVXDocumentWorkspace::DisplayNameChanged, [this](TQVXOpenedFile *d) {

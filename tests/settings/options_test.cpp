@@ -38,6 +38,8 @@ const std::vector<std::pair<const char *, QString>> StoredDefaults = {
     {"optShowDeleteCommandConfirmation", "0"},
     {"optAnsiCodePage", "1252"},
     {"optOemCodePage", "850"},
+    {"optInterpreter", "WINEDEBUG=-all wine cmd /c"},
+    {"optTerminal", ""},
 };
 
 TEST_F(OptionsTest, FreshStartHasEveryDefaultAndWritesAllValuesAsStringsUnderTheDoubledGroup) {

@@ -183,10 +183,24 @@ void TfrmCommonOptions::BuildMiscellaneous(QWidget *page) {
     codePageLayout->addRow(lblAnsiCodePage, edtAnsiCodePage);
     codePageLayout->addRow(lblOemCodePage, edtOemCodePage);
 
+    // How scripts run: the interpreter's command line and the terminal for windows of their own.
+    auto *execution = Named<QGroupBox>("gbExecution", QStringLiteral("Running Scripts"), page);
+    auto *edtInterpreter = Named<QLineEdit>("edtInterpreter", execution);
+    auto *edtTerminal = Named<QLineEdit>("edtTerminal", execution);
+    edtTerminal->setPlaceholderText(QStringLiteral("x-terminal-emulator -e"));
+    auto *lblInterpreter = Named<QLabel>("lblInterpreter", QStringLiteral("Command interpreter:"), execution);
+    auto *lblTerminal = Named<QLabel>("lblTerminal", QStringLiteral("Terminal (empty: the system's):"), execution);
+    lblInterpreter->setBuddy(edtInterpreter);
+    lblTerminal->setBuddy(edtTerminal);
+    auto *executionLayout = new QFormLayout(execution);
+    executionLayout->addRow(lblInterpreter, edtInterpreter);
+    executionLayout->addRow(lblTerminal, edtTerminal);
+
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(chkEnableAutomaticUpdates);
     layout->addWidget(engines);
     layout->addWidget(codePages);
+    layout->addWidget(execution);
     layout->addWidget(chkAutoAddCopyright);
     layout->addWidget(mCopyright, 1);
 }

@@ -12,9 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDialog;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QListView;
 class QListWidget;
@@ -27,7 +30,11 @@ class QTabBar;
 class QTimer;
 class QUrl;
 class QToolBar;
+class QToolButton;
 class QsciScintilla;
+class TConsoleIOHandler;
+class TQVXConsoleView;
+struct TQVXLaunch;
 class TQVXLocalizer;
 class TQVXWelcomeScreen;
 class TQVXWindowFactory;
@@ -72,6 +79,9 @@ class TfrmMain : public QMainWindow {
     // Puts the command selected in the commands list into the editor, its first line becoming line `line` (from 0).
     void InsertTemplate(int line);
     QListWidget *CommandsList() const { return lbCommands; }
+    TConsoleIOHandler *Console() const { return m_console; }
+    TQVXConsoleView *ConsoleOutput() const { return mConsoleOutput; }
+    QWidget *ConsolePanel() const { return pnlConsoleIO; }
 
     // Printing asks the user through Qt's page setup and print dialogs; tests put
     // their own answer here. False when the user cancelled the print dialog.
@@ -145,6 +155,18 @@ class TfrmMain : public QMainWindow {
     bool PrepareEditorForOutput();
     // The backup wizard; the script it wrote opens unless the user declined.
     void RunBackupWizard();
+    // Running scripts.
+    void BuildConsolePanel();
+    bool ConsoleInputKey(QKeyEvent *event);
+    void ShowConsole(bool show);
+    void ApplyExecutionLock();
+    std::optional<QString> PrepareRunFile();
+    void Execute();
+    void TerminateOrHide();
+    void StartInWindow(const TQVXLaunch &launch);
+    void ExecuteInExternalWindow();
+    void EditParameters();
+    void RunCommandPrompt();
 
     TQVXCommandCatalogue &m_catalogue;
     TQVXOptions &m_options;
@@ -184,7 +206,13 @@ class TfrmMain : public QMainWindow {
     TQVXWelcomeScreen *pnlWelcomeScreen = nullptr;
     QSplitter *Panel4 = nullptr;
     QWidget *pnlConsoleIO = nullptr;
-    QPlainTextEdit *mConsoleOutput = nullptr;
+    TQVXConsoleView *mConsoleOutput = nullptr;
+    QToolButton *btnTerminate = nullptr;
+    QToolButton *btnClearConsole = nullptr;
+    QLineEdit *edtConsoleInput = nullptr;
+    QPushButton *btnEnter = nullptr;
+    QLabel *lblConsoleState = nullptr;
+    TConsoleIOHandler *m_console = nullptr;
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;
 };

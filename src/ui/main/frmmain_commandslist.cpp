@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -76,6 +77,9 @@ void TfrmMain::ConnectCommandsList(QPushButton *insert) {
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == edtConsoleInput && event->type() == QEvent::KeyPress &&
+        ConsoleInputKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == lbCommands && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

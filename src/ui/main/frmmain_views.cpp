@@ -9,6 +9,8 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
+#include "ui/main/consoleiohandler.h"
+#include "ui/main/consoleview.h"
 #include "ui/main/itemlistkeys.h"
 #include "ui/main/markupdelegate.h"
 #include "ui/main/welcomescreen.h"
@@ -271,18 +273,7 @@ void TfrmMain::BuildCentre() {
         MarkDynamicText(pnlWelcomeScreen->RecentLabel(i));
     MarkDynamicText(pnlWelcomeScreen->Title());
 
-    pnlConsoleIO = new QWidget(Panel4);
-    pnlConsoleIO->setObjectName(QStringLiteral("pnlConsoleIO"));
-    auto *consoleLayout = new QVBoxLayout(pnlConsoleIO);
-    consoleLayout->setContentsMargins(0, 0, 0, 0);
-    mConsoleOutput = new QPlainTextEdit(pnlConsoleIO);
-    mConsoleOutput->setObjectName(QStringLiteral("mConsoleOutput"));
-    mConsoleOutput->setReadOnly(true);
-    mConsoleOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    consoleLayout->addWidget(mConsoleOutput);
-    Panel4->addWidget(pnlConsoleIO);
-    Panel4->setStretchFactor(0, 1);
-    pnlConsoleIO->hide();
+    BuildConsolePanel();
 
     setCentralWidget(central);
 }
@@ -371,6 +362,7 @@ void TfrmMain::UpdateStatusBar() {
 void TfrmMain::UpdateActions() {
     // Undo and Redo only while their stacks hold a step; typing counts once the undo timer stored it.
     m_actions.UpdateEnabled();
+    ApplyExecutionLock();
     const TQVXOpenedFile *d = ActiveDocument();
     Command1->menuAction()->setVisible(d && d->SimpleMode);
     ToolButton31->setEnabled(d != nullptr);
@@ -408,6 +400,9 @@ void TfrmMain::DocumentAdded(TQVXOpenedFile *d) {
 }
 
 void TfrmMain::DocumentClosing(TQVXOpenedFile *d) {
+    // The user agreed to close it while its script runs: the script ends with it.
+    if (d == m_console->RunningDocument()) m_console->Terminate();
+    m_console->Forget(d);
     const bool was = m_settingViews;
     m_settingViews = true;
     const int index = TabIndex(d->Tab);
@@ -430,8 +425,7 @@ void TfrmMain::StoreViewState(TQVXOpenedFile *d) {
         d->EditorSelStart = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, start));
         d->EditorSelEnd = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, end));
     }
-    d->ConsoleText = mConsoleOutput->toPlainText();
-    d->ConsoleCaret = mConsoleOutput->textCursor().position();
+    d->ConsoleCaret = mConsoleOutput->FirstVisibleLine();
 }
 
 void TfrmMain::ActiveDocumentChanged(TQVXOpenedFile *d, const TQVXRows &rows) {
@@ -458,7 +452,7 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         UpdateModeButtons(true, false);
         m_views->setCurrentWidget(pnlSimple);
         Action("SimpleMode1")->setChecked(true);
-        m_rows.SetItems(rows, d.Parser.RowMap.size());
+        m_rows.SetItems(rows);
         if (d.SelectedRow >= 0 && d.SelectedRow < m_rows.rowCount())
             lbBATItems->setCurrentIndex(m_rows.index(d.SelectedRow));
     } else {
@@ -474,11 +468,7 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
         const long end = std::max(start, position(d.EditorSelEnd));
         edtCode->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
     }
-    mConsoleOutput->setPlainText(d.ConsoleText);
-    QTextCursor cursor = mConsoleOutput->textCursor();
-    cursor.setPosition(
-        std::clamp(d.ConsoleCaret, 0, static_cast<int>(mConsoleOutput->document()->characterCount() - 1)));
-    mConsoleOutput->setTextCursor(cursor);
+    m_console->Show(&d);
     m_settingViews = false;
     UpdateActions();
     UpdateStatusBar();
@@ -553,6 +543,7 @@ void TfrmMain::SelectTab(int tab) {
 bool TfrmMain::WelcomeShowing() const { return m_views->currentWidget() == pnlWelcomeScreen; }
 
 void TfrmMain::ShowWelcomeScreen() {
+    m_console->Show(nullptr);
     m_views->setCurrentWidget(pnlWelcomeScreen);
     tbDocs->hide();
     UpdateModeButtons(false, false);

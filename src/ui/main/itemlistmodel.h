@@ -1,8 +1,9 @@
 #pragma once
 // TQVXItemListModel: the rows of the Simple Mode list, kept as the script bytes
-// BuildItems returned and turned into text only for the rows a view asks for,
+// the document built and turned into text only for the rows a view asks for,
 // so a list of 100,000 rows costs one string and a table of offsets.
 
+#include "model/itemrows.h"
 #include "ui/common/markupdelegate.h"
 
 #include <QAbstractListModel>
@@ -22,8 +23,8 @@ class TQVXItemListModel : public QAbstractListModel {
 
     // Rows separated by CR LF; exactly `rows` rows are taken (missing ones are empty).
     void SetItems(std::string items, std::size_t rows);
-    // The same rows shared with the document that built them.
-    void SetItems(std::shared_ptr<const std::string> items, std::size_t rows);
+    // The rows shared with the document that built them.
+    void SetItems(std::shared_ptr<const TQVXItemRows> items);
     void Clear() { SetItems(std::string(), 0); }
     QString Row(int row) const;
     QStringList Rows() const;
@@ -32,7 +33,6 @@ class TQVXItemListModel : public QAbstractListModel {
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
   private:
-    std::shared_ptr<const std::string> m_items = std::make_shared<const std::string>();
-    std::vector<std::size_t> m_starts; // one past the last row: items.size() + 2
+    std::shared_ptr<const TQVXItemRows> m_items = std::make_shared<const TQVXItemRows>();
     int m_widestRow = -1;
 };

@@ -1,0 +1,202 @@
+// TfrmMain: running scripts. The console panel, Execute with its lock, the run
+// in a window of its own, the parameters and the command prompt.
+
+#include "ui/main/frmmain.h"
+
+#include "prompts/prompts.h"
+#include "run/interpreter.h"
+#include "run/processlauncher.h"
+#include "settings/commonoptions.h"
+#include "settings/messages.h"
+#include "ui/common/localizer.h"
+#include "ui/main/consoleiohandler.h"
+#include "ui/main/consoleview.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void TfrmMain::BuildConsolePanel() {
+    pnlConsoleIO = new QWidget(Panel4);
+    pnlConsoleIO->setObjectName(QStringLiteral("pnlConsoleIO"));
+    auto *layout = new QVBoxLayout(pnlConsoleIO);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    mConsoleOutput = new TQVXConsoleView(pnlConsoleIO);
+    mConsoleOutput->setObjectName(QStringLiteral("mConsoleOutput"));
+    layout->addWidget(mConsoleOutput, 1);
+
+    auto *row = new QWidget(pnlConsoleIO);
+    row->setObjectName(QStringLiteral("pnlConsoleInput"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(2, 0, 2, 2);
+    auto button = [this, row](const char *name, QStyle::StandardPixmap icon, const char *hint) {
+        auto *b = new QToolButton(row);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(QString::fromLatin1(hint));
+        b->setAutoRaise(true);
+        return b;
+    };
+    btnTerminate = button("btnTerminate", QStyle::SP_BrowserStop, "Terminate Execution/Hide Panel");
+    btnClearConsole = button("btnClearConsole", QStyle::SP_DialogResetButton, "Cleat Console Output");
+    edtConsoleInput = new QLineEdit(row);
+    edtConsoleInput->setObjectName(QStringLiteral("edtConsoleInput"));
+    edtConsoleInput->installEventFilter(this);
+    btnEnter = new QPushButton(QStringLiteral(">>"), row);
+    btnEnter->setObjectName(QStringLiteral("btnEnter"));
+    btnEnter->setAutoDefault(false);
+    lblConsoleState = new QLabel(row);
+    lblConsoleState->setObjectName(QStringLiteral("lblConsoleState"));
+    lblConsoleState->hide();
+    MarkDynamicText(lblConsoleState);
+    rowLayout->addWidget(btnTerminate);
+    rowLayout->addWidget(btnClearConsole);
+    rowLayout->addWidget(edtConsoleInput, 1);
+    rowLayout->addWidget(btnEnter);
+    rowLayout->addWidget(lblConsoleState);
+    layout->addWidget(row);
+    Panel4->addWidget(pnlConsoleIO);
+    Panel4->setStretchFactor(0, 1);
+    pnlConsoleIO->hide();
+
+    m_console = new TConsoleIOHandler(edtConsoleInput, mConsoleOutput, lblConsoleState, m_prompts, this);
+    connect(m_console, &TConsoleIOHandler::Ended, this, [this](TQVXOpenedFile *) { UpdateActions(); });
+    connect(btnTerminate, &QToolButton::clicked, this, &TfrmMain::TerminateOrHide);
+    connect(btnClearConsole, &QToolButton::clicked, m_console, &TConsoleIOHandler::ClearOutput);
+    connect(edtConsoleInput, &QLineEdit::returnPressed, m_console, &TConsoleIOHandler::SendInput);
+    connect(btnEnter, &QPushButton::clicked, this, [this] {
+        if (ActiveDocument() && ActiveDocument()->Running) m_console->SendInput();
+    });
+}
+
+bool TfrmMain::ConsoleInputKey(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        m_console->StepHistory(event->key() == Qt::Key_Up ? -1 : 1);
+        return true;
+    }
+    return false;
+}
+
+void TfrmMain::ShowConsole(bool show) {
+    pnlConsoleIO->setVisible(show);
+    Action("ConsoleOutput1")->setChecked(show);
+}
+
+void TfrmMain::ApplyExecutionLock() {
+    // The views of the script stay readable while it runs, but nothing changes it.
+    const bool locked = m_workspace->ScriptRuns();
+    lbBATItems->setEnabled(!locked);
+    lbCommands->setEnabled(!locked);
+    if (auto *insert = findChild<QPushButton *>(QStringLiteral("btnInsertCommand"))) insert->setEnabled(!locked);
+    edtCode->setReadOnly(locked);
+    if (auto *encoding = findChild<QMenu *>(QStringLiteral("Encoding1"))) encoding->menuAction()->setEnabled(!locked);
+}
+
+namespace {
+
+// The interpreter of the options, or none after saying what is missing.
+std::optional<TQVXInterpreter> InstalledInterpreter(const TQVXOptions &options, TQVXPrompts &prompts) {
+    TQVXInterpreter interpreter(options.Values().optInterpreter);
+    if (interpreter.Locate().isEmpty()) {
+        prompts.Error(Msg(TQVXMsg::Msg_InterpreterMissing).arg(interpreter.Program()));
+        return std::nullopt;
+    }
+    return interpreter;
+}
+
+} // namespace
+
+std::optional<QString> TfrmMain::PrepareRunFile() {
+    QString error;
+    auto file = m_workspace->PrepareRunFile(m_setup.RunFolder, &error);
+    if (!file && !error.isEmpty()) m_prompts.Error(Msg(TQVXMsg::Msg_RunFileNotWritten).arg(error));
+    return file;
+}
+
+void TfrmMain::Execute() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (d->Running || m_console->IsRunning()) {
+        m_prompts.Error(Msg(TQVXMsg::StrAlreadyRunning));
+        return;
+    }
+    const auto interpreter = InstalledInterpreter(m_options, m_prompts);
+    if (!interpreter) return;
+    const auto file = PrepareRunFile();
+    if (!file) return;
+    const TQVXCommonOptions &o = m_options.Values();
+    TQVXRunRequest request;
+    request.Launch =
+        interpreter->ScriptLaunch(*file, d->RunParameters, TQVXDocumentWorkspace::RunFolderOf(*d, m_setup.RunFolder));
+    request.CommandLine = TQVXInterpreter::ScriptCommandLine(interpreter->PathForInterpreter(*file), d->RunParameters);
+    request.CodePage = interpreter->IsWine() ? o.optAnsiCodePage : o.optOemCodePage;
+    if (o.optSaveExecutionOutputToFile) request.LogFile = o.optExecutionOutputFileName;
+    request.DocumentFile = d->FileName;
+    ShowConsole(true);
+    QString error;
+    if (!m_console->Run(*d, request, &error)) m_prompts.Error(Msg(TQVXMsg::Msg_ProcessNotStarted).arg(error));
+    UpdateActions();
+}
+
+void TfrmMain::TerminateOrHide() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    const bool running = d->Running;
+    m_console->Terminate();
+    if (!running) ShowConsole(false);
+    UpdateActions();
+}
+
+void TfrmMain::StartInWindow(const TQVXLaunch &launch) {
+#ifdef Q_OS_WIN
+    const TQVXLaunch windowed = launch;
+#else
+    const TQVXLaunch windowed = InTerminal(m_options.Values().optTerminal, launch);
+#endif
+    QString error;
+    if (!TQVXProcessLauncher::StartDetached(windowed, &error))
+        m_prompts.Error(Msg(TQVXMsg::Msg_WindowNotStarted).arg(error));
+}
+
+void TfrmMain::ExecuteInExternalWindow() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    const auto interpreter = InstalledInterpreter(m_options, m_prompts);
+    if (!interpreter) return;
+    const auto file = PrepareRunFile();
+    if (!file) return;
+    StartInWindow(
+        interpreter->ScriptLaunch(*file, d->RunParameters, TQVXDocumentWorkspace::RunFolderOf(*d, m_setup.RunFolder)));
+}
+
+void TfrmMain::EditParameters() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return;
+    if (const auto text = m_prompts.InputText(Msg(TQVXMsg::Msg_ParametersCaption), Msg(TQVXMsg::Msg_ParametersPrompt),
+                                              d->RunParameters))
+        d->RunParameters = *text;
+}
+
+void TfrmMain::RunCommandPrompt() {
+    const auto interpreter = InstalledInterpreter(m_options, m_prompts);
+    if (!interpreter) return;
+    // A document without a file has no folder: the prompt starts where the program runs.
+    const TQVXOpenedFile *d = ActiveDocument();
+    const QString folder =
+        d ? (d->FileName.isEmpty() ? QString() : QFileInfo(d->FileName).absolutePath()) : m_setup.AppDir;
+    StartInWindow(interpreter->InteractiveLaunch(folder));
+}

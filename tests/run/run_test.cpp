@@ -1,0 +1,208 @@
+// The run layer without a window: splitting a console stream, its code page,
+// the interpreter's command lines, the log, and real child processes through
+// the launcher.
+
+#include "run/consolecodec.h"
+#include "run/consolelog.h"
+#include "run/interpreter.h"
+#include "run/outputsplitter.h"
+#include "run/processlauncher.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+QString Describe(const QList<TQVXOutputPiece> &pieces) {
+    QStringList out;
+    for (const auto &p : pieces) {
+        const char *kind = p.What == TQVXOutputPiece::Clear     ? "clear"
+                           : p.What == TQVXOutputPiece::NewLine ? "new"
+                                                                : "same";
+        out << QStringLiteral("%1:%2%3").arg(QLatin1String(kind), QString::fromLatin1(p.Text),
+                                             p.Complete ? QStringLiteral("|") : QString());
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(OutputSplitter, PiecesFollowTheStreamAcrossChunks) {
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> chunks;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"whole lines in one chunk", {"one\r\ntwo\r\n"}, "new:one| new:two|"},
+        {"a prompt completed by later text", {"Name? ", "Bob\r\n"}, "new:Name?  same:Name? Bob|"},
+        {"a line cut in the middle of its end", {"abc\r", "\ndef\r\n"}, "new:abc same:abc| new:def|"},
+        {"a form feed clears and starts afresh", {"one\r\n\ftwo\r\n"}, "new:one| clear: new:two|"},
+        {"an empty line is a line", {"\r\n\r\nx\r\n"}, "new:| new:| new:x|"},
+        {"an open line at the end becomes final", {"tail"}, "new:tail"},
+    };
+    for (const Case &c : cases) {
+        TQVXOutputSplitter splitter;
+        QList<TQVXOutputPiece> pieces;
+        for (const QByteArray &chunk : c.chunks) {
+            QList<TQVXOutputPiece> read; // each read gives its own pieces, as the launcher's reads do
+            splitter.Feed(chunk, read);
+            pieces += read;
+        }
+        EXPECT_EQ(Describe(pieces), QString::fromLatin1(c.expected)) << c.name;
+    }
+    TQVXOutputSplitter splitter;
+    QList<TQVXOutputPiece> pieces, end;
+    splitter.Feed("tail", pieces);
+    splitter.Finish(end);
+    pieces += end;
+    EXPECT_EQ(Describe(pieces), QStringLiteral("new:tail same:tail|")) << "the end of the stream ends the open line";
+}
+
+TEST(ConsoleCodec, ConvertsTheConsoleCodePageBothWays) {
+    TQVXConsoleCodec oem(850);
+    EXPECT_EQ(oem.ToUtf8("\x84\x94\x81 ok"), "\xC3\xA4\xC3\xB6\xC3\xBC ok");
+    EXPECT_EQ(oem.FromText(QString::fromUtf8("Grüße")), QByteArray("Gr\x81\xE1"
+                                                                   "e"));
+    TQVXConsoleCodec ansi(1252);
+    EXPECT_EQ(ansi.ToUtf8("\xE4"), "\xC3\xA4");
+    EXPECT_EQ(ansi.FromText(QString::fromUtf8("\xE2\x86\x92")), QByteArray("?")) << "no such character in 1252";
+}
+
+TEST(Interpreter, SettingGivesEnvironmentProgramAndArguments) {
+    const TQVXInterpreter wine(QStringLiteral("WINEDEBUG=-all wine cmd /c"));
+    EXPECT_EQ(wine.Program(), QStringLiteral("wine"));
+    EXPECT_TRUE(wine.IsWine());
+    const TQVXLaunch run = wine.ScriptLaunch(QStringLiteral("/tmp/a b/run me.bat"), QStringLiteral("a \"b c\""),
+                                             QStringLiteral("/tmp/a b"));
+    EXPECT_EQ(run.Arguments, QStringList({"cmd", "/c", "%QUIVEX_RUN_LINE%"}));
+    EXPECT_EQ(run.Environment,
+              QStringList({"WINEDEBUG=-all", "QUIVEX_RUN_LINE=\"Z:\\tmp\\a b\\run me.bat\" a \"b c\""}))
+        << "the path is quoted, the parameters stay as typed";
+    EXPECT_EQ(run.WorkingFolder, QStringLiteral("/tmp/a b"));
+    EXPECT_EQ(wine.InteractiveLaunch(QStringLiteral("/x")).Arguments, QStringList({"cmd"}));
+
+    qputenv("QUIVEX_TEST_SHELL", "/bin/sh");
+    const TQVXInterpreter expanded(QStringLiteral("%QUIVEX_TEST_SHELL% -c"));
+    EXPECT_EQ(expanded.Program(), QStringLiteral("/bin/sh"));
+    EXPECT_FALSE(expanded.IsWine());
+    EXPECT_EQ(expanded.Locate(), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(TQVXInterpreter(QStringLiteral("quivex-no-such-interpreter /c")).Locate().isEmpty());
+    EXPECT_TRUE(TQVXInterpreter(QStringLiteral("  ")).IsEmpty());
+}
+
+TEST(Interpreter, TerminalSettingWrapsTheProgram) {
+    const TQVXLaunch inner{
+        QStringLiteral("wine"), {QStringLiteral("cmd")}, {QStringLiteral("A=1")}, QStringLiteral("/w")};
+    const TQVXLaunch set = InTerminal(QStringLiteral("my-term --run"), inner);
+    EXPECT_EQ(set.Program, QStringLiteral("my-term"));
+    EXPECT_EQ(set.Arguments, QStringList({"--run", "wine", "cmd"}));
+    EXPECT_EQ(set.Environment, inner.Environment);
+    EXPECT_EQ(set.WorkingFolder, QStringLiteral("/w"));
+    const TQVXLaunch automatic = InTerminal(QString(), inner);
+    EXPECT_FALSE(automatic.Program.isEmpty());
+    EXPECT_EQ(automatic.Arguments, QStringList({"-e", "wine", "cmd"}));
+}
+
+TEST(ConsoleLog, HeaderBlockThenLinesAppendedToWhatIsThere) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Output.log"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("before");
+    }
+    TQVXConsoleLog log;
+    QString error;
+    ASSERT_TRUE(log.Begin(path, QStringLiteral("/s/run.bat"), &error)) << error.toStdString();
+    ASSERT_TRUE(log.Append("line \x84", &error));
+    ASSERT_TRUE(log.Flush(&error));
+    log.End();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("before\r\n\r\n-----------------------------\r\nExecuting file /s/run.bat\r\n"
+                                      "-----------------------------\r\n\r\n\r\nline \x84\r\n"));
+    EXPECT_FALSE(log.Begin(dir.filePath(QStringLiteral("missing/Output.log")), QString(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+class LauncherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        connect();
+    }
+    void connect() {
+        QObject::connect(&m_launcher, &TQVXProcessLauncher::Output, [this](const QList<TQVXOutputPiece> &pieces) {
+            for (const auto &p : pieces)
+                if (p.Complete) m_lines << QString::fromLatin1(p.Text);
+        });
+        QObject::connect(&m_launcher, &TQVXProcessLauncher::Finished, [this](int code) { m_exit = code; });
+    }
+    TQVXLaunch Shell(const QString &script) const {
+        return {QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), script},
+                {QStringLiteral("QUIVEX_X=from env")},
+                m_dir.path()};
+    }
+
+    QTemporaryDir m_dir;
+    TQVXProcessLauncher m_launcher;
+    QStringList m_lines;
+    int m_exit = -1;
+};
+
+TEST_F(LauncherTest, OutputInOrderWithErrorsMixedInInputAndExitCode) {
+    QString error;
+    ASSERT_TRUE(m_launcher.Start(Shell(QStringLiteral("echo one; echo two >&2; echo \"$QUIVEX_X\"; pwd; "
+                                                      "printf 'Name? '; read x; echo \"got $x\"; exit 3")),
+                                 &error))
+        << error.toStdString();
+    m_launcher.Write("Bob\r\n");
+    ASSERT_TRUE(WaitFor([&] { return m_exit >= 0; }));
+    EXPECT_EQ(m_lines, QStringList({"one", "two", "from env", m_dir.path(), "Name? got Bob"}));
+    EXPECT_EQ(m_exit, 3);
+    EXPECT_FALSE(m_launcher.IsRunning());
+}
+
+TEST_F(LauncherTest, TerminateEndsTheProcessAndWhatItStarted) {
+    const QString pidFile = m_dir.filePath(QStringLiteral("child.pid"));
+    QString error;
+    ASSERT_TRUE(
+        m_launcher.Start(Shell(QStringLiteral("sleep 300 & echo $! > '%1'; echo started; wait").arg(pidFile)), &error));
+    ASSERT_TRUE(WaitFor([&] { return m_lines.contains(QStringLiteral("started")); }));
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t child = f.readAll().trimmed().toInt();
+    ASSERT_GT(child, 0);
+    m_launcher.Terminate();
+    EXPECT_EQ(m_exit, 1) << "the end is reported before Terminate returns";
+    EXPECT_TRUE(WaitFor([&] { return ::kill(child, 0) != 0; })) << "the script's own child must not live on";
+}
+
+TEST_F(LauncherTest, AProgramThatCannotStartSaysWhy) {
+    QString error;
+    EXPECT_FALSE(m_launcher.Start({QStringLiteral("/nonexistent/interpreter"), {}, {}, m_dir.path()}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(m_launcher.IsRunning());
+    EXPECT_FALSE(m_launcher.Start({QStringLiteral("/bin/sh"), {}, {}, m_dir.filePath(QStringLiteral("gone"))}, &error))
+        << "a missing working folder";
+    EXPECT_FALSE(error.isEmpty());
+    m_launcher.Terminate(); // nothing runs: nothing happens
+    EXPECT_EQ(m_exit, -1);
+}
