@@ -14,6 +14,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   g++-mingw-w64-x86-64
   wine wine64
+  zip unzip poppler-utils unrtf
   clang libclang-rt-dev llvm clang-format
 )
 

@@ -132,6 +132,19 @@ TQVXOpenedFile *TQVXDocumentWorkspace::AddDocument(std::unique_ptr<TQVXOpenedFil
     return added;
 }
 
+TQVXOpenedFile *TQVXDocumentWorkspace::AddNewDocument(const std::string &text) {
+    auto d = NewDocument();
+    d->Saved = false;
+    const TQVXOpenedFile *active = ActiveDocument();
+    const int startMode = m_options.Values().optAutoStartMode;
+    d->SimpleMode = startMode == 1 || (startMode != 2 && active && active->SimpleMode);
+    if (!d->SimpleMode) d->Parser.ParseText(text);
+    d->SnapshotText = text;
+    TQVXOpenedFile *added = AddDocument(std::move(d));
+    emit CaptionChanged(QStringLiteral("Quivex"));
+    return added;
+}
+
 void TQVXDocumentWorkspace::SwitchToSimpleMode() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d || d->SimpleMode) return;

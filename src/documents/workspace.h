@@ -52,6 +52,9 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
 
     void ActivateDocument(TQVXOpenedFile *d);
     TQVXOpenedFile *AddDocument(std::unique_ptr<TQVXOpenedFile> d);
+    // A new, unnamed and unsaved document holding the text, in the view the start-up
+    // mode option chooses for documents the user opens; the caption is the product's name alone.
+    TQVXOpenedFile *AddNewDocument(const std::string &text);
 
     // Both keep the active document and show it in the other view.
     void SwitchToSimpleMode();

@@ -54,6 +54,8 @@ class TQVXLanguageFile;
     X(Msg_UpdateDetailsNotAvailable, "Update details are not available.")                                              \
     X(Msg_OutputFileCannotBeRewritten,                                                                                 \
       "Output file is opened by another application and cannot be re-written. Please, choose another file.")           \
+    X(Msg_ChooseFolder, "Please, choose the folder to add.")                                                           \
+    X(Msg_ChooseFiles, "Please, choose the files to add.")                                                             \
     X(Msg_NoUpdateAvailable, "There are no updates available now.")                                                    \
     X(Msg_DontUseParam, "Don't use this parameter")                                                                    \
     X(Msg_JvgLabel1, "Welcome to Quivex!")                                                                             \
@@ -91,6 +93,10 @@ class TQVXLanguageFile;
     X(Msg_StreamOutput, "output")                                                                                      \
     X(Msg_StreamErrors, "errors")                                                                                      \
     X(Msg_StreamNumber, "stream %1")                                                                                   \
+    X(Msg_TemplateNotListed, "The template \"%1\" is not listed: its script cannot be read.")                          \
+    X(Msg_TemplateIconNotLoaded, "The icon of the template \"%1\" cannot be loaded.")                                  \
+    X(Msg_ExportFailed, "The file could not be exported:")                                                             \
+    X(Msg_PrintFailed, "The document could not be printed:")                                                           \
     X(Msg_InterpreterMissing,                                                                                          \
       "The command interpreter \"%1\" is not installed, so the script cannot run. Install it (wine's cmd on Debian: "  \
       "sudo apt-get install wine) or set the command interpreter in Common Options, page Miscellaneous.")              \

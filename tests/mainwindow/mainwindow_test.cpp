@@ -22,7 +22,7 @@ TEST_F(MainWindowTest, StartsOnTheWelcomeScreenWithTheRunFolderAndDisabledDocume
     EXPECT_TRUE(QFileInfo(RunFolder()).isDir());
     EXPECT_FALSE(m_window->Action("Save1")->isEnabled());
     EXPECT_TRUE(m_window->Action("Open1")->isEnabled());
-    EXPECT_FALSE(m_window->Action("New1")->isEnabled()) << "templates are not built yet";
+    EXPECT_TRUE(m_window->Action("New1")->isEnabled()) << "a new document needs no open one";
     EXPECT_EQ(m_window->StatusText(0), "") << "no document, no position";
     m_window.reset();
     EXPECT_FALSE(QFileInfo::exists(RunFolder()));

@@ -36,15 +36,18 @@ const std::vector<WindowCase> Windows = {
     {"AboutQuivex1", TQVXWindowRole::About, "TfrmAbout"},
     {"EnvironmentVariables1", TQVXWindowRole::EnvVars, "TfrmEnvVars"},
     {"EditorOptions1", TQVXWindowRole::EditorOptions, "TfrmEditorOptionsDialog"},
+    {"New1", TQVXWindowRole::New, "TfrmNew"},
 };
 
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     auto windows = MakeWindows();
     QList<TQVXDialog *> byRole;
-    for (TQVXWindowRole role : {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
-                                TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand,
-                                TQVXWindowRole::SearchCommand, TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars,
-                                TQVXWindowRole::Language, TQVXWindowRole::About, TQVXWindowRole::EditorOptions})
+    for (TQVXWindowRole role :
+         {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
+          TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
+          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::New,
+          TQVXWindowRole::ExportChooseFormat, TQVXWindowRole::Language, TQVXWindowRole::About,
+          TQVXWindowRole::EditorOptions, TQVXWindowRole::ChooseSourceTypeToAdd, TQVXWindowRole::BackupWizard})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {

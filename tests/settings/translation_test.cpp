@@ -10,10 +10,14 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frmexportchooseformat.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/dialogs/frmnew.h"
+#include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/sourcechooser.h"
 
 #include "common/guiapp.h"
 #include "common/settingsfixture.h"
@@ -151,9 +155,20 @@ class DeliveredFiles : public TranslationTest {
         m_windows = {m_lang.get(), m_about.get(), m_common.get()};
         m_insert = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts);
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
-        m_alsoChecked = {
-            &m_deleteConfirmation, m_insert.get(), m_insert->SearchDialog(), m_parameters.get(), &m_commandInformation,
-            &m_paramInformation,   &m_envVars,     &m_editorOptions};
+        m_alsoChecked = {&m_deleteConfirmation,
+                         m_insert.get(),
+                         m_insert->SearchDialog(),
+                         m_parameters.get(),
+                         &m_commandInformation,
+                         &m_paramInformation,
+                         &m_envVars,
+                         &m_new,
+                         &m_exportFormat,
+                         &m_editorOptions};
+        m_chooser = std::make_unique<TfrmChooseSourceTypeToAdd>(m_prompts, nullptr, TempPath("chooser.xml"));
+        m_alsoChecked.push_back(m_chooser.get());
+        m_backup = std::make_unique<TfrmBackupWizard>(m_prompts, *m_chooser);
+        m_alsoChecked.push_back(m_backup.get());
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -177,6 +192,8 @@ class DeliveredFiles : public TranslationTest {
     TQVXScriptedPrompts m_prompts;
     TQVXLocalizer m_localizer;
     TQVXCommandCatalogue m_catalogue{TempPath("app")};
+    TfrmNew m_new{m_prompts, TempPath("app/Templates")};
+    TfrmExportChooseFormat m_exportFormat{m_prompts};
     std::unique_ptr<TfrmCommonOptions> m_common;
     std::unique_ptr<TfrmAbout> m_about;
     std::unique_ptr<TfrmLang> m_lang;
@@ -192,6 +209,8 @@ class DeliveredFiles : public TranslationTest {
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_alsoChecked;
+    std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
+    std::unique_ptr<TfrmBackupWizard> m_backup;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {

@@ -16,14 +16,17 @@
 #include <QHash>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QListView;
 class QListWidget;
 class QMenu;
@@ -110,6 +113,12 @@ class TfrmMain : public QMainWindow {
     // Shows the editor with the settings of the editor options dialog.
     void ApplyEditorSettings(const TQVXEditorSettings &settings);
 
+    // Printing asks the user through Qt's page setup and print dialogs; tests put
+    // their own answer here. False when the user cancelled the print dialog.
+    std::function<bool(QPrinter &)> AskPrintSettings;
+    // The preview window while it is shown, for tests; null otherwise.
+    QPointer<QDialog> PreviewWindow;
+
     // Below this the commands list is not usable; it is never stored or shown narrower.
     static constexpr int MinCommandsListWidth = 100;
 
@@ -167,6 +176,15 @@ class TfrmMain : public QMainWindow {
     // The commands list of Professional Mode.
     void ConnectCommandsList(QPushButton *insert);
     void InsertTemplateBelowCaret();
+    // New documents from templates, export, printing and the print preview.
+    void NewDocument();
+    void ExportDocument();
+    void PrintDocument();
+    void PreviewDocument();
+    // Puts the generated text into the editor in Simple Mode, so both views export and print the same.
+    bool PrepareEditorForOutput();
+    // The backup wizard; the script it wrote opens unless the user declined.
+    void RunBackupWizard();
     // Running scripts.
     void BuildConsolePanel();
     bool ConsoleInputKey(QKeyEvent *event);

@@ -7,10 +7,14 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frmexportchooseformat.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/dialogs/frmnew.h"
+#include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/sourcechooser.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
     auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
@@ -25,12 +29,18 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     Add(TQVXWindowRole::SearchCommand, chooser->SearchDialog());
     Add(TQVXWindowRole::CommonOptions, new TfrmCommonOptions(s.Options, s.Prompts, mainWindow));
     Add(TQVXWindowRole::EnvVars, new TfrmEnvVars(s.Prompts, mainWindow));
+    Add(TQVXWindowRole::New, new TfrmNew(s.Prompts, s.AppDir + QStringLiteral("/Templates"), mainWindow));
+    Add(TQVXWindowRole::ExportChooseFormat, new TfrmExportChooseFormat(s.Prompts, mainWindow));
     s.Options.ReadAll();
     auto *lang = new TfrmLang(s.Catalogue, s.Localizer, s.Prompts, s.AppDir, s.InterfaceLanguage, mainWindow);
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);
     Add(TQVXWindowRole::Language, lang);
     Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
     Add(TQVXWindowRole::EditorOptions, new TfrmEditorOptionsDialog(s.Prompts, QString(), mainWindow));
+    // The wizards share one source chooser, made before them.
+    auto *sourceChooser = new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow);
+    Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
+    Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, mainWindow));
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {

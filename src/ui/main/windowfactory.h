@@ -27,7 +27,11 @@ enum class TQVXWindowRole {
     InformationOnCommand,
     InformationOnParam,
     EnvVars,
-    EditorOptions
+    EditorOptions,
+    New,
+    ExportChooseFormat,
+    ChooseSourceTypeToAdd,
+    BackupWizard
 };
 
 class TQVXWindowFactory : public QObject {

@@ -1,0 +1,6 @@
+@echo off
+setlocal
+
+rem Your commands go here.
+
+endlocal

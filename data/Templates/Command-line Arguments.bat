@@ -1,0 +1,32 @@
+@echo off
+setlocal
+rem Reads its switches and one file name, and explains itself when asked.
+set "VERBOSE="
+set "INPUT="
+
+:parse
+if "%~1"==""  goto checked
+if /i "%~1"=="/?"  goto usage
+if /i "%~1"=="-h"  goto usage
+if /i "%~1"=="/v"  (
+  set "VERBOSE=1"
+  shift
+  goto parse
+)
+set "INPUT=%~1"
+shift
+goto parse
+
+:checked
+if not defined INPUT  goto usage
+if defined VERBOSE  echo Working on "%INPUT%"
+rem Your commands go here.
+endlocal
+exit /b 0
+
+:usage
+echo Usage: %~nx0 [/v] FILE
+echo   /v    tell what is being done
+echo   FILE  the file to work on
+endlocal
+exit /b 1

@@ -1,0 +1,144 @@
+// TfrmMain: new documents from templates, export, printing and the print preview.
+
+#include "ui/main/frmmain.h"
+
+#include "documents/templates.h"
+#include "prompts/prompts.h"
+#include "settings/commonoptions.h"
+#include "settings/messages.h"
+#include "ui/common/localizer.h"
+#include "ui/dialogs/frmexportchooseformat.h"
+#include "ui/dialogs/frmnew.h"
+#include "ui/main/highlightexport.h"
+#include "ui/main/printpreview.h"
+#include "ui/main/scriptprint.h"
+#include "ui/main/windowfactory.h"
+#include "ui/wizards/frmbackupwizard.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QSaveFile>
+
+namespace {
+
+struct ExportFormat {
+    TQVXExportFormat Format;
+    const char *Filter;
+    const char *Extension;
+};
+
+constexpr ExportFormat ExportFormats[] = {
+    {TQVXExportFormat::Html, "HTML|*.htm;*.html;*.shtml", "html"},
+    {TQVXExportFormat::Rtf, "RTF|*.rtf", "rtf"},
+    {TQVXExportFormat::TeX, "TeX|*.tex", "tex"},
+};
+
+// The page setup first, then the print dialog, as printing a document has always asked.
+bool AskWithQtDialogs(QPrinter &printer, QWidget *parent) {
+    QPageSetupDialog setup(&printer, parent);
+    setup.exec();
+    QPrintDialog print(&printer, parent);
+    print.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return print.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void TfrmMain::NewDocument() {
+    auto *dialog = m_windows ? qobject_cast<TfrmNew *>(m_windows->Window(TQVXWindowRole::New)) : nullptr;
+    if (!dialog || dialog->exec() != QDialog::Accepted) return;
+    const QString name = dialog->SelectedTemplate();
+    if (name.isEmpty()) return;
+    const auto script = ReadTemplateScript(dialog->TemplatesFolder(), name);
+    if (!script) {
+        m_prompts.Error(Msg(TQVXMsg::Msg_CannotOpenFile) + QStringLiteral("\r\n") + name + QStringLiteral(".bat\r\n") +
+                        QString::fromStdString(script.error()));
+        return;
+    }
+    const TQVXCommonOptions &o = m_options.Values();
+    m_workspace->AddNewDocument(NewDocumentText(*script, o.optAutoAddCopyright, o.optCopyright));
+    UpdateActions();
+}
+
+bool TfrmMain::PrepareEditorForOutput() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return false;
+    if (d->SimpleMode) SetEditorText(d->Parser.GetScriptText());
+    return true;
+}
+
+void TfrmMain::ExportDocument() {
+    if (!PrepareEditorForOutput()) return;
+    auto *dialog = m_windows
+                       ? qobject_cast<TfrmExportChooseFormat *>(m_windows->Window(TQVXWindowRole::ExportChooseFormat))
+                       : nullptr;
+    if (!dialog || dialog->exec() != QDialog::Accepted) return;
+    const ExportFormat &format = ExportFormats[dialog->Format()];
+    TQVXFileDialogRequest request;
+    request.Title = dialog->windowTitle();
+    request.Filter = QString::fromLatin1(format.Filter);
+    request.DefaultSuffix = QString::fromLatin1(format.Extension);
+    const auto fileName = m_prompts.SaveFileName(request);
+    if (!fileName) return;
+    const QByteArray bytes = ExportHighlighted(HighlightedText(*edtCode), format.Format);
+    // Written beside the target and then put in its place: a failed export leaves no half file.
+    // Only a file is replaced so; a folder or a device of that name is refused.
+    QSaveFile file(*fileName);
+    const QFileInfo target(*fileName);
+    if ((target.exists() && !target.isFile()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = target.exists() && !target.isFile() ? QString() : file.errorString();
+        m_prompts.Error(Msg(TQVXMsg::Msg_ExportFailed) + QStringLiteral("\r\n") + *fileName +
+                        (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
+        return;
+    }
+    m_prompts.Information(Msg(TQVXMsg::Msg_Done));
+}
+
+void TfrmMain::PrintDocument() {
+    if (!PrepareEditorForOutput()) return;
+    TQVXScriptPrinter printer(QPrinter::HighResolution);
+    if (!printer.isValid()) {
+        m_prompts.Error(Msg(TQVXMsg::StrThereAreNoPrinters));
+        return;
+    }
+    const bool confirmed = AskPrintSettings ? AskPrintSettings(printer) : AskWithQtDialogs(printer, this);
+    if (!confirmed) return;
+    printer.setDocName(ActiveDocument() ? ActiveDocument()->FileName : QString());
+    auto editor = MakePrintEditor(*edtCode);
+    if (!PrintScript(printer, *editor))
+        m_prompts.Error(Msg(TQVXMsg::Msg_PrintFailed) + QStringLiteral("\r\n") + printer.printerName());
+}
+
+void TfrmMain::PreviewDocument() {
+    if (!PrepareEditorForOutput()) return;
+    TQVXScriptPrinter printer(QPrinter::HighResolution);
+    if (!printer.isValid()) {
+        m_prompts.Error(Msg(TQVXMsg::StrThereAreNoPrinters));
+        return;
+    }
+    printer.setDocName(ActiveDocument()->FileName);
+    auto editor = MakePrintEditor(*edtCode);
+    const auto printWhole = [this, &printer, &editor] {
+        // Without a printer the pages go to a file, which the user names first.
+        const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+        if (toFile && !(AskPrintSettings ? AskPrintSettings(printer) : AskWithQtDialogs(printer, this))) return;
+        if (!PrintScript(printer, *editor))
+            m_prompts.Error(Msg(TQVXMsg::Msg_PrintFailed) + QStringLiteral("\r\n") + printer.printerName());
+    };
+    TTestPrintPreviewDlg preview(m_prompts, printer, *editor, printWhole, this);
+    TranslateWindow(&preview, m_localizer.File());
+    PreviewWindow = &preview;
+    preview.exec();
+}
+
+void TfrmMain::RunBackupWizard() {
+    auto *wizard =
+        m_windows ? qobject_cast<TfrmBackupWizard *>(m_windows->Window(TQVXWindowRole::BackupWizard)) : nullptr;
+    if (!wizard || wizard->exec() != QDialog::Accepted) return;
+    if (wizard->OpenGeneratedScript()) m_workspace->OpenFiles({wizard->OutputFile()});
+    UpdateActions();
+}
