@@ -1,3 +1,4 @@
+#include "app/compile.h"
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
 #include "platform/appdir.h"
@@ -24,6 +25,13 @@ int main(int argc, char **argv) {
         TQVXCommandList catalogue;
         LoadStartupCatalogue(catalogue, ExecutableDirectory(argv[0]));
         return RunSerial(argv[2], catalogue);
+    }
+    // So does the package build for pipelines.
+    if (argc >= 2 && std::string_view(argv[1]) == "compile") {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return RunCompile(arguments, QString::fromStdString(ExecutableDirectory(argv[0])));
     }
 
     QApplication app(argc, argv);
