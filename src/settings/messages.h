@@ -57,8 +57,8 @@ class TQVXLanguageFile;
     X(Msg_ChooseFolder, "Please, choose the folder to add.")                                                           \
     X(Msg_ChooseFiles, "Please, choose the files to add.")                                                             \
     X(Msg_EnterPasswordFirst, "You should enter a password first.")                                                    \
-    X(Msg_SameNameInPackage, "Two files would be stored in the EXE file under the same name \"%1\":\n%2\n%3\nPlease, " \
-                             "remove one of them from the list.")                                                      \
+    X(Msg_SameNameInPackage, "Two files would be stored in the EXE file under the same name \"%1\": %2 and %3. "       \
+                             "Please, remove one of them from the list.")                                              \
     X(Msg_SourceMissing, "The file or folder \"%1\" does not exist. Please, remove it from the list.")                 \
     X(Msg_FolderIsRoot,                                                                                                \
       "The folder \"%1\" is the root of a drive and has no name to be stored under. Please, add a folder inside it.")  \
