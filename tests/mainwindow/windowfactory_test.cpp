@@ -40,10 +40,11 @@ const std::vector<WindowCase> Windows = {
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     auto windows = MakeWindows();
     QList<TQVXDialog *> byRole;
-    for (TQVXWindowRole role : {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
-                                TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand,
-                                TQVXWindowRole::SearchCommand, TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars,
-                                TQVXWindowRole::Language, TQVXWindowRole::About, TQVXWindowRole::ChooseSourceTypeToAdd})
+    for (TQVXWindowRole role :
+         {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
+          TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
+          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::Language, TQVXWindowRole::About,
+          TQVXWindowRole::ChooseSourceTypeToAdd, TQVXWindowRole::Compile})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {

@@ -13,6 +13,7 @@
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/wizards/frmcompile.h"
 #include "ui/wizards/sourcechooser.h"
 
 #include "common/guiapp.h"
@@ -156,6 +157,9 @@ class DeliveredFiles : public TranslationTest {
             &m_paramInformation,   &m_envVars};
         m_chooser = std::make_unique<TfrmChooseSourceTypeToAdd>(m_prompts, nullptr, TempPath("chooser.xml"));
         m_alsoChecked.push_back(m_chooser.get());
+        m_compile = std::make_unique<TfrmCompile>(*m_chooser, m_options, m_prompts, TempPath("app"), nullptr,
+                                                  TempPath("compile.xml"));
+        m_alsoChecked.push_back(m_compile.get());
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -194,6 +198,7 @@ class DeliveredFiles : public TranslationTest {
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_alsoChecked;
     std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
+    std::unique_ptr<TfrmCompile> m_compile;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {

@@ -10,6 +10,7 @@
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
+#include "ui/wizards/frmcompile.h"
 #include "ui/wizards/sourcechooser.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
@@ -31,7 +32,9 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     Add(TQVXWindowRole::Language, lang);
     Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
     // The wizards share one source chooser, made before them.
-    Add(TQVXWindowRole::ChooseSourceTypeToAdd, new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow));
+    auto *sourceChooser = new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow);
+    Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
+    Add(TQVXWindowRole::Compile, new TfrmCompile(*sourceChooser, s.Options, s.Prompts, s.AppDir, mainWindow));
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {

@@ -27,7 +27,8 @@ enum class TQVXWindowRole {
     InformationOnCommand,
     InformationOnParam,
     EnvVars,
-    ChooseSourceTypeToAdd
+    ChooseSourceTypeToAdd,
+    Compile
 };
 
 class TQVXWindowFactory : public QObject {
