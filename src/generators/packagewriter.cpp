@@ -12,6 +12,10 @@
 
 #include <memory>
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 20;
@@ -85,6 +89,35 @@ class PlanBuilder {
     int m_codePage;
     QHash<QString, QString> m_sources; // upper-case name -> the source stored under it
 };
+
+// Copies a record that needs no protection inside the kernel, without passing
+// through our buffer; false when the system cannot, and the caller copies itself.
+bool CopyPlain(QFile &source, QSaveFile &out, qint64 size, const std::function<void(qint64)> &advance,
+               const std::function<bool()> &cancelled) {
+#ifdef __linux__
+    if (!out.flush()) return false;
+    const int in = source.handle(), to = out.handle();
+    if (in < 0 || to < 0) return false;
+    loff_t from = 0;
+    while (size > 0) {
+        if (cancelled()) return false;
+        const ssize_t n =
+            ::copy_file_range(in, &from, to, nullptr, static_cast<size_t>(std::min(size, qint64(1) << 20)), 0);
+        if (n <= 0) return false;
+        size -= n;
+        advance(n);
+    }
+    // The file devices' positions follow what the kernel read and wrote past them.
+    return source.seek(from) && out.seek(::lseek(to, 0, SEEK_CUR));
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(out);
+    Q_UNUSED(size);
+    Q_UNUSED(advance);
+    Q_UNUSED(cancelled);
+    return false;
+#endif
+}
 
 bool WriteAll(QSaveFile &out, const void *data, qint64 size) {
     return out.write(static_cast<const char *>(data), size) == size;
@@ -252,6 +285,21 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         if (!WriteLength(out, static_cast<std::uint32_t>(item.Size))) return writeFailure();
         Protection protection(s.Protect, password);
         qint64 left = item.Size;
+        if (!s.Protect && password.empty()) {
+            const qint64 start = done;
+            if (CopyPlain(source, out, item.Size, advance, cancelled)) {
+                left = 0;
+            } else {
+                if (cancelled()) {
+                    out.cancelWriting();
+                    return false;
+                }
+                // Whatever the kernel copied is written again from the start of the record,
+                // which is where the file device still stands.
+                if (!source.seek(0) || !out.seek(out.pos())) return writeFailure();
+                done = start;
+            }
+        }
         while (left > 0) {
             if (cancelled()) {
                 out.cancelWriting();
