@@ -400,7 +400,14 @@ void TfrmCompile::CancelClick() {
     QDialog::done(QDialog::Rejected);
 }
 
-void TfrmCompile::reject() { CancelClick(); }
+void TfrmCompile::reject() {
+    // Once the file is made there is nothing left to cancel: Esc ends the wizard as Finish does.
+    if (CurrentPage() == Finished) {
+        accept();
+        return;
+    }
+    CancelClick();
+}
 
 void TfrmCompile::closeEvent(QCloseEvent *event) { event->ignore(); }
 
