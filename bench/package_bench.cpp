@@ -1,8 +1,7 @@
 // Packaging 2,000 files of 100 KB (200 MB) into an executable, with and without
-// protection, against reading the same files once as `cat` to /dev/null does, in
-// the same run. Bytes per second are reported for each. The files live in a
-// temporary folder (QUIVEX_BENCH_DIR chooses another). Run:
-// build/bench/quivex_package_bench
+// protection, against reading the same files once (in this process, and with
+// `cat` to /dev/null) and against `cat` writing them into one file, in the same run. Bytes per second are reported for
+// each. The files live in a temporary folder (QUIVEX_BENCH_DIR chooses another). Run: build/bench/quivex_package_bench
 #include "generators/packagewriter.h"
 
 #include <QDir>
@@ -60,6 +59,15 @@ void ReadOnce(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FileCount) * FileSize);
 }
 
+// The same through the real cat, as a pipeline would compare; and into one file,
+// the least any packer that writes its output must spend.
+void Cat(benchmark::State &state, const char *target) {
+    const std::string command = "cat '" + Files().Files.toStdString() + "'/* > " + target;
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FileCount) * FileSize);
+}
+
 void Package(benchmark::State &state, bool protect, const char *password) {
     TQVXCompileSettings s;
     s.ScriptName = "run.bat";
@@ -78,6 +86,11 @@ void Package(benchmark::State &state, bool protect, const char *password) {
 }
 
 BENCHMARK(ReadOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cat, to_dev_null, "/dev/null")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Cat, to_a_file,
+                  "\"${TMPDIR:-/tmp}/quivex-bench-cat.bin\"; rm -f \"${TMPDIR:-/tmp}/quivex-bench-cat.bin\"")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Package, plain, false, "")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Package, protected, true, "")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Package, protected_and_password, true, "s3cret")->Unit(benchmark::kMillisecond)->UseRealTime();
