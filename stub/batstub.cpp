@@ -235,6 +235,23 @@ int RunScript(const package::Package &p, const std::wstring &folder) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     const DWORD flags = p.Contents.Console ? 0 : CREATE_NO_WINDOW;
+    if (!p.Contents.Console) {
+        // Without a window the script has no console; output a caller redirected still reaches it.
+        HANDLE std[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                         GetStdHandle(STD_ERROR_HANDLE)};
+        bool redirected = false;
+        for (HANDLE h : std)
+            if (h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_CHAR) {
+                SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+                redirected = true;
+            }
+        if (redirected) {
+            si.dwFlags |= STARTF_USESTDHANDLES;
+            si.hStdInput = std[0];
+            si.hStdOutput = std[1];
+            si.hStdError = std[2];
+        }
+    }
     SetConsoleCtrlHandler(KeepRunning, TRUE);
     if (!CreateProcessW(comspec.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr, folder.c_str(), &si, &pi))
         return -1;

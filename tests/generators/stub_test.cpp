@@ -116,6 +116,18 @@ TEST_F(StubTest, ACompiledScriptSeesItsFilesAndArgumentsAndReturnsItsExitCode) {
     }
     EXPECT_EQ(Leftovers(), before) << "the extraction folder is removed when the script ends";
 
+    // Invisible: no console window, yet redirected output and the exit code still come back.
+    TQVXCompileSettings hidden;
+    hidden.ScriptName = "hidden.bat";
+    hidden.ScriptText = "@echo off\r\necho invisible %1\r\nexit /b 5\r\n";
+    hidden.Console = false;
+    hidden.StubPath = Stub;
+    hidden.OutputPath = Path("hidden.exe");
+    ASSERT_TRUE(WritePackage(hidden));
+    const auto quiet = Run(hidden.OutputPath, "");
+    EXPECT_EQ(quiet.Out, "invisible a\r\n") << quiet.Err;
+    EXPECT_EQ(quiet.Code, 5);
+
     // A wrong password runs nothing.
     TQVXCompileSettings s;
     s.ScriptName = "run.bat";
