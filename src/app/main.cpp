@@ -1,4 +1,5 @@
 #include "app/check.h"
+#include "app/compile.h"
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
 #include "platform/appdir.h"
@@ -32,6 +33,13 @@ int main(int argc, char **argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "check") {
         std::ios::sync_with_stdio(false);
         return RunCheck(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
+    // So does the package build for pipelines.
+    if (argc >= 2 && std::string_view(argv[1]) == "compile") {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        return RunCompile(arguments, QString::fromStdString(ExecutableDirectory(argv[0])));
     }
 
     QApplication app(argc, argv);

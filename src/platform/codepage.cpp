@@ -70,3 +70,35 @@ std::string OemToAnsi(std::string_view text, int oemCodePage, int ansiCodePage) 
 std::string AnsiToOem(std::string_view text, int ansiCodePage, int oemCodePage) {
     return ConvertCodePage(text, ansiCodePage, oemCodePage);
 }
+
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, int codePage) {
+    if (utf8.empty()) return std::string();
+#ifdef _WIN32
+    const int wideLength =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (wideLength <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), wideLength);
+    BOOL usedDefault = FALSE;
+    const int length = WideCharToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                           nullptr, 0, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault) return std::nullopt;
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, out.data(), length,
+                        nullptr, &usedDefault);
+    return out;
+#else
+    iconv_t cd = iconv_open(IconvName(codePage).c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string in(utf8);
+    std::string out(utf8.size(), '\0'); // a single-byte code page never needs more bytes than UTF-8
+    char *inPtr = in.data();
+    char *outPtr = out.data();
+    std::size_t inLeft = in.size(), outLeft = out.size();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc != 0 || inLeft != 0) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+#endif
+}

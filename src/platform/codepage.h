@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the console (OEM) and Windows (ANSI) code pages.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,7 @@ std::string OemToAnsi(std::string_view text, int oemCodePage = DefaultOemCodePag
                       int ansiCodePage = DefaultAnsiCodePage);
 std::string AnsiToOem(std::string_view text, int ansiCodePage = DefaultAnsiCodePage,
                       int oemCodePage = DefaultOemCodePage);
+
+// UTF-8 text in a single-byte code page, or nothing when a character has no
+// equivalent there (names and passwords must not change on the way).
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, int codePage);

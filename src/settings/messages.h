@@ -56,6 +56,22 @@ class TQVXLanguageFile;
       "Output file is opened by another application and cannot be re-written. Please, choose another file.")           \
     X(Msg_ChooseFolder, "Please, choose the folder to add.")                                                           \
     X(Msg_ChooseFiles, "Please, choose the files to add.")                                                             \
+    X(Msg_EnterPasswordFirst, "You should enter a password first.")                                                    \
+    X(Msg_SameNameInPackage, "Two files would be stored in the EXE file under the same name \"%1\": %2 and %3. "       \
+                             "Please, remove one of them from the list.")                                              \
+    X(Msg_SourceMissing, "The file or folder \"%1\" does not exist. Please, remove it from the list.")                 \
+    X(Msg_FolderIsRoot,                                                                                                \
+      "The folder \"%1\" is the root of a drive and has no name to be stored under. Please, add a folder inside it.")  \
+    X(Msg_NameNotStorable, "The name \"%1\" cannot be stored in the EXE file: Windows does not allow it, or code "     \
+                           "page %2 cannot hold its characters. Please, rename it.")                                   \
+    X(Msg_PasswordNotStorable,                                                                                         \
+      "The password has characters that code page %1 cannot hold. Please, choose another password.")                   \
+    X(Msg_FileTooLarge, "The file \"%1\" is larger than 4 GB and cannot be stored in the EXE file.")                   \
+    X(Msg_StubMissing,                                                                                                 \
+      "The file \"%1\" that every EXE file starts with is missing or cannot be read. Please, install Quivex again.")   \
+    X(Msg_CannotReadSource, "The file or folder \"%1\" cannot be read.")                                               \
+    X(Msg_SourceChanged, "The file \"%1\" changed while it was being packed. Please, compile again.")                  \
+    X(Msg_CannotWriteOutput, "The EXE file \"%1\" cannot be written: %2")                                              \
     X(Msg_NoUpdateAvailable, "There are no updates available now.")                                                    \
     X(Msg_DontUseParam, "Don't use this parameter")                                                                    \
     X(Msg_JvgLabel1, "Welcome to Quivex!")                                                                             \

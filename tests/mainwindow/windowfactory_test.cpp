@@ -5,6 +5,9 @@
 
 #include "ui/common/dialog.h"
 #include "ui/main/windowfactory.h"
+#include "ui/wizards/frmcompile.h"
+
+#include <QLineEdit>
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,10 +18,10 @@ namespace {
 
 class WindowFactoryTest : public MainWindowTest {
   protected:
-    std::unique_ptr<TQVXWindowFactory> MakeWindows() {
+    std::unique_ptr<TQVXWindowFactory> MakeWindows(const QString &appDir = QStringLiteral(QUIVEX_SOURCE_DATA)) {
         auto windows = std::make_unique<TQVXWindowFactory>(
-            m_window.get(), TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts,
-                                                        QStringLiteral(QUIVEX_SOURCE_DATA), QString()});
+            m_window.get(),
+            TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts, appDir, QString()});
         m_window->SetWindows(windows.get());
         return windows;
     }
@@ -47,7 +50,8 @@ TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
           TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
           TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::New,
           TQVXWindowRole::ExportChooseFormat, TQVXWindowRole::Language, TQVXWindowRole::About,
-          TQVXWindowRole::EditorOptions, TQVXWindowRole::ChooseSourceTypeToAdd, TQVXWindowRole::BackupWizard})
+          TQVXWindowRole::EditorOptions, TQVXWindowRole::ChooseSourceTypeToAdd, TQVXWindowRole::BackupWizard,
+          TQVXWindowRole::Compile})
         byRole.append(windows->Window(role));
     EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
     for (const WindowCase &c : Windows) {
@@ -105,6 +109,37 @@ TEST_F(WindowFactoryTest, WindowsDestroyedWithTheFactoryWriteTheirSettings) {
     EXPECT_TRUE(options.isNull());
     EXPECT_EQ(Stored(QStringLiteral("Common Options/Common Options/optLastOpenedFile")), "a.bat");
     EXPECT_TRUE(Stored(QStringLiteral("Local Settings/Local Settings/Code Tooltips Language")));
+}
+
+TEST_F(WindowFactoryTest, CompileExeFileCompilesTheActiveDocumentAsItsViewShowsIt) {
+    // An application folder with the delivered languages and the built stub beside each other.
+    const QString appDir = TempPath("app");
+    ASSERT_TRUE(QDir().mkpath(appDir));
+    ASSERT_TRUE(QFile::link(QUIVEX_SOURCE_DATA "/Language", appDir + "/Language"));
+    ASSERT_TRUE(QFile::copy(QUIVEX_APP_DIR "/BatStub.sfx", appDir + "/BatStub.sfx"));
+    auto windows = MakeWindows(appDir);
+    auto *wizard = qobject_cast<TfrmCompile *>(windows->Window(TQVXWindowRole::Compile));
+    ASSERT_NE(wizard, nullptr);
+    for (const bool simple : {false, true}) {
+        SetOption(&TQVXCommonOptions::optAutoStartMode, simple ? 1 : 2);
+        m_window->Workspace().OpenFile(Script("tool.bat", "echo one\necho two"), TQVXModeRule::User);
+        ASSERT_EQ(m_window->ActiveDocument()->SimpleMode, simple);
+        const QString output = TempPath(simple ? "simple.exe" : "professional.exe");
+        QTimer::singleShot(0, [&] {
+            wizard->NextClick();
+            wizard->findChild<QLineEdit *>("edtOutputFileName")->setText(output);
+            for (int page = TfrmCompile::General; page <= TfrmCompile::Compile; ++page)
+                wizard->NextClick();
+            EXPECT_TRUE(WaitFor([&] { return wizard->CurrentPage() == TfrmCompile::Finished; }));
+            static_cast<QDialog *>(wizard)->done(QDialog::Accepted);
+        });
+        Trigger("CompileEXEFile1");
+        const QByteArray package = Read(output);
+        EXPECT_TRUE(package.contains("File0=tool.bat\r\n")) << simple;
+        EXPECT_TRUE(package.endsWith("echo one\r\necho two\r\n")) << "the script record, lines ended by CR LF";
+        m_window->Workspace().CloseAll();
+    }
+    EXPECT_TRUE(m_prompts.Messages.empty());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
 #include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/frmcompile.h"
 #include "ui/wizards/sourcechooser.h"
 
 #include "common/guiapp.h"
@@ -169,6 +170,9 @@ class DeliveredFiles : public TranslationTest {
         m_alsoChecked.push_back(m_chooser.get());
         m_backup = std::make_unique<TfrmBackupWizard>(m_prompts, *m_chooser);
         m_alsoChecked.push_back(m_backup.get());
+        m_compile = std::make_unique<TfrmCompile>(*m_chooser, m_options, m_prompts, TempPath("app"), nullptr,
+                                                  TempPath("compile.xml"));
+        m_alsoChecked.push_back(m_compile.get());
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -211,6 +215,7 @@ class DeliveredFiles : public TranslationTest {
     std::vector<QWidget *> m_alsoChecked;
     std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
     std::unique_ptr<TfrmBackupWizard> m_backup;
+    std::unique_ptr<TfrmCompile> m_compile;
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -97,6 +98,12 @@ void VisitControl(QWidget *w, const QString &path, const Visit &visit) {
                    combo->addItems(TQVXLanguageFile::SplitItems(t));
                    combo->setCurrentIndex(std::min(current, combo->count() - 1));
                }});
+    } else if (auto *tree = qobject_cast<QTreeWidget *>(w); tree && !tree->isHeaderHidden()) {
+        // A list with a header: each column's caption.
+        for (int i = 0; i < tree->columnCount(); ++i)
+            visit({path + QStringLiteral("Columns.%1.Caption").arg(i),
+                   [tree, i] { return tree->headerItem()->text(i); },
+                   [tree, i](const QString &t) { tree->headerItem()->setText(i, t); }});
     } else if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) {
         // A page of a tab widget is a tab sheet: its caption is the tab's text.
         if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget())) {

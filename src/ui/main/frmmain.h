@@ -146,6 +146,8 @@ class TfrmMain : public QMainWindow {
     void RecentFilesChanged();
     void ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows);
     std::string EditorText() const;
+    // Compile EXE File: opens the compiler wizard on the active document.
+    void CompileActiveDocument();
     void SetEditorText(const std::string &text);
     void SelectTab(int tab);
     void ShowWelcomeScreen();

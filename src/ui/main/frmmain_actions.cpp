@@ -7,6 +7,7 @@
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/main/findreplace.h"
 #include "ui/main/windowfactory.h"
+#include "ui/wizards/frmcompile.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -380,7 +381,8 @@ void TfrmMain::BuildActions() {
          .Scope = S::Document,
          .Icon = "application-x-executable",
          .Fallback = P::SP_DriveHDIcon,
-         .ToolTip = "Compile EXE File"},
+         .ToolTip = "Compile EXE File",
+         .Run = [this] { CompileActiveDocument(); }},
         {.Id = "BackupScriptWizard1", .Text = "Backup Script Wizard...", .Run = [this] { RunBackupWizard(); }},
         {.Id = "CommonOptions1",
          .Text = "Common Options...",
@@ -427,4 +429,23 @@ void TfrmMain::BuildActions() {
     connect(m_replaceWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_replaceWindow, true); });
     connect(m_replaceWindow, &TfrmReplaceText::Replace, this, [this] { ReplaceText(false); });
     connect(m_replaceWindow, &TfrmReplaceText::ReplaceAll, this, [this] { ReplaceText(true); });
+}
+
+void TfrmMain::CompileActiveDocument() {
+    auto *wizard = qobject_cast<TfrmCompile *>(m_windows ? m_windows->Window(TQVXWindowRole::Compile) : nullptr);
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!wizard || !d) return;
+    // Simple Mode writes the script from its items, Professional Mode takes the editor's text.
+    std::string text;
+    if (d->SimpleMode) {
+        auto generated = d->Parser.TryGetScriptText();
+        if (!generated) {
+            m_prompts.Error(QString::fromStdString(generated.error()));
+            return;
+        }
+        text = std::move(*generated);
+    } else {
+        text = EditorText();
+    }
+    wizard->Open(d->FileName, ScriptLinesCrLf(text));
 }

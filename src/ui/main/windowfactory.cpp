@@ -14,6 +14,7 @@
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
 #include "ui/wizards/frmbackupwizard.h"
+#include "ui/wizards/frmcompile.h"
 #include "ui/wizards/sourcechooser.h"
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
@@ -41,6 +42,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     auto *sourceChooser = new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow);
     Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
     Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, mainWindow));
+    Add(TQVXWindowRole::Compile, new TfrmCompile(*sourceChooser, s.Options, s.Prompts, s.AppDir, mainWindow));
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {

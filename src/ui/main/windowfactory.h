@@ -31,7 +31,8 @@ enum class TQVXWindowRole {
     New,
     ExportChooseFormat,
     ChooseSourceTypeToAdd,
-    BackupWizard
+    BackupWizard,
+    Compile
 };
 
 class TQVXWindowFactory : public QObject {

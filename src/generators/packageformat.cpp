@@ -1,0 +1,339 @@
+#include "generators/packageformat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <memory>
+
+namespace package {
+
+namespace {
+
+const std::array<std::uint32_t, 256> &CrcTable() {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+constexpr std::size_t ChunkSize = 1 << 20;
+constexpr std::uint32_t MostLauncherSize = 64 * 1024;
+constexpr std::uint32_t MostManifestSize = 16 * 1024 * 1024;
+constexpr std::uint64_t MostEntries = 1000000;
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char &c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool ReadU32(Source &in, std::uint64_t offset, std::uint32_t &value) {
+    unsigned char b[4];
+    if (!in.ReadAt(offset, b, 4)) return false;
+    value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return true;
+}
+
+bool ReadAt(Source &in, std::uint64_t offset, void *data, std::size_t size) { return in.ReadAt(offset, data, size); }
+
+std::optional<std::int64_t> Number(std::string_view text) {
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint32_t> CrcValue(std::string_view text) {
+    const auto v = Number(text);
+    if (!v || *v < -2147483648LL || *v > 4294967295LL) return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
+}
+
+bool IsReservedDeviceName(std::string_view component) {
+    // The device names count with any extension and with trailing blanks before it.
+    std::string base = Upper(component.substr(0, component.find('.')));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    static const char *const fixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char *f : fixed)
+        if (base == f) return true;
+    if (base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0)) {
+        const unsigned char d = static_cast<unsigned char>(base[3]);
+        // Windows also reads the superscript digits of the ANSI code page as port numbers.
+        return std::isdigit(d) || d == 0xB9 || d == 0xB2 || d == 0xB3;
+    }
+    return false;
+}
+
+bool IsSafeComponent(std::string_view c) {
+    if (c.empty() || c == "." || c == "..") return false;
+    for (unsigned char ch : c)
+        if (ch < 0x20 || std::string_view("<>:\"|?*").find(static_cast<char>(ch)) != std::string_view::npos)
+            return false;
+    // Windows drops trailing dots and blanks, so "..." and ". " would name other things than they say.
+    if (c.back() == '.' || c.back() == ' ') return false;
+    return !IsReservedDeviceName(c);
+}
+
+} // namespace
+
+std::uint32_t Crc32(const void *data, std::size_t size, std::uint32_t crc) {
+    const auto &table = CrcTable();
+    const auto *p = static_cast<const unsigned char *>(data);
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+std::string SignedCrcText(std::uint32_t crc) { return std::to_string(static_cast<std::int32_t>(crc)); }
+
+void Scrambler::Encode(unsigned char *data, std::size_t size) {
+    std::uint16_t s = m_state;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char plain = data[i];
+        data[i] = static_cast<unsigned char>(plain ^ (s >> 8));
+        s = static_cast<std::uint16_t>(((plain + (s & 0xFF)) & 0xFF) * Multiplier + Addend);
+    }
+    m_state = s;
+}
+
+void Scrambler::Decode(unsigned char *data, std::size_t size) {
+    std::uint16_t s = m_state;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char plain = static_cast<unsigned char>(data[i] ^ (s >> 8));
+        data[i] = plain;
+        s = static_cast<std::uint16_t>(((plain + (s & 0xFF)) & 0xFF) * Multiplier + Addend);
+    }
+    m_state = s;
+}
+
+void ApplyPassword(unsigned char *data, std::size_t size, std::string_view password, std::uint64_t offset) {
+    if (password.empty()) return;
+    const std::size_t length = password.size();
+    std::size_t k = static_cast<std::size_t>(offset % length);
+    for (std::size_t i = 0; i < size; ++i) {
+        data[i] ^= static_cast<unsigned char>(password[k]);
+        if (++k == length) k = 0;
+    }
+}
+
+std::string WriteManifest(const Manifest &m) {
+    std::string t;
+    const auto line = [&t](std::string_view key, std::string_view value) {
+        t.append(key).append("=").append(value).append("\r\n");
+    };
+    t += "[Quivex.Common]\r\n";
+    line("Encoded", m.Encoded ? "1" : "0");
+    line("Password-protected", m.PasswordProtected ? "1" : "0");
+    line("AppType", m.Console ? "Con" : "Inv");
+    line("FileAmount", std::to_string(m.Files.size()));
+    line("FolderAmount", std::to_string(m.Folders.size()));
+    line("MainBatCRC", SignedCrcText(m.MainBatCrc));
+    if (m.ScriptCrc) line("ScriptCRC", SignedCrcText(*m.ScriptCrc));
+    t += "\r\n[Quivex.Files]\r\n";
+    for (std::size_t i = 0; i < m.Files.size(); ++i)
+        line("File" + std::to_string(i), m.Files[i]);
+    if (!m.Folders.empty()) {
+        t += "\r\n[Quivex.Folders]\r\n";
+        for (std::size_t i = 0; i < m.Folders.size(); ++i)
+            line("Folder" + std::to_string(i), m.Folders[i]);
+    }
+    return t;
+}
+
+std::optional<Manifest> ReadManifest(std::string_view text, std::string *error) {
+    // Section and key names compare without case, as INI files do; values are kept exactly.
+    std::vector<std::pair<std::string, std::string>> values; // "SECTION\KEY" -> value
+    std::string section;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            section = Upper(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string key = section + "\\" + Upper(line.substr(0, eq));
+        if (std::none_of(values.begin(), values.end(), [&key](const auto &kv) { return kv.first == key; }))
+            values.emplace_back(std::move(key), std::string(line.substr(eq + 1)));
+    }
+    const auto find = [&values](const std::string &key) -> const std::string * {
+        for (const auto &kv : values)
+            if (kv.first == key) return &kv.second;
+        return nullptr;
+    };
+    const auto fail = [error](const std::string &why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    Manifest m;
+    const std::string *encoded = find("QUIVEX.COMMON\\ENCODED");
+    const std::string *password = find("QUIVEX.COMMON\\PASSWORD-PROTECTED");
+    const std::string *appType = find("QUIVEX.COMMON\\APPTYPE");
+    const std::string *fileAmount = find("QUIVEX.COMMON\\FILEAMOUNT");
+    const std::string *folderAmount = find("QUIVEX.COMMON\\FOLDERAMOUNT");
+    const std::string *mainCrc = find("QUIVEX.COMMON\\MAINBATCRC");
+    if (!encoded || (*encoded != "0" && *encoded != "1")) return fail("the key Encoded is missing or not 0 or 1");
+    if (!password || (*password != "0" && *password != "1"))
+        return fail("the key Password-protected is missing or not 0 or 1");
+    m.Encoded = *encoded == "1";
+    m.PasswordProtected = *password == "1";
+    m.Console = !appType || Upper(*appType) != "INV";
+    const auto files = fileAmount ? Number(*fileAmount) : std::nullopt;
+    const auto folders = folderAmount ? Number(*folderAmount) : std::nullopt;
+    if (!files || *files < 1 || static_cast<std::uint64_t>(*files) > MostEntries)
+        return fail("the key FileAmount is missing or out of range");
+    if (!folders || *folders < 0 || static_cast<std::uint64_t>(*folders) > MostEntries)
+        return fail("the key FolderAmount is missing or out of range");
+    const auto crc = mainCrc ? CrcValue(*mainCrc) : std::nullopt;
+    if (!crc) return fail("the key MainBatCRC is missing or not a number");
+    m.MainBatCrc = *crc;
+    if (const std::string *script = find("QUIVEX.COMMON\\SCRIPTCRC")) {
+        m.ScriptCrc = CrcValue(*script);
+        if (!m.ScriptCrc) return fail("the key ScriptCRC is not a number");
+    }
+    for (std::int64_t i = 0; i < *files; ++i) {
+        const std::string *name = find("QUIVEX.FILES\\FILE" + std::to_string(i));
+        if (!name) return fail("the key File" + std::to_string(i) + " is missing");
+        m.Files.push_back(*name);
+    }
+    for (std::int64_t i = 0; i < *folders; ++i) {
+        const std::string *name = find("QUIVEX.FOLDERS\\FOLDER" + std::to_string(i));
+        if (!name) return fail("the key Folder" + std::to_string(i) + " is missing");
+        m.Folders.push_back(*name);
+    }
+    return m;
+}
+
+std::string LauncherText(std::string_view scriptName) { return std::string(scriptName) + "\r\n"; }
+
+bool IsSafeName(std::string_view name, bool folder) {
+    if (name.empty() || name.size() > 4000) return false;
+    if (folder && name.size() > 1 && name.back() == '\\') name.remove_suffix(1);
+    if (name.front() == '\\' || name.front() == '/') return false;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t sep = name.find_first_of("\\/", pos);
+        if (!IsSafeComponent(name.substr(pos, sep == std::string_view::npos ? std::string_view::npos : sep - pos)))
+            return false;
+        if (sep == std::string_view::npos) return true;
+        pos = sep + 1;
+    }
+}
+
+std::optional<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize, std::string *error) {
+    const auto fail = [error](const std::string &why) {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    Package p;
+    std::uint64_t pos = payloadStart;
+    // Reads one length prefix and returns the record it announces, if it lies inside the file.
+    const auto next = [&](Record &r) {
+        std::uint32_t size = 0;
+        if (pos + 4 > fileSize || !ReadU32(in, pos, size)) return false;
+        if (pos + 4 + size > fileSize) return false;
+        r = {pos + 4, size};
+        pos += 4 + static_cast<std::uint64_t>(size);
+        return true;
+    };
+    Record launcher, manifest;
+    if (!next(launcher) || launcher.Size > MostLauncherSize) return fail("the launcher record is damaged");
+    if (!next(manifest) || manifest.Size > MostManifestSize) return fail("the manifest record is damaged");
+    p.Launcher.resize(launcher.Size);
+    std::string manifestText(manifest.Size, '\0');
+    if (!ReadAt(in, launcher.Offset, p.Launcher.data(), launcher.Size) ||
+        !ReadAt(in, manifest.Offset, manifestText.data(), manifest.Size))
+        return fail("the package cannot be read");
+    std::string why;
+    auto contents = ReadManifest(manifestText, &why);
+    if (!contents) return fail("the manifest is damaged: " + why);
+    p.Contents = std::move(*contents);
+    if (Crc32(p.Launcher.data(), p.Launcher.size()) != p.Contents.MainBatCrc)
+        return fail("the launcher does not match its CRC");
+    std::vector<std::string> seen;
+    for (const std::string &name : p.Contents.Files) {
+        if (!IsSafeName(name, false)) return fail("the package names a file outside its folder: " + name);
+        std::string key = Upper(name);
+        std::replace(key.begin(), key.end(), '/', '\\');
+        seen.push_back(std::move(key));
+    }
+    for (const std::string &name : p.Contents.Folders)
+        if (!IsSafeName(name, true)) return fail("the package names a folder outside its folder: " + name);
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) return fail("the package names a file twice");
+    if (p.Launcher != LauncherText(p.ScriptName())) return fail("the launcher does not start the script");
+    for (std::size_t i = 0; i < p.Contents.Files.size(); ++i) {
+        Record r;
+        if (!next(r)) return fail("the package is truncated");
+        p.Files.push_back(r);
+    }
+    return p;
+}
+
+bool DecodeRecord(Source &in, const Package &p, const Record &r, std::string_view password,
+                  const std::function<bool(const unsigned char *, std::size_t)> &sink) {
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
+    Scrambler scrambler;
+    std::uint64_t done = 0;
+    while (done < r.Size) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, r.Size - done));
+        if (!in.ReadAt(r.Offset + done, buffer.get(), n)) return false;
+        // The password cipher was applied last, so it comes off first.
+        if (p.Contents.PasswordProtected) ApplyPassword(buffer.get(), n, password, done);
+        if (p.Contents.Encoded) scrambler.Decode(buffer.get(), n);
+        if (!sink(buffer.get(), n)) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool ScriptMatches(Source &in, const Package &p, std::string_view password) {
+    if (p.Contents.PasswordProtected && password.empty()) return false;
+    if (!p.Contents.ScriptCrc) return true;
+    std::uint32_t crc = 0;
+    const bool read = DecodeRecord(in, p, p.ScriptRecord(), password, [&crc](const unsigned char *d, std::size_t n) {
+        crc = Crc32(d, n, crc);
+        return true;
+    });
+    return read && crc == *p.Contents.ScriptCrc;
+}
+
+std::optional<std::uint64_t> PeImageEnd(Source &in) {
+    unsigned char dos[64];
+    if (!ReadAt(in, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return std::nullopt;
+    const std::uint32_t pe = dos[0x3C] | (dos[0x3D] << 8) | (dos[0x3E] << 16) | (std::uint32_t(dos[0x3F]) << 24);
+    unsigned char header[24];
+    if (!ReadAt(in, pe, header, sizeof header) || header[0] != 'P' || header[1] != 'E' || header[2] || header[3])
+        return std::nullopt;
+    const unsigned sections = header[6] | (header[7] << 8);
+    const unsigned optionalSize = header[20] | (header[21] << 8);
+    std::uint64_t end = 0;
+    for (unsigned i = 0; i < sections; ++i) {
+        unsigned char s[40];
+        if (!ReadAt(in, pe + 24ull + optionalSize + 40ull * i, s, sizeof s)) return std::nullopt;
+        const std::uint32_t size = s[16] | (s[17] << 8) | (s[18] << 16) | (std::uint32_t(s[19]) << 24);
+        const std::uint32_t offset = s[20] | (s[21] << 8) | (s[22] << 16) | (std::uint32_t(s[23]) << 24);
+        if (size) end = std::max<std::uint64_t>(end, std::uint64_t(offset) + size);
+    }
+    if (end == 0) return std::nullopt;
+    return end;
+}
+
+} // namespace package

@@ -1,0 +1,337 @@
+#include "generators/packagewriter.h"
+
+#include "platform/codepage.h"
+#include "settings/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qint64 ChunkSize = 1 << 20;
+
+TQVXFailure Failure(TQVXMsg message, const QString &a1 = {}, const QString &a2 = {}, const QString &a3 = {}) {
+    QString text = Msg(message);
+    for (const QString &arg : {a1, a2, a3})
+        if (text.contains(QLatin1Char('%'))) text = text.arg(arg);
+    return TQVXFailure{text.toStdString()};
+}
+
+// Collects the names of a plan and finds two sources that would share one on Windows.
+class PlanBuilder {
+  public:
+    PlanBuilder(TQVXPackagePlan &plan, int codePage) : m_plan(plan), m_codePage(codePage) {}
+
+    // The package name of a relative path ("docs/sub/a.txt" as "docs\sub\a.txt"), checked.
+    TQVXResult<std::string> Name(const QString &relative, const QString &source, bool folder) {
+        const QString windows = QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const auto bytes = Utf8ToCodePage(windows.toStdString(), m_codePage);
+        if (!bytes || !package::IsSafeName(*bytes, folder))
+            return Failure(TQVXMsg::Msg_NameNotStorable, QDir::toNativeSeparators(source), QString::number(m_codePage));
+        QString key = windows.toUpper();
+        if (key.endsWith(QLatin1Char('\\'))) key.chop(1);
+        if (const auto other = m_sources.constFind(key); other != m_sources.constEnd())
+            return Failure(TQVXMsg::Msg_SameNameInPackage, windows, QDir::toNativeSeparators(*other),
+                           QDir::toNativeSeparators(source));
+        m_sources.insert(key, source);
+        return *bytes;
+    }
+
+    TQVXResult<void> AddFile(const QString &relative, const QFileInfo &info) {
+        if (info.size() > static_cast<qint64>(package::MostRecordSize))
+            return Failure(TQVXMsg::Msg_FileTooLarge, QDir::toNativeSeparators(info.filePath()));
+        auto name = Name(relative, info.filePath(), false);
+        if (!name) return TQVXFailure{name.error()};
+        m_plan.Files.push_back({std::move(*name), info.filePath(), info.size()});
+        return {};
+    }
+
+    TQVXResult<void> AddFolder(const QString &relative, const QString &source) {
+        auto name = Name(relative, source, true);
+        if (!name) return TQVXFailure{name.error()};
+        m_plan.Folders.push_back(std::move(*name));
+        return {};
+    }
+
+    // Every file and subfolder below folder, in name order; the mask picks the files.
+    TQVXResult<void> Walk(const QString &folder, const QString &relative, const QString &mask) {
+        const QFileInfo info(folder);
+        if (!info.isReadable() || !info.isExecutable()) return Failure(TQVXMsg::Msg_CannotReadSource, folder);
+        const QFileInfoList children = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo &child : children) {
+            const QString childRelative = relative + QLatin1Char('\\') + child.fileName();
+            if (child.isDir()) {
+                // A link to a folder could lead back up the tree; the folder itself is packed where it lies.
+                if (child.isSymLink()) continue;
+                if (auto added = AddFolder(childRelative + QLatin1Char('\\'), child.filePath()); !added) return added;
+                if (auto walked = Walk(child.filePath(), childRelative, mask); !walked) return walked;
+            } else if (child.isFile() && MatchesMask(child.fileName(), mask)) {
+                if (!child.isReadable()) return Failure(TQVXMsg::Msg_CannotReadSource, child.filePath());
+                if (auto added = AddFile(childRelative, child); !added) return added;
+            }
+        }
+        return {};
+    }
+
+  private:
+    TQVXPackagePlan &m_plan;
+    int m_codePage;
+    QHash<QString, QString> m_sources; // upper-case name -> the source stored under it
+};
+
+// Copies a record that needs no protection inside the kernel, without passing
+// through our buffer; false when the system cannot, and the caller copies itself.
+bool CopyPlain(QFile &source, QSaveFile &out, qint64 size, const std::function<void(qint64)> &advance,
+               const std::function<bool()> &cancelled) {
+#ifdef __linux__
+    if (!out.flush()) return false;
+    const int in = source.handle(), to = out.handle();
+    if (in < 0 || to < 0) return false;
+    loff_t from = 0;
+    while (size > 0) {
+        if (cancelled()) return false;
+        const ssize_t n =
+            ::copy_file_range(in, &from, to, nullptr, static_cast<size_t>(std::min(size, qint64(1) << 20)), 0);
+        if (n <= 0) return false;
+        size -= n;
+        advance(n);
+    }
+    // The file devices' positions follow what the kernel read and wrote past them.
+    return source.seek(from) && out.seek(::lseek(to, 0, SEEK_CUR));
+#else
+    Q_UNUSED(source);
+    Q_UNUSED(out);
+    Q_UNUSED(size);
+    Q_UNUSED(advance);
+    Q_UNUSED(cancelled);
+    return false;
+#endif
+}
+
+bool WriteAll(QSaveFile &out, const void *data, qint64 size) {
+    return out.write(static_cast<const char *>(data), size) == size;
+}
+
+bool WriteLength(QSaveFile &out, std::uint32_t size) {
+    const unsigned char b[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                                static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
+    return WriteAll(out, b, 4);
+}
+
+// The protections of one record, applied to its bytes as they stream past.
+class Protection {
+  public:
+    Protection(bool scramble, const std::string &password) : m_scramble(scramble), m_password(password) {}
+    void Apply(unsigned char *data, std::size_t size) {
+        if (m_scramble) m_scrambler.Encode(data, size);
+        package::ApplyPassword(data, size, m_password, m_offset);
+        m_offset += size;
+    }
+
+  private:
+    bool m_scramble;
+    const std::string &m_password;
+    package::Scrambler m_scrambler;
+    std::uint64_t m_offset = 0;
+};
+
+} // namespace
+
+bool MatchesMask(const QString &fileName, const QString &mask) {
+    if (mask.trimmed().isEmpty()) return true;
+    for (QString pattern : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pattern = pattern.trimmed();
+        // As on Windows, "*.*" and "*" take every file, with or without an extension.
+        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) return true;
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (re.match(fileName).hasMatch()) return true;
+    }
+    return false;
+}
+
+std::string ScriptLinesCrLf(const std::string &text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string::npos) {
+            out.append(text, i, std::string::npos).append("\r\n");
+            break;
+        }
+        out.append(text, i, end - i).append("\r\n");
+        i = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
+TQVXResult<TQVXPackagePlan> PlanPackage(const QString &scriptName, const QList<TQVXSourceEntry> &entries,
+                                        int ansiCodePage) {
+    TQVXPackagePlan plan;
+    PlanBuilder builder(plan, ansiCodePage);
+    for (const TQVXSourceEntry &entry : entries) {
+        const QFileInfo info(entry.Path);
+        if (entry.IsFolder()) {
+            if (!info.isDir()) return Failure(TQVXMsg::Msg_SourceMissing, entry.Path);
+            const QString name = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(entry.Path))).fileName();
+            if (name.isEmpty()) return Failure(TQVXMsg::Msg_FolderIsRoot, entry.Path);
+            if (auto added = builder.AddFolder(name, entry.Path); !added) return TQVXFailure{added.error()};
+            if (auto walked = builder.Walk(info.filePath(), name, entry.Mask); !walked)
+                return TQVXFailure{walked.error()};
+        } else {
+            if (!info.isFile()) return Failure(TQVXMsg::Msg_SourceMissing, entry.Path);
+            if (!info.isReadable()) return Failure(TQVXMsg::Msg_CannotReadSource, entry.Path);
+            if (auto added = builder.AddFile(info.fileName(), info); !added) return TQVXFailure{added.error()};
+        }
+    }
+    auto script = builder.Name(scriptName, scriptName, false);
+    if (!script) return TQVXFailure{script.error()};
+    plan.ScriptName = std::move(*script);
+    return plan;
+}
+
+TQVXResult<std::string> PackagePassword(const QString &password, int ansiCodePage) {
+    auto bytes = Utf8ToCodePage(password.toStdString(), ansiCodePage);
+    if (!bytes) return Failure(TQVXMsg::Msg_PasswordNotStorable, QString::number(ansiCodePage));
+    return std::move(*bytes);
+}
+
+TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<void(int)> &progress,
+                              const std::atomic<bool> *cancel) {
+    auto planned = PlanPackage(s.ScriptName, s.Entries, s.AnsiCodePage);
+    if (!planned) return TQVXFailure{planned.error()};
+    const TQVXPackagePlan &plan = *planned;
+    std::string password;
+    if (!s.Password.isEmpty()) {
+        auto bytes = PackagePassword(s.Password, s.AnsiCodePage);
+        if (!bytes) return TQVXFailure{bytes.error()};
+        password = std::move(*bytes);
+    }
+    if (s.ScriptText.size() > package::MostRecordSize) return Failure(TQVXMsg::Msg_FileTooLarge, s.ScriptName);
+
+    QFile stub(s.StubPath);
+    if (!stub.open(QIODevice::ReadOnly)) return Failure(TQVXMsg::Msg_StubMissing, QDir::toNativeSeparators(s.StubPath));
+    const QByteArray stubBytes = stub.readAll();
+    if (stubBytes.size() != stub.size() || stubBytes.isEmpty())
+        return Failure(TQVXMsg::Msg_StubMissing, QDir::toNativeSeparators(s.StubPath));
+
+    const std::string launcher = package::LauncherText(plan.ScriptName);
+    package::Manifest manifest;
+    manifest.Encoded = s.Protect;
+    manifest.PasswordProtected = !password.empty();
+    manifest.Console = s.Console;
+    for (const TQVXPackageItem &item : plan.Files)
+        manifest.Files.push_back(item.Name);
+    manifest.Files.push_back(plan.ScriptName);
+    manifest.Folders = plan.Folders;
+    manifest.MainBatCrc = package::Crc32(launcher.data(), launcher.size());
+    manifest.ScriptCrc = package::Crc32(s.ScriptText.data(), s.ScriptText.size());
+    const std::string manifestText = package::WriteManifest(manifest);
+
+    qint64 total = static_cast<qint64>(s.ScriptText.size()) + 1;
+    for (const TQVXPackageItem &item : plan.Files)
+        total += item.Size;
+    qint64 done = 0;
+    int shown = -1;
+    const auto advance = [&](qint64 bytes) {
+        done += bytes;
+        const int percent = static_cast<int>(done * 100 / total);
+        if (percent != shown && progress) progress(shown = percent);
+    };
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+
+    // The package grows in a temporary file beside the target; only a whole one replaces it.
+    QSaveFile out(s.OutputPath);
+    const auto writeFailure = [&out, &s] {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return Failure(TQVXMsg::Msg_CannotWriteOutput, QDir::toNativeSeparators(s.OutputPath), why);
+    };
+    if (!out.open(QIODevice::WriteOnly)) return writeFailure();
+    if (!WriteAll(out, stubBytes.constData(), stubBytes.size()) ||
+        !WriteLength(out, static_cast<std::uint32_t>(launcher.size())) ||
+        !WriteAll(out, launcher.data(), static_cast<qint64>(launcher.size())) ||
+        !WriteLength(out, static_cast<std::uint32_t>(manifestText.size())) ||
+        !WriteAll(out, manifestText.data(), static_cast<qint64>(manifestText.size())))
+        return writeFailure();
+
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
+    for (const TQVXPackageItem &item : plan.Files) {
+        if (cancelled()) {
+            out.cancelWriting();
+            return false;
+        }
+        QFile source(item.Source);
+        if (!source.open(QIODevice::ReadOnly)) {
+            out.cancelWriting();
+            return Failure(TQVXMsg::Msg_CannotReadSource, QDir::toNativeSeparators(item.Source));
+        }
+        if (source.size() != item.Size) {
+            out.cancelWriting();
+            return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
+        }
+        if (!WriteLength(out, static_cast<std::uint32_t>(item.Size))) return writeFailure();
+        Protection protection(s.Protect, password);
+        qint64 left = item.Size;
+        if (!s.Protect && password.empty()) {
+            const qint64 start = done;
+            if (CopyPlain(source, out, item.Size, advance, cancelled)) {
+                left = 0;
+            } else {
+                if (cancelled()) {
+                    out.cancelWriting();
+                    return false;
+                }
+                // Whatever the kernel copied is written again from the start of the record,
+                // which is where the file device still stands.
+                if (!source.seek(0) || !out.seek(out.pos())) return writeFailure();
+                done = start;
+            }
+        }
+        while (left > 0) {
+            if (cancelled()) {
+                out.cancelWriting();
+                return false;
+            }
+            const qint64 n = source.read(reinterpret_cast<char *>(buffer.get()), std::min(left, ChunkSize));
+            if (n <= 0) {
+                out.cancelWriting();
+                return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
+            }
+            protection.Apply(buffer.get(), static_cast<std::size_t>(n));
+            if (!WriteAll(out, buffer.get(), n)) return writeFailure();
+            left -= n;
+            advance(n);
+        }
+        char extra;
+        if (source.read(&extra, 1) != 0) {
+            out.cancelWriting();
+            return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
+        }
+    }
+    std::string script = s.ScriptText;
+    Protection(s.Protect, password).Apply(reinterpret_cast<unsigned char *>(script.data()), script.size());
+    if (!WriteLength(out, static_cast<std::uint32_t>(script.size())) ||
+        !WriteAll(out, script.data(), static_cast<qint64>(script.size())))
+        return writeFailure();
+    if (cancelled()) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit())
+        return Failure(TQVXMsg::Msg_CannotWriteOutput, QDir::toNativeSeparators(s.OutputPath), out.errorString());
+    advance(total - done);
+    return true;
+}
