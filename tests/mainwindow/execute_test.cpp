@@ -89,6 +89,7 @@ TEST_F(RunTest, TheLockHoldsWhileTheScriptRunsAndEndsWithTheRunOrItsTermination)
     EXPECT_FALSE(m_window->CommandsList()->isEnabled());
     EXPECT_FALSE(Child<QPushButton>("btnInsertCommand")->isEnabled());
     EXPECT_TRUE(m_window->Editor()->isReadOnly());
+    EXPECT_EQ(m_window->StatusText(2), Msg(TQVXMsg::StrReadOnly));
     EXPECT_FALSE(Child<QMenu>("Encoding1")->menuAction()->isEnabled());
     EXPECT_TRUE(m_window->Action(QStringLiteral("Close1"))->isEnabled()) << "not part of the lock";
 
@@ -102,6 +103,7 @@ TEST_F(RunTest, TheLockHoldsWhileTheScriptRunsAndEndsWithTheRunOrItsTermination)
         EXPECT_TRUE(m_window->Action(QString::fromLatin1(id))->isEnabled()) << id << " after the run";
     EXPECT_TRUE(m_window->ItemList()->isEnabled());
     EXPECT_FALSE(m_window->Editor()->isReadOnly());
+    EXPECT_EQ(m_window->StatusText(2), Msg(TQVXMsg::StrInsert)) << "the status bar follows the editor";
     Child<QToolButton>("btnTerminate")->click();
     EXPECT_FALSE(m_window->ConsolePanel()->isVisibleTo(m_window.get()));
     EXPECT_FALSE(m_window->Action(QStringLiteral("ConsoleOutput1"))->isChecked());

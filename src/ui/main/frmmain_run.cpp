@@ -102,7 +102,11 @@ void TfrmMain::ApplyExecutionLock() {
     lbBATItems->setEnabled(!locked);
     lbCommands->setEnabled(!locked);
     if (auto *insert = findChild<QPushButton *>(QStringLiteral("btnInsertCommand"))) insert->setEnabled(!locked);
-    edtCode->setReadOnly(locked);
+    if (edtCode->isReadOnly() != locked) {
+        edtCode->setReadOnly(locked);
+        // The status bar names the editor's state, which the lock just changed.
+        UpdateStatusBar();
+    }
     if (auto *encoding = findChild<QMenu *>(QStringLiteral("Encoding1"))) encoding->menuAction()->setEnabled(!locked);
 }
 
