@@ -68,7 +68,10 @@ void Cat(benchmark::State &state, const char *target) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(FileCount) * FileSize);
 }
 
-void Package(benchmark::State &state, bool protect, const char *password) {
+// replace: whether the package of the run before stands at the target. Replacing a file by
+// renaming over it makes the file system write the new one out at once, which
+// costs more than the packing itself; a first build writes a new file.
+void Package(benchmark::State &state, bool protect, const char *password, bool replace) {
     TQVXCompileSettings s;
     s.ScriptName = "run.bat";
     s.ScriptText = "@echo off\r\necho packed\r\n";
@@ -78,6 +81,12 @@ void Package(benchmark::State &state, bool protect, const char *password) {
     s.StubPath = QStringLiteral(QUIVEX_APP_DIR "/BatStub.sfx");
     s.OutputPath = Files().Dir->filePath("out.exe");
     for (auto _ : state) {
+        if (!replace) {
+            state.PauseTiming();
+            QFile::remove(s.OutputPath);
+            ::sync();
+            state.ResumeTiming();
+        }
         const auto written = WritePackage(s);
         if (!written) state.SkipWithError(written.error().c_str());
     }
@@ -91,9 +100,10 @@ BENCHMARK_CAPTURE(Cat, to_a_file,
                   "\"${TMPDIR:-/tmp}/quivex-bench-cat.bin\"; rm -f \"${TMPDIR:-/tmp}/quivex-bench-cat.bin\"")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(Package, plain, false, "")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Package, protected, true, "")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Package, protected_and_password, true, "s3cret")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Package, plain, false, "", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Package, plain_replacing, false, "", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Package, protected, true, "", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Package, protected_and_password, true, "s3cret", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

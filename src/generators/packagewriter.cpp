@@ -8,10 +8,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#endif
 #ifdef __linux__
 #include <unistd.h>
 #endif
@@ -26,6 +32,55 @@ TQVXFailure Failure(TQVXMsg message, const QString &a1 = {}, const QString &a2 =
         if (text.contains(QLatin1Char('%'))) text = text.arg(arg);
     return TQVXFailure{text.toStdString()};
 }
+
+// The package grows in a temporary file beside the target and replaces it only
+// when whole, so a failed or cancelled build leaves an existing package as it
+// was. Unlike a saved script it is not forced to disk first: a package can be
+// built again, and forcing 200 MB out takes longer than building it.
+class PackageFile : public QTemporaryFile {
+  public:
+    explicit PackageFile(const QString &target)
+        : QTemporaryFile(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
+                         QStringLiteral(".XXXXXX")),
+          m_target(target) {}
+
+    void cancelWriting() {
+        close();
+        remove();
+    }
+
+    bool commit() {
+        if (!flush()) return false;
+        const QString from = fileName();
+        close();
+        // A temporary file is private to its owner; the package gets the target's
+        // permissions, or those of a new file.
+        const QFileInfo target(m_target);
+        setPermissions(target.exists() ? target.permissions()
+                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+#ifdef Q_OS_WIN
+        const bool moved = ::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                                         reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_target).utf16()),
+                                         MOVEFILE_REPLACE_EXISTING) != 0;
+        const int error = moved ? 0 : static_cast<int>(::GetLastError());
+#else
+        const bool moved =
+            std::rename(QFile::encodeName(from).constData(), QFile::encodeName(m_target).constData()) == 0;
+        const int error = moved ? 0 : errno;
+#endif
+        if (!moved) {
+            setErrorString(qt_error_string(error));
+            remove();
+            return false;
+        }
+        setAutoRemove(false);
+        return true;
+    }
+
+  private:
+    QString m_target;
+};
 
 // Collects the names of a plan and finds two sources that would share one on Windows.
 class PlanBuilder {
@@ -92,7 +147,7 @@ class PlanBuilder {
 
 // Copies a record that needs no protection inside the kernel, without passing
 // through our buffer; false when the system cannot, and the caller copies itself.
-bool CopyPlain(QFile &source, QSaveFile &out, qint64 size, const std::function<void(qint64)> &advance,
+bool CopyPlain(QFile &source, QFile &out, qint64 size, const std::function<void(qint64)> &advance,
                const std::function<bool()> &cancelled) {
 #ifdef __linux__
     if (!out.flush()) return false;
@@ -119,11 +174,11 @@ bool CopyPlain(QFile &source, QSaveFile &out, qint64 size, const std::function<v
 #endif
 }
 
-bool WriteAll(QSaveFile &out, const void *data, qint64 size) {
+bool WriteAll(QFile &out, const void *data, qint64 size) {
     return out.write(static_cast<const char *>(data), size) == size;
 }
 
-bool WriteLength(QSaveFile &out, std::uint32_t size) {
+bool WriteLength(QFile &out, std::uint32_t size) {
     const unsigned char b[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
                                 static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
     return WriteAll(out, b, 4);
@@ -253,13 +308,13 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
 
     // The package grows in a temporary file beside the target; only a whole one replaces it.
-    QSaveFile out(s.OutputPath);
+    PackageFile out(s.OutputPath);
     const auto writeFailure = [&out, &s] {
         const QString why = out.errorString();
         out.cancelWriting();
         return Failure(TQVXMsg::Msg_CannotWriteOutput, QDir::toNativeSeparators(s.OutputPath), why);
     };
-    if (!out.open(QIODevice::WriteOnly)) return writeFailure();
+    if (!out.open()) return writeFailure();
     if (!WriteAll(out, stubBytes.constData(), stubBytes.size()) ||
         !WriteLength(out, static_cast<std::uint32_t>(launcher.size())) ||
         !WriteAll(out, launcher.data(), static_cast<qint64>(launcher.size())) ||

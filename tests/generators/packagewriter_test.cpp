@@ -7,6 +7,7 @@
 #include "common/files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,9 @@ TEST_F(PackageWriterTest, AFailedOrCancelledBuildLeavesTheExistingTargetAndNoPar
     ASSERT_GT(progress.size(), 2u);
     EXPECT_EQ(progress.back(), 100);
     EXPECT_NE(ReadBytes(Path("out.exe")), old);
+    EXPECT_EQ(FolderContents(), (QStringList{"big.dat", "out.exe"})) << "the temporary file became the target";
+    // The package keeps the permissions of the file it replaced, not the private ones of a temporary file.
+    EXPECT_TRUE(QFileInfo(Path("out.exe")).permissions().testFlag(QFileDevice::ReadOther));
 }
 
 TEST_F(PackageWriterTest, ScriptTextIsStoredWithCrLfAfterEveryLine) {
