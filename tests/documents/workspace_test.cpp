@@ -360,6 +360,8 @@ TEST_F(WorkspaceTest, ListChangesUndoAndRedoShowTheRowsOfAFullBuild) {
             [&] { m_workspace.RemoveItem(1, nullptr); },
             [&] { m_workspace.ReplaceItem(2, echo("echo replaced")); },
             [&] { m_workspace.MoveItem(1, TQVXMove::Down); },
+            [&] { m_workspace.PasteItems(1, "echo p1\r\necho p2 ^\r\n more\r\n\r\necho p3"); },
+            [&] { m_workspace.CutItem(2); },
         };
         std::vector<std::string> texts{d->Parser.GetScriptText()};
         for (const auto &change : changes) {
