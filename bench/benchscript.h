@@ -2,8 +2,18 @@
 // The benchmark script: generated lines cycling through every construct the
 // parser knows, shared by the benchmarks that compare against each other.
 
-#include <iterator>
+#include <cstddef>
 #include <string>
+
+// `count` lines taking the given ones in turn, each ended by CR LF.
+template <std::size_t N> std::string RepeatLines(const char *const (&lines)[N], int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += lines[static_cast<std::size_t>(i) % N];
+        out += "\r\n";
+    }
+    return out;
+}
 
 // Lines cycling through every construct the parser knows, about 35 bytes each.
 inline std::string MakeScript(int lines) {
@@ -33,11 +43,5 @@ inline std::string MakeScript(int lines) {
         "unknowncommand /x /y:z  \"q\" --verbose --log=out.txt",
         "type \"%~dp0file.txt\" | sort /r > \"%~dp0sorted.txt\"",
     };
-    std::string out;
-    const int n = static_cast<int>(std::size(kLines));
-    for (int i = 0; i < lines; ++i) {
-        out += kLines[i % n];
-        out += "\r\n";
-    }
-    return out;
+    return RepeatLines(kLines, lines);
 }

@@ -19,6 +19,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "benchscript.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -40,15 +42,6 @@ const char *const kLines[] = {
     "echo Done with step %%i",
     "frobnicate --unknown x y",
 };
-
-std::string MakeScript(int lines) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        text += kLines[i % std::size(kLines)];
-        text += "\r\n";
-    }
-    return text;
-}
 
 long PeakRssKiB() {
     rusage usage{};
@@ -77,7 +70,7 @@ struct Environment {
     }
     QString Write(int lines) {
         const QString path = dir.filePath(QStringLiteral("script%1.bat").arg(lines));
-        const std::string text = MakeScript(lines);
+        const std::string text = RepeatLines(kLines, lines);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(text.data(), static_cast<qint64>(text.size()));
@@ -281,12 +274,3 @@ void BM_ProblemsAfterTyping(benchmark::State &state) {
 BENCHMARK(BM_ProblemsAfterTyping)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "benchscript.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,15 +43,6 @@ const char *const kLines[] = {
     ")",
     "if errorlevel 1 goto step & echo copy",
 };
-
-std::string MakeScript(int lines) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        text += kLines[i % std::size(kLines)];
-        text += "\r\n";
-    }
-    return text;
-}
 
 struct Environment {
     QTemporaryDir dir;
@@ -75,7 +68,7 @@ struct EditorFixture {
     TQVXOpenedFile *Document = nullptr;
     EditorFixture() {
         const QString path = Env().dir.filePath(QStringLiteral("edit.bat"));
-        const std::string text = MakeScript(100000);
+        const std::string text = RepeatLines(kLines, 100000);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(text.data(), static_cast<qint64>(text.size()));
@@ -156,7 +149,7 @@ BENCHMARK(BM_OutlineAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The outline alone, without the editor.
 void BM_ScriptOutline(benchmark::State &state) {
-    const std::string text = MakeScript(100000);
+    const std::string text = RepeatLines(kLines, 100000);
     for (auto _ : state)
         benchmark::DoNotOptimize(ScriptOutline(text));
     state.SetItemsProcessed(state.iterations() * 100000);
@@ -177,12 +170,3 @@ void BM_TypeACharacter(benchmark::State &state) {
 BENCHMARK(BM_TypeACharacter)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

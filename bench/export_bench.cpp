@@ -55,12 +55,3 @@ void BM_Export(benchmark::State &state) {
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"html_rtf_tex"})->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -270,22 +271,32 @@ bool TQVXDocumentWorkspace::RowsOnShowFit(const TQVXOpenedFile &d) const {
     return d.Rows && d.Rows->EmptyLinesShown == d.Parser.DisplayEmptyLines && d.Rows->Count() == d.Parser.RowMap.size();
 }
 
+namespace {
+
+// Where each operator of the list stood before the changes, -1 for one the changes put in.
+template <typename Change> std::vector<int> SourcesAfter(int countNow, std::initializer_list<Change> changes) {
+    int countBefore = countNow;
+    for (const auto &change : changes)
+        countBefore -= change.Inserted - change.Removed;
+    std::vector<int> sources(static_cast<std::size_t>(std::max(0, countBefore)));
+    std::iota(sources.begin(), sources.end(), 0);
+    for (const auto &change : changes) {
+        const auto at = sources.begin() + change.At;
+        sources.insert(sources.erase(at, at + change.Removed), static_cast<std::size_t>(change.Inserted), -1);
+    }
+    return sources;
+}
+
+} // namespace
+
 void TQVXDocumentWorkspace::ShowListChange(TQVXOpenedFile &d, std::initializer_list<RowSplice> changes, int op,
                                            int fallbackRow) {
     TBATParser &parser = d.Parser;
     parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
     // The rows on show describe the list before the change: only the changed
     // rows are rendered again, which keeps editing a long script quick.
-    TQVXItemRows rows;
-    if (RowsOnShowFit(d)) {
-        const TQVXItemRows *before = d.Rows.get();
-        for (const RowSplice &change : changes) {
-            rows = parser.SpliceRows(*before, change.At, change.Removed, change.Inserted);
-            before = &rows;
-        }
-    } else {
-        rows = parser.BuildRows();
-    }
+    TQVXItemRows rows = RowsOnShowFit(d) ? parser.RemapRows(*d.Rows, SourcesAfter(parser.Operators.Count(), changes))
+                                         : parser.BuildRows();
     const auto &map = parser.RowMap;
     const auto found = std::find(map.begin(), map.end(), op);
     d.SelectedRow = found != map.end() ? static_cast<int>(found - map.begin()) : fallbackRow;

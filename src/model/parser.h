@@ -61,10 +61,6 @@ class TBATParser {
     TQVXItemRows BuildRows();
     // Only their text, rows separated by CR LF.
     std::string BuildItems();
-    // The rows after `removed` operators at index `at` gave way to the `inserted`
-    // ones now there; `before` and RowMap describe the list before that change,
-    // and RowMap is brought up to date. Only the inserted operators are rendered.
-    TQVXItemRows SpliceRows(const TQVXItemRows &before, int at, int removed, int inserted);
     // The rows after the operators were rearranged: sources[i] is the index the
     // operator now at i had before (-1 for a new one). Rows of operators that
     // kept their neighbours are copied in runs; only new operators are rendered.

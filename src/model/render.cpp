@@ -252,34 +252,6 @@ TQVXItemRows TBATParser::BuildRows() {
 
 std::string TBATParser::BuildItems() { return BuildRows().Text; }
 
-TQVXItemRows TBATParser::SpliceRows(const TQVXItemRows &before, int at, int removed, int inserted) {
-    const auto firstRow = static_cast<std::size_t>(std::lower_bound(RowMap.begin(), RowMap.end(), at) - RowMap.begin());
-    const auto endRow =
-        static_cast<std::size_t>(std::lower_bound(RowMap.begin(), RowMap.end(), at + removed) - RowMap.begin());
-    TQVXItemRows rows;
-    rows.EmptyLinesShown = before.EmptyLinesShown;
-    rows.Text.reserve(before.Text.size() + static_cast<std::size_t>(inserted) * 256);
-    rows.Starts.reserve(before.Starts.size() + static_cast<std::size_t>(inserted));
-    rows.Shown.reserve(before.Shown.size() + static_cast<std::size_t>(inserted));
-    AppendRowsOf(rows, before, 0, firstRow);
-    std::vector<int> added;
-    RowTemplates<7> templates;
-    for (int i = at; i < at + inserted; ++i) {
-        const TQVXOperator *op = Operators.Get(i);
-        if (!op || (op->IsEmptyLine && !before.EmptyLinesShown)) continue;
-        AppendRow(rows, [&](std::string &text) { AppendItem(text, op, templates); });
-        added.push_back(i);
-    }
-    AppendRowsOf(rows, before, endRow, before.Count());
-    CloseRows(rows);
-    for (std::size_t k = endRow; k < RowMap.size(); ++k)
-        RowMap[k] += inserted - removed;
-    RowMap.erase(RowMap.begin() + static_cast<std::ptrdiff_t>(firstRow),
-                 RowMap.begin() + static_cast<std::ptrdiff_t>(endRow));
-    RowMap.insert(RowMap.begin() + static_cast<std::ptrdiff_t>(firstRow), added.begin(), added.end());
-    return rows;
-}
-
 TQVXItemRows TBATParser::RemapRows(const TQVXItemRows &before, const std::vector<int> &sources) {
     std::vector<int> rowOf(RowMap.empty() ? 0 : static_cast<std::size_t>(RowMap.back()) + 1, -1);
     for (std::size_t k = 0; k < RowMap.size(); ++k)
