@@ -3,7 +3,6 @@
 // and the Simple Mode list operations on a 100,000-line document, each end to
 // end from the operation to the painted visible rows (the dialogs' own time excluded). Runs on the offscreen platform
 // with settings in a temporary folder. Run: build/bench/quivex_documents_bench; memory is reported as counters in MiB.
-#include "documents/scriptfile.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"

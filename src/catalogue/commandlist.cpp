@@ -1,6 +1,6 @@
 #include "catalogue/commandlist.h"
 
-#include "catalogue/ansitext.h"
+#include "platform/ansitext.h"
 
 #include <pugixml.hpp>
 

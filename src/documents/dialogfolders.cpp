@@ -1,9 +1,9 @@
 #include "documents/dialogfolders.h"
 
-#include <QDir>
+#include "platform/userfolders.h"
+
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace {
 
@@ -23,10 +23,7 @@ QString FirstExisting(const QString &own, const QString &other) {
 
 } // namespace
 
-QString TQVXDialogFolders::DocumentsFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
+QString TQVXDialogFolders::DocumentsFolder() { return ::DocumentsFolder(); }
 
 QString TQVXDialogFolders::OpenFolder() const { return FirstExisting(m_open, m_save); }
 

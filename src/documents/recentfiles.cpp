@@ -1,13 +1,11 @@
 #include "documents/recentfiles.h"
 
+#include "platform/system.h"
+
 #include <QSettings>
 
 namespace {
-#ifdef _WIN32
-constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
-#endif
+constexpr Qt::CaseSensitivity FileNameCase = FileNamesIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
 } // namespace
 
 int TQVXRecentFiles::IndexOf(const QString &fileName) const {

@@ -1,10 +1,9 @@
 #include "documents/scriptfile.h"
 
-#include "catalogue/ansitext.h"
+#include "platform/replacefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::string NormalizeLineEnds(std::string_view text) {
     std::string out;
@@ -42,23 +41,14 @@ TQVXResult<std::string> ReadScriptFile(const QString &path) {
 
 TQVXResult<void> WriteScriptFile(const QString &path, std::string_view text) {
     const QFileInfo info(path);
-    // QSaveFile would replace a read-only file through its folder; the user
+    // A new file would replace a read-only one through its folder; the user
     // protected it, so it is refused as the system's own write would be.
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     // A file without any write permission is read-only even for an administrator.
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
         return TQVXFailure{"The file is read-only."};
     const std::string bytes = NormalizeLineEnds(text);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return FailureOf(file);
-    const qint64 size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        TQVXFailure failure = FailureOf(file);
-        file.cancelWriting();
-        return failure;
-    }
-    if (!file.commit()) return FailureOf(file);
-    return {};
+    return ReplaceFileContents(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QString BackupFileName(const QString &path, const QString &suffix) {
@@ -70,17 +60,3 @@ TQVXResult<void> MakeBackupCopy(const QString &path, const QString &suffix) {
     if (!text) return TQVXFailure{text.error()};
     return WriteScriptFile(BackupFileName(path, suffix), *text);
 }
-
-QString ScriptToUnicode(std::string_view ansi) {
-    const std::string utf8 = AnsiToUtf8(ansi);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string UnicodeToScript(const QString &text) {
-    const QByteArray utf8 = text.toUtf8();
-    return Utf8ToAnsi(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
-std::string ScriptToUtf8(std::string_view ansi) { return AnsiToUtf8(ansi); }
-
-std::string Utf8ToScript(std::string_view utf8) { return Utf8ToAnsi(utf8); }

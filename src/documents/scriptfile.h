@@ -26,11 +26,3 @@ QString BackupFileName(const QString &path, const QString &suffix);
 
 // Copies the script at path to its backup name, read and written as a script.
 TQVXResult<void> MakeBackupCopy(const QString &path, const QString &suffix);
-
-// Script bytes to text for the widgets and back; characters without a
-// Windows-1252 byte become '?'.
-QString ScriptToUnicode(std::string_view ansi);
-std::string UnicodeToScript(const QString &text);
-// The same for widgets that hold UTF-8 bytes themselves.
-std::string ScriptToUtf8(std::string_view ansi);
-std::string Utf8ToScript(std::string_view utf8);

@@ -2,6 +2,8 @@
 
 #include "documents/scriptfile.h"
 #include "model/textutils.h"
+#include "platform/scriptencoding.h"
+#include "platform/userfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,8 +101,7 @@ TQVXResult<std::string> ReadTemplateScript(const QString &folder, const QString 
 
 std::string NewDocumentText(const std::string &script, bool withCopyright, const QString &copyright) {
     if (!withCopyright || copyright.isEmpty()) return script;
-    const QString owner = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
-    std::string header = ExpandCopyrightPlaceholders(UnicodeToScript(copyright), UnicodeToScript(owner));
+    std::string header = ExpandCopyrightPlaceholders(UnicodeToScript(copyright), UnicodeToScript(UserName()));
     header = NormalizeLineEnds(header);
     return header + script;
 }

@@ -1,6 +1,7 @@
 #include "generators/packagewriter.h"
 
 #include "platform/codepage.h"
+#include "platform/replacefile.h"
 #include "settings/messages.h"
 
 #include <QDir>
@@ -8,16 +9,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#endif
 #ifdef __linux__
 #include <unistd.h>
 #endif
@@ -32,55 +26,6 @@ TQVXFailure Failure(TQVXMsg message, const QString &a1 = {}, const QString &a2 =
         if (text.contains(QLatin1Char('%'))) text = text.arg(arg);
     return TQVXFailure{text.toStdString()};
 }
-
-// The package grows in a temporary file beside the target and replaces it only
-// when whole, so a failed or cancelled build leaves an existing package as it
-// was. Unlike a saved script it is not forced to disk first: a package can be
-// built again, and forcing 200 MB out takes longer than building it.
-class PackageFile : public QTemporaryFile {
-  public:
-    explicit PackageFile(const QString &target)
-        : QTemporaryFile(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                         QStringLiteral(".XXXXXX")),
-          m_target(target) {}
-
-    void cancelWriting() {
-        close();
-        remove();
-    }
-
-    bool commit() {
-        if (!flush()) return false;
-        const QString from = fileName();
-        close();
-        // A temporary file is private to its owner; the package gets the target's
-        // permissions, or those of a new file.
-        const QFileInfo target(m_target);
-        setPermissions(target.exists() ? target.permissions()
-                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-#ifdef Q_OS_WIN
-        const bool moved = ::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                                         reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(m_target).utf16()),
-                                         MOVEFILE_REPLACE_EXISTING) != 0;
-        const int error = moved ? 0 : static_cast<int>(::GetLastError());
-#else
-        const bool moved =
-            std::rename(QFile::encodeName(from).constData(), QFile::encodeName(m_target).constData()) == 0;
-        const int error = moved ? 0 : errno;
-#endif
-        if (!moved) {
-            setErrorString(qt_error_string(error));
-            remove();
-            return false;
-        }
-        setAutoRemove(false);
-        return true;
-    }
-
-  private:
-    QString m_target;
-};
 
 // Collects the names of a plan and finds two sources that would share one on Windows.
 class PlanBuilder {
@@ -307,14 +252,19 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
     };
     const auto cancelled = [cancel] { return cancel && cancel->load(); };
 
-    // The package grows in a temporary file beside the target; only a whole one replaces it.
-    PackageFile out(s.OutputPath);
-    const auto writeFailure = [&out, &s] {
-        const QString why = out.errorString();
-        out.cancelWriting();
+    // Unlike a saved script the package is not forced to disk first: it can be
+    // built again, and forcing 200 MB out takes longer than building it.
+    TQVXReplacingFile package(s.OutputPath, TQVXReplacingFile::Durability::Buffered);
+    QFile &out = package.File();
+    const auto failure = [&s](const QString &why) {
         return Failure(TQVXMsg::Msg_CannotWriteOutput, QDir::toNativeSeparators(s.OutputPath), why);
     };
-    if (!out.open()) return writeFailure();
+    const auto writeFailure = [&out, &package, &failure] {
+        const QString why = out.errorString();
+        package.Cancel();
+        return failure(why);
+    };
+    if (const auto opened = package.Open(); !opened) return failure(QString::fromStdString(opened.error()));
     if (!WriteAll(out, stubBytes.constData(), stubBytes.size()) ||
         !WriteLength(out, static_cast<std::uint32_t>(launcher.size())) ||
         !WriteAll(out, launcher.data(), static_cast<qint64>(launcher.size())) ||
@@ -325,16 +275,16 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
     for (const TQVXPackageItem &item : plan.Files) {
         if (cancelled()) {
-            out.cancelWriting();
+            package.Cancel();
             return false;
         }
         QFile source(item.Source);
         if (!source.open(QIODevice::ReadOnly)) {
-            out.cancelWriting();
+            package.Cancel();
             return Failure(TQVXMsg::Msg_CannotReadSource, QDir::toNativeSeparators(item.Source));
         }
         if (source.size() != item.Size) {
-            out.cancelWriting();
+            package.Cancel();
             return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
         }
         if (!WriteLength(out, static_cast<std::uint32_t>(item.Size))) return writeFailure();
@@ -346,7 +296,7 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
                 left = 0;
             } else {
                 if (cancelled()) {
-                    out.cancelWriting();
+                    package.Cancel();
                     return false;
                 }
                 // Whatever the kernel copied is written again from the start of the record,
@@ -357,12 +307,12 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         }
         while (left > 0) {
             if (cancelled()) {
-                out.cancelWriting();
+                package.Cancel();
                 return false;
             }
             const qint64 n = source.read(reinterpret_cast<char *>(buffer.get()), std::min(left, ChunkSize));
             if (n <= 0) {
-                out.cancelWriting();
+                package.Cancel();
                 return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
             }
             protection.Apply(buffer.get(), static_cast<std::size_t>(n));
@@ -372,7 +322,7 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         }
         char extra;
         if (source.read(&extra, 1) != 0) {
-            out.cancelWriting();
+            package.Cancel();
             return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
         }
     }
@@ -382,11 +332,10 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         !WriteAll(out, script.data(), static_cast<qint64>(script.size())))
         return writeFailure();
     if (cancelled()) {
-        out.cancelWriting();
+        package.Cancel();
         return false;
     }
-    if (!out.commit())
-        return Failure(TQVXMsg::Msg_CannotWriteOutput, QDir::toNativeSeparators(s.OutputPath), out.errorString());
+    if (const auto committed = package.Commit(); !committed) return failure(QString::fromStdString(committed.error()));
     advance(total - done);
     return true;
 }

@@ -1,7 +1,7 @@
 // The generator's non-throwing form: the one place where a GeneratorError
 // becomes a message for the caller.
-#include "catalogue/ansitext.h"
 #include "model/parser.h"
+#include "platform/ansitext.h"
 
 TQVXResult<std::string> TBATParser::TryGetScriptText() const {
     try {

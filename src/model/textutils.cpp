@@ -2,6 +2,7 @@
 
 #include "catalogue/commandlist.h"
 #include "platform/random.h"
+#include "platform/system.h"
 
 #include <ctime>
 
@@ -76,13 +77,7 @@ void ReplaceFirst(std::string &text, std::string_view placeholder, const std::st
 }
 
 std::string FormatNow(const char *format) {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
+    const std::tm tm = LocalTimeNow();
     char buf[64];
     const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
     return std::string(buf, n);

@@ -1,6 +1,6 @@
 #include "settings/languagefile.h"
 
-#include "catalogue/ansitext.h"
+#include "platform/ansitext.h"
 
 #include <QDir>
 #include <QFile>

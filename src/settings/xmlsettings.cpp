@@ -1,10 +1,11 @@
 #include "settings/xmlsettings.h"
 
+#include "platform/replacefile.h"
+#include "platform/userfolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 #include <sstream>
 #include <utility>
@@ -77,8 +78,7 @@ bool DropDeepElements(pugi::xml_node root, int levels) {
 } // namespace
 
 QString TQVXXmlSettings::DefaultFilePath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QLatin1String(XmlSettingsFileName));
+    return QDir(ApplicationDataFolder()).filePath(QLatin1String(XmlSettingsFileName));
 }
 
 TQVXXmlSettings::TQVXXmlSettings(QString filePath) : m_filePath(std::move(filePath)) { m_doc.append_child(RootName); }
@@ -141,10 +141,7 @@ bool TQVXXmlSettings::Save() const {
         if (!QFile::copy(m_filePath, BackupFilePath())) return false;
         m_keepOriginal = false;
     }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text) != text.size()) return false;
-    return file.commit();
+    return ReplaceFileContents(m_filePath, text).ok();
 }
 
 pugi::xml_node TQVXXmlSettings::Find(const QString &path) const {

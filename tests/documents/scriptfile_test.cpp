@@ -2,6 +2,7 @@
 
 #include "documents/recentfiles.h"
 #include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 
 #include <QDir>
 #include <QFile>

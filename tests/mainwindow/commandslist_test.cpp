@@ -3,7 +3,7 @@
 
 #include "mainwindowfixture.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 
 #include <QLabel>
 #include <QListWidget>

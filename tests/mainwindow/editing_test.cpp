@@ -4,7 +4,7 @@
 
 #include "mainwindowfixture.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "settings/editorsettings.h"
 #include "settings/languagefile.h"
 #include "settings/xmlsettings.h"

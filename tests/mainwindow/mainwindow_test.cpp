@@ -2,7 +2,7 @@
 
 #include "mainwindowfixture.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "settings/commatext.h"
 #include "settings/languagefile.h"
 #include "settings/messages.h"

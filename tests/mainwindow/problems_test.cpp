@@ -2,7 +2,6 @@
 // the Problems list in Professional Mode, row markers in Simple Mode.
 #include "mainwindowfixture.h"
 
-#include "documents/scriptfile.h"
 #include "ui/main/itemlistmodel.h"
 #include "ui/main/problemsview.h"
 

@@ -1,6 +1,6 @@
 #include "ui/common/scriptpreview.h"
 
-#include "catalogue/ansitext.h"
+#include "platform/ansitext.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "ui/dialogs/compoundeditor.h"
 
-#include "documents/scriptfile.h"
 #include "model/parser.h"
+#include "platform/scriptencoding.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
 #include "ui/common/markupdelegate.h"

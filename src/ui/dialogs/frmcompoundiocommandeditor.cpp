@@ -1,7 +1,7 @@
 #include "ui/dialogs/frmcompoundiocommandeditor.h"
 
-#include "documents/scriptfile.h"
 #include "model/operator.h"
+#include "platform/scriptencoding.h"
 #include "ui/common/dialogparts.h"
 
 #include <QFileDialog>

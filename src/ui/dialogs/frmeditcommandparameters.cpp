@@ -1,8 +1,8 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 
-#include "documents/scriptfile.h"
 #include "model/matcher.h"
 #include "model/operator.h"
+#include "platform/scriptencoding.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "ui/common/dialogparts.h"

@@ -1,6 +1,5 @@
 #include "ui/dialogs/frmenvvars.h"
 
-#include "documents/scriptfile.h"
 #include "platform/environment.h"
 #include "ui/common/dialogparts.h"
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/frminformationoncommand.h"
 
 #include "catalogue/commandlist.h"
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 
 #include <QLabel>
 

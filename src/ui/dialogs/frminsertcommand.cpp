@@ -1,7 +1,7 @@
 #include "ui/dialogs/frminsertcommand.h"
 
-#include "documents/scriptfile.h"
 #include "model/textutils.h"
+#include "platform/scriptencoding.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/frmlang.h"
 
-#include "catalogue/ansitext.h"
+#include "platform/ansitext.h"
 #include "prompts/prompts.h"
 #include "settings/commandsets.h"
 #include "settings/commatext.h"

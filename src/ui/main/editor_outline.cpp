@@ -5,8 +5,8 @@
 
 #include "ui/main/frmmain.h"
 
-#include "documents/scriptfile.h"
 #include "model/parameterhint.h"
+#include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
 #include "settings/messages.h"
 #include "ui/common/localizer.h"

@@ -1,6 +1,5 @@
 #include "ui/main/frmmain.h"
 
-#include "documents/scriptfile.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"

@@ -3,7 +3,7 @@
 
 #include "ui/main/frmmain.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "settings/commonoptions.h"
 
 #include <Qsci/qsciscintilla.h>

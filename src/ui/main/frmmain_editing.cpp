@@ -3,7 +3,7 @@
 
 #include "ui/main/frmmain.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
 #include "settings/messages.h"
 #include "ui/main/findreplace.h"

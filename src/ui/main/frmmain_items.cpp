@@ -3,7 +3,7 @@
 
 #include "ui/main/frmmain.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmeditcommandparameters.h"

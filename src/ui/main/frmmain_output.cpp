@@ -3,6 +3,7 @@
 #include "ui/main/frmmain.h"
 
 #include "documents/templates.h"
+#include "platform/replacefile.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QSaveFile>
 
 namespace {
 
@@ -84,13 +84,11 @@ void TfrmMain::ExportDocument() {
     const auto fileName = m_prompts.SaveFileName(request);
     if (!fileName) return;
     const QByteArray bytes = ExportHighlighted(HighlightedText(*edtCode), format.Format);
-    // Written beside the target and then put in its place: a failed export leaves no half file.
-    // Only a file is replaced so; a folder or a device of that name is refused.
-    QSaveFile file(*fileName);
-    const QFileInfo target(*fileName);
-    if ((target.exists() && !target.isFile()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = target.exists() && !target.isFile() ? QString() : file.errorString();
+    // A failed export leaves no half file; a folder or a device of that name is refused.
+    if (const auto written = ReplaceFileContents(*fileName, bytes); !written) {
+        const QFileInfo target(*fileName);
+        const QString reason =
+            target.exists() && !target.isFile() ? QString() : QString::fromStdString(written.error());
         m_prompts.Error(Msg(TQVXMsg::Msg_ExportFailed) + QStringLiteral("\r\n") + *fileName +
                         (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
         return;

@@ -1,6 +1,6 @@
 #include "ui/main/highlightexport.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

@@ -1,6 +1,6 @@
 #include "ui/main/itemlistmodel.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 
 #include <QApplication>
 #include <QStyle>

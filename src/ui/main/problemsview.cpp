@@ -1,8 +1,8 @@
 #include "ui/main/problemsview.h"
 
 #include "diagnostics/diagnostictext.h"
-#include "documents/scriptfile.h"
 #include "documents/workspace.h"
+#include "platform/scriptencoding.h"
 #include "settings/messages.h"
 #include "ui/main/itemlistmodel.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/ansitext.h"
+#include "platform/ansitext.h"
 
 #include <cstdint>
 

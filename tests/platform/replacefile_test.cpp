@@ -1,0 +1,93 @@
+// Replacing a file whole: the old contents stay until the new ones are complete,
+// permissions and links are kept, and nothing is left behind.
+
+#include "platform/replacefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void Write(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST(ReplaceFile, NewContentsKeepThePermissionsAndLinksOfTheTarget) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.txt");
+    Write(kept, "old");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(kept, mode));
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(kept, link));
+
+    ASSERT_TRUE(ReplaceFileContents(kept, "new"));
+    EXPECT_EQ(Read(kept), "new");
+    constexpr int ownerGroupOther = 0x7077; // the user's bits depend on who runs the test
+    EXPECT_EQ(QFileInfo(kept).permissions() & ownerGroupOther, mode & ownerGroupOther);
+
+    ASSERT_TRUE(ReplaceFileContents(link, "through the link"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(Read(kept), "through the link");
+
+    const QString fresh = dir.filePath("fresh.txt");
+    ASSERT_TRUE(ReplaceFileContents(fresh, ""));
+    EXPECT_TRUE(QFileInfo(fresh).isFile());
+    EXPECT_TRUE(QFileInfo(fresh).permissions() & QFileDevice::ReadOther) << "a new file is readable as any new file";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({"fresh.txt", "kept.txt", "link.txt"}));
+}
+
+TEST(ReplaceFile, WhatCannotBeReplacedStaysAsItWasAndSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const struct {
+        const char *intent;
+        QString path;
+    } rows[] = {
+        {"a folder", dir.filePath("folder")},
+        {"a missing folder", dir.filePath("no/such/file.txt")},
+    };
+    for (const auto &row : rows) {
+        const auto written = ReplaceFileContents(row.path, "new");
+        EXPECT_FALSE(written) << row.intent;
+        EXPECT_FALSE(written.error().empty()) << row.intent;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"folder"}));
+}
+
+TEST(ReplaceFile, AStreamedWriteReplacesOnlyWhenCommitted) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("package.bin");
+    Write(target, "previous");
+    {
+        TQVXReplacingFile file(target, TQVXReplacingFile::Durability::Buffered);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("half"));
+        EXPECT_EQ(Read(target), "previous") << "nothing reaches the target while it is written";
+    } // neither committed nor cancelled: cancelled
+    EXPECT_EQ(Read(target), "previous");
+    TQVXReplacingFile file(target, TQVXReplacingFile::Durability::Buffered);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("whole "));
+    ASSERT_EQ(file.File().write("package"), 7);
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Read(target), "whole package");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"package.bin"}));
+}
