@@ -2,7 +2,6 @@
 
 #include "documents/scriptfile.h"
 #include "platform/codepage.h"
-#include "platform/files.h"
 #include "prompts/prompts.h"
 #include "settings/commatext.h"
 #include "settings/commonoptions.h"
@@ -782,35 +781,23 @@ void TQVXDocumentWorkspace::CatalogueChanged() {
 
 // ---- Running
 
-std::optional<QString> TQVXDocumentWorkspace::PrepareRunFile(const QString &runFolder, QString *error) {
+std::optional<QString> TQVXDocumentWorkspace::OfferSaveBeforeRun() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return std::nullopt;
     if (!d->Saved && m_prompts.Message(TQVXPromptKind::Confirmation, Msg(TQVXMsg::StrDoYouWantToSave),
                                        TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes)
         Save();
     if (d->Saved && !d->FileName.isEmpty()) return d->FileName;
-    CommitActive();
-    std::string text;
-    if (d->SimpleMode) {
-        auto generated = d->Parser.TryGetScriptText();
-        if (!generated) {
-            if (error) *error = QString::fromStdString(generated.error());
-            return std::nullopt;
-        }
-        text = std::move(*generated);
-        d->SnapshotText = text;
-    } else {
-        text = EditorText(*d);
-    }
-    QDir().mkpath(runFolder);
-    const QString temp = QString::fromStdString(MakeUniqueFileName(runFolder.toStdString(), ".bat", true));
-    if (auto w = WriteScriptFile(temp, text); !w) {
-        if (error) *error = QString::fromStdString(w.error());
-        return std::nullopt;
-    }
-    return temp;
+    return std::nullopt;
 }
 
-QString TQVXDocumentWorkspace::RunFolderOf(const TQVXOpenedFile &d, const QString &runFolder) {
-    return d.FileName.isEmpty() ? runFolder : QFileInfo(d.FileName).absolutePath();
+TQVXResult<std::string> TQVXDocumentWorkspace::TextToRun() {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return TQVXFailure{"No document is open."};
+    CommitActive();
+    if (!d->SimpleMode) return EditorText(*d);
+    auto generated = d->Parser.TryGetScriptText();
+    if (!generated) return TQVXFailure{generated.error()};
+    d->SnapshotText = *generated;
+    return std::move(*generated);
 }

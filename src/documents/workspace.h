@@ -134,16 +134,12 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void ConvertToDos();
     void ConvertToWindows();
 
-    // The file a run of the active document starts: its saved file; after the
-    // question to save, the newly saved file; otherwise its current text (in
-    // Simple Mode generated from the items) in a new temporary script in
-    // runFolder. None without an active document, or when the temporary script
-    // cannot be written (*error says why).
-    std::optional<QString> PrepareRunFile(const QString &runFolder, QString *error);
-    // The folder a run of d starts in: the folder of its file, so relative
-    // paths mean what they mean when the script is started from there; the
-    // run folder for a document without a file.
-    static QString RunFolderOf(const TQVXOpenedFile &d, const QString &runFolder);
+    // Before a run of the active document: asks to save it when it is unsaved
+    // (Yes saves as Save does). Its file when it is saved now, else none.
+    std::optional<QString> OfferSaveBeforeRun();
+    // The text a run of the active document writes to a temporary script: the
+    // editor's text, in Simple Mode generated from the items first.
+    TQVXResult<std::string> TextToRun();
 
     int UndoCapacity() const;
 

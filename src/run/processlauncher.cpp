@@ -48,11 +48,8 @@ TQVXProcessLauncher::~TQVXProcessLauncher() {
 
 bool TQVXProcessLauncher::IsRunning() const { return m_process != nullptr; }
 
-bool TQVXProcessLauncher::Start(const TQVXLaunch &launch, QString *error) {
-    if (IsRunning()) {
-        if (error) *error = QStringLiteral("A process is running already.");
-        return false;
-    }
+TQVXResult<void> TQVXProcessLauncher::Start(const TQVXLaunch &launch) {
+    if (IsRunning()) return TQVXFailure{"A process is running already."};
     JoinReader();
     m_process = std::make_unique<QProcess>();
     m_splitter = TQVXOutputSplitter();
@@ -68,10 +65,7 @@ bool TQVXProcessLauncher::Start(const TQVXLaunch &launch, QString *error) {
     connect(m_process.get(), &QProcess::readyReadStandardOutput, this, &TQVXProcessLauncher::ReadOutput);
 #else
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        if (error) *error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
+    if (::pipe2(fds, O_CLOEXEC) != 0) return TQVXFailure{QString::fromLocal8Bit(strerror(errno)).toStdString()};
     // A large pipe lets the script write on while the reader waits.
     ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
     const int writeEnd = fds[1];
@@ -97,13 +91,13 @@ bool TQVXProcessLauncher::Start(const TQVXLaunch &launch, QString *error) {
     }
 #endif
     if (!started) {
-        if (error) *error = m_process->errorString();
+        TQVXFailure failure{m_process->errorString().toStdString()};
         m_process->disconnect(this);
         m_process.release()->deleteLater();
-        return false;
+        return failure;
     }
     m_processDone = false;
-    return true;
+    return {};
 }
 
 void TQVXProcessLauncher::ReadPipe([[maybe_unused]] int fd, [[maybe_unused]] int run) {
@@ -231,14 +225,13 @@ void TQVXProcessLauncher::ProcessFinished(int exitCode, QProcess::ExitStatus sta
     FinishIfDone();
 }
 
-bool TQVXProcessLauncher::StartDetached(const TQVXLaunch &launch, QString *error) {
+TQVXResult<void> TQVXProcessLauncher::StartDetached(const TQVXLaunch &launch) {
     QProcess process;
     Prepare(process, launch);
 #ifdef Q_OS_WIN
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NEW_CONSOLE; });
 #endif
-    if (process.startDetached()) return true;
-    if (error) *error = process.errorString();
-    return false;
+    if (process.startDetached()) return {};
+    return TQVXFailure{process.errorString().toStdString()};
 }

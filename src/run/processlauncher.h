@@ -4,6 +4,7 @@
 // process together with every process it started. Its events arrive on the
 // thread that owns it (the user-interface thread).
 
+#include "platform/result.h"
 #include "run/interpreter.h"
 #include "run/outputsplitter.h"
 
@@ -24,9 +25,9 @@ class TQVXProcessLauncher : public QObject {
     ~TQVXProcessLauncher() override;
 
     // Starts the program with standard input, output and error redirected (the
-    // errors mixed into the output). False with the system's reason when it
+    // errors mixed into the output). Fails with the system's reason when it
     // cannot be started, or while a process of this launcher still runs.
-    bool Start(const TQVXLaunch &launch, QString *error);
+    TQVXResult<void> Start(const TQVXLaunch &launch);
     bool IsRunning() const;
     // Bytes for the process's standard input; lost when no process runs.
     void Write(const QByteArray &bytes);
@@ -34,8 +35,8 @@ class TQVXProcessLauncher : public QObject {
     // before it returns; nothing when none runs.
     void Terminate();
 
-    // Starts the program apart from this one (a terminal window); false with the reason.
-    static bool StartDetached(const TQVXLaunch &launch, QString *error);
+    // Starts the program apart from this one (a terminal window); fails with the reason.
+    static TQVXResult<void> StartDetached(const TQVXLaunch &launch);
 
     // Every read is split and given out at once; no more than this many bytes
     // are taken per read, so one event never holds the window for long.

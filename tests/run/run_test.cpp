@@ -128,17 +128,18 @@ TEST(ConsoleLog, HeaderBlockThenLinesAppendedToWhatIsThere) {
         f.write("before");
     }
     TQVXConsoleLog log;
-    QString error;
-    ASSERT_TRUE(log.Begin(path, QStringLiteral("/s/run.bat"), &error)) << error.toStdString();
-    ASSERT_TRUE(log.Append("line \x84", &error));
-    ASSERT_TRUE(log.Flush(&error));
+    const auto begun = log.Begin(path, QStringLiteral("/s/run.bat"));
+    ASSERT_TRUE(begun) << begun.error();
+    ASSERT_TRUE(log.Append("line \x84"));
+    ASSERT_TRUE(log.Flush());
     log.End();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("before\r\n\r\n-----------------------------\r\nExecuting file /s/run.bat\r\n"
                                       "-----------------------------\r\n\r\n\r\nline \x84\r\n"));
-    EXPECT_FALSE(log.Begin(dir.filePath(QStringLiteral("missing/Output.log")), QString(), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto missing = log.Begin(dir.filePath(QStringLiteral("missing/Output.log")), QString());
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
 }
 
 class LauncherTest : public ::testing::Test {
@@ -168,11 +169,9 @@ class LauncherTest : public ::testing::Test {
 };
 
 TEST_F(LauncherTest, OutputInOrderWithErrorsMixedInInputAndExitCode) {
-    QString error;
-    ASSERT_TRUE(m_launcher.Start(Shell(QStringLiteral("echo one; echo two >&2; echo \"$QUIVEX_X\"; pwd; "
-                                                      "printf 'Name? '; read x; echo \"got $x\"; exit 3")),
-                                 &error))
-        << error.toStdString();
+    const auto started = m_launcher.Start(Shell(QStringLiteral("echo one; echo two >&2; echo \"$QUIVEX_X\"; pwd; "
+                                                               "printf 'Name? '; read x; echo \"got $x\"; exit 3")));
+    ASSERT_TRUE(started) << started.error();
     m_launcher.Write("Bob\r\n");
     ASSERT_TRUE(WaitFor([&] { return m_exit >= 0; }));
     EXPECT_EQ(m_lines, QStringList({"one", "two", "from env", m_dir.path(), "Name? got Bob"}));
@@ -182,9 +181,7 @@ TEST_F(LauncherTest, OutputInOrderWithErrorsMixedInInputAndExitCode) {
 
 TEST_F(LauncherTest, TerminateEndsTheProcessAndWhatItStarted) {
     const QString pidFile = m_dir.filePath(QStringLiteral("child.pid"));
-    QString error;
-    ASSERT_TRUE(
-        m_launcher.Start(Shell(QStringLiteral("sleep 300 & echo $! > '%1'; echo started; wait").arg(pidFile)), &error));
+    ASSERT_TRUE(m_launcher.Start(Shell(QStringLiteral("sleep 300 & echo $! > '%1'; echo started; wait").arg(pidFile))));
     ASSERT_TRUE(WaitFor([&] { return m_lines.contains(QStringLiteral("started")); }));
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -196,13 +193,13 @@ TEST_F(LauncherTest, TerminateEndsTheProcessAndWhatItStarted) {
 }
 
 TEST_F(LauncherTest, AProgramThatCannotStartSaysWhy) {
-    QString error;
-    EXPECT_FALSE(m_launcher.Start({QStringLiteral("/nonexistent/interpreter"), {}, {}, m_dir.path()}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto missing = m_launcher.Start({QStringLiteral("/nonexistent/interpreter"), {}, {}, m_dir.path()});
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error().empty());
     EXPECT_FALSE(m_launcher.IsRunning());
-    EXPECT_FALSE(m_launcher.Start({QStringLiteral("/bin/sh"), {}, {}, m_dir.filePath(QStringLiteral("gone"))}, &error))
-        << "a missing working folder";
-    EXPECT_FALSE(error.isEmpty());
+    const auto gone = m_launcher.Start({QStringLiteral("/bin/sh"), {}, {}, m_dir.filePath(QStringLiteral("gone"))});
+    EXPECT_FALSE(gone) << "a missing working folder";
+    EXPECT_FALSE(gone.error().empty());
     m_launcher.Terminate(); // nothing runs: nothing happens
     EXPECT_EQ(m_exit, -1);
 }

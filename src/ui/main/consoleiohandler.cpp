@@ -1,7 +1,7 @@
 #include "ui/main/consoleiohandler.h"
 
 #include "documents/openedfile.h"
-#include "prompts/prompts.h"
+#include "documents/runsession.h"
 #include "settings/messages.h"
 #include "ui/main/consoleview.h"
 
@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
-TConsoleIOHandler::TConsoleIOHandler(QLineEdit *input, TQVXConsoleView *output, QLabel *state, TQVXPrompts &prompts,
+TConsoleIOHandler::TConsoleIOHandler(QLineEdit *input, TQVXConsoleView *output, QLabel *state, TQVXRunSession &session,
                                      QObject *parent)
-    : QObject(parent), InputEdit(input), OutputMemo(output), m_prompts(prompts), m_state(state),
+    : QObject(parent), InputEdit(input), OutputMemo(output), m_session(session), m_state(state),
       m_repaint(new QTimer(this)) {
     // Output is painted at most every few hundredths of a second: a script that
     // writes fast costs the window one repaint per interval, not one per line.
@@ -20,31 +20,22 @@ TConsoleIOHandler::TConsoleIOHandler(QLineEdit *input, TQVXConsoleView *output, 
     connect(m_repaint, &QTimer::timeout, this, [this] {
         if (OutputMemo->Transcript()) OutputMemo->TranscriptChanged();
     });
-    connect(&m_launcher, &TQVXProcessLauncher::Output, this, &TConsoleIOHandler::Output);
-    connect(&m_launcher, &TQVXProcessLauncher::Finished, this, &TConsoleIOHandler::Finished);
+    connect(&m_session, &TQVXRunSession::Started, this, [this] {
+        m_state->setText(Msg(TQVXMsg::Msg_InterpreterStarting));
+        m_state->show();
+    });
+    connect(&m_session, &TQVXRunSession::OutputArrived, this, [this](TQVXOpenedFile *d) {
+        m_state->hide();
+        Repaint(d);
+    });
+    connect(&m_session, &TQVXRunSession::Ended, this, [this](TQVXOpenedFile *d) {
+        m_state->hide();
+        if (d && d == m_shown) OutputMemo->TranscriptChanged();
+        emit Ended(d);
+    });
 }
 
-TConsoleIOHandler::~TConsoleIOHandler() { m_log.End(); }
-
-bool TConsoleIOHandler::Run(TQVXOpenedFile &d, const TQVXRunRequest &request, QString *error) {
-    m_codec = std::make_unique<TQVXConsoleCodec>(request.CodePage);
-    m_commandLine = request.CommandLine;
-    m_logFile = request.LogFile;
-    QString logError;
-    if (!m_logFile.isEmpty() && !m_log.Begin(m_logFile, request.DocumentFile, &logError))
-        m_prompts.Warning(Msg(TQVXMsg::Msg_LogNotWritten).arg(m_logFile, logError));
-    if (!m_launcher.Start(request.Launch, error)) {
-        m_log.End();
-        return false;
-    }
-    m_document = &d;
-    d.SetRunning(true);
-    m_state->setText(Msg(TQVXMsg::Msg_InterpreterStarting));
-    m_state->show();
-    return true;
-}
-
-void TConsoleIOHandler::Terminate() { m_launcher.Terminate(); }
+bool TConsoleIOHandler::IsRunning() const { return m_session.IsRunning(); }
 
 void TConsoleIOHandler::Show(TQVXOpenedFile *d) {
     m_shown = d;
@@ -55,56 +46,8 @@ void TConsoleIOHandler::Forget(TQVXOpenedFile *d) {
     if (d == m_shown) Show(nullptr);
 }
 
-void TConsoleIOHandler::Repaint() {
-    if (m_document && m_document == m_shown && !m_repaint->isActive()) m_repaint->start();
-}
-
-void TConsoleIOHandler::Log(const QByteArray &line) {
-    if (!m_log.IsOpen()) return;
-    QString reason;
-    if (!m_log.Append(line, &reason)) m_prompts.Warning(Msg(TQVXMsg::Msg_LogNotWritten).arg(m_logFile, reason));
-}
-
-void TConsoleIOHandler::AddLine(const QByteArray &text, bool log) {
-    if (m_document) m_document->ConsoleText.AddLine(m_codec->ToUtf8(text));
-    if (log) Log(text);
-}
-
-void TConsoleIOHandler::Output(const QList<TQVXOutputPiece> &pieces) {
-    m_state->hide();
-    for (const TQVXOutputPiece &piece : pieces) {
-        switch (piece.What) {
-        case TQVXOutputPiece::Clear:
-            if (m_document) m_document->ConsoleText.Clear();
-            break;
-        case TQVXOutputPiece::NewLine:
-            AddLine(piece.Text, false);
-            break;
-        case TQVXOutputPiece::SameLine:
-            if (m_document) m_document->ConsoleText.UpdateLastLine(m_codec->ToUtf8(piece.Text));
-            break;
-        }
-        // The log takes each line once, as it stands when it ends.
-        if (piece.Complete) Log(piece.Text);
-    }
-    if (m_log.IsOpen()) {
-        QString reason;
-        if (!m_log.Flush(&reason)) m_prompts.Warning(Msg(TQVXMsg::Msg_LogNotWritten).arg(m_logFile, reason));
-    }
-    Repaint();
-}
-
-void TConsoleIOHandler::Finished(int exitCode) {
-    m_state->hide();
-    const QString end = QStringLiteral("Process \"") + m_commandLine + QStringLiteral("\" terminated, ExitCode: ") +
-                        QStringLiteral("%1").arg(static_cast<quint32>(exitCode), 8, 16, QLatin1Char('0')).toUpper();
-    AddLine(m_codec->FromText(end), true);
-    m_log.End();
-    if (m_document) m_document->SetRunning(false);
-    TQVXOpenedFile *d = m_document;
-    m_document = nullptr;
-    if (d && d == m_shown) OutputMemo->TranscriptChanged();
-    emit Ended(d);
+void TConsoleIOHandler::Repaint(TQVXOpenedFile *d) {
+    if (d && d == m_shown && !m_repaint->isActive()) m_repaint->start();
 }
 
 void TConsoleIOHandler::ClearOutput() {
@@ -117,7 +60,7 @@ void TConsoleIOHandler::SendInput() {
     const QString text = InputEdit->text();
     if (!text.isEmpty() && (History.isEmpty() || History.last() != text)) History << text;
     HistoryIndex = static_cast<int>(History.size());
-    if (m_codec) m_launcher.Write(m_codec->FromText(text) + "\r\n");
+    m_session.SendLine(text);
 }
 
 void TConsoleIOHandler::StepHistory(int step) {

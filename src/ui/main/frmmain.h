@@ -6,6 +6,7 @@
 #include "documents/workspace.h"
 #include "model/blockcommands.h"
 #include "model/scriptoutline.h"
+#include "run/interpreter.h"
 #include "settings/editorsettings.h"
 #include "ui/main/actionregistry.h"
 #include "ui/main/itemlistmodel.h"
@@ -41,6 +42,7 @@ class QToolBar;
 class QToolButton;
 class QsciScintilla;
 class TConsoleIOHandler;
+class TQVXRunSession;
 class TQVXConsoleView;
 struct TQVXLaunch;
 class TQVXLocalizer;
@@ -192,7 +194,10 @@ class TfrmMain : public QMainWindow {
     bool ConsoleInputKey(QKeyEvent *event);
     void ShowConsole(bool show);
     void ApplyExecutionLock();
-    std::optional<QString> PrepareRunFile();
+    // The saved document, or its current text as a temporary script.
+    TQVXResult<QString> PrepareRunFile();
+    // The interpreter and the file to run, or none after saying why not.
+    std::optional<std::pair<TQVXInterpreter, QString>> PrepareRun();
     void Execute();
     void TerminateOrHide();
     void StartInWindow(const TQVXLaunch &launch);
@@ -283,6 +288,7 @@ class TfrmMain : public QMainWindow {
     QLineEdit *edtConsoleInput = nullptr;
     QPushButton *btnEnter = nullptr;
     QLabel *lblConsoleState = nullptr;
+    TQVXRunSession *m_run = nullptr;
     TConsoleIOHandler *m_console = nullptr;
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;

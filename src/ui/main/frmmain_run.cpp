@@ -3,6 +3,7 @@
 
 #include "ui/main/frmmain.h"
 
+#include "documents/runsession.h"
 #include "prompts/prompts.h"
 #include "run/interpreter.h"
 #include "run/processlauncher.h"
@@ -73,7 +74,9 @@ void TfrmMain::BuildConsolePanel() {
     Panel4->setStretchFactor(0, 1);
     pnlConsoleIO->hide();
 
-    m_console = new TConsoleIOHandler(edtConsoleInput, mConsoleOutput, lblConsoleState, m_prompts, this);
+    m_run = new TQVXRunSession(m_options, m_setup.RunFolder, this);
+    connect(m_run, &TQVXRunSession::Warning, this, [this](const QString &message) { m_prompts.Warning(message); });
+    m_console = new TConsoleIOHandler(edtConsoleInput, mConsoleOutput, lblConsoleState, *m_run, this);
     connect(m_console, &TConsoleIOHandler::Ended, this, [this](TQVXOpenedFile *) { UpdateActions(); });
     connect(btnTerminate, &QToolButton::clicked, this, &TfrmMain::TerminateOrHide);
     connect(btnClearConsole, &QToolButton::clicked, m_console, &TConsoleIOHandler::ClearOutput);
@@ -110,49 +113,40 @@ void TfrmMain::ApplyExecutionLock() {
     if (auto *encoding = findChild<QMenu *>(QStringLiteral("Encoding1"))) encoding->menuAction()->setEnabled(!locked);
 }
 
-namespace {
-
-// The interpreter of the options, or none after saying what is missing.
-std::optional<TQVXInterpreter> InstalledInterpreter(const TQVXOptions &options, TQVXPrompts &prompts) {
-    TQVXInterpreter interpreter(options.Values().optInterpreter);
-    if (interpreter.Locate().isEmpty()) {
-        prompts.Error(Msg(TQVXMsg::Msg_InterpreterMissing).arg(interpreter.Program()));
-        return std::nullopt;
-    }
-    return interpreter;
+TQVXResult<QString> TfrmMain::PrepareRunFile() {
+    if (auto saved = m_workspace->OfferSaveBeforeRun()) return *saved;
+    auto text = m_workspace->TextToRun();
+    if (!text) return TQVXFailure{text.error()};
+    return m_run->WriteRunFile(*text);
 }
 
-} // namespace
-
-std::optional<QString> TfrmMain::PrepareRunFile() {
-    QString error;
-    auto file = m_workspace->PrepareRunFile(m_setup.RunFolder, &error);
-    if (!file && !error.isEmpty()) m_prompts.Error(Msg(TQVXMsg::Msg_RunFileNotWritten).arg(error));
-    return file;
+std::optional<std::pair<TQVXInterpreter, QString>> TfrmMain::PrepareRun() {
+    auto interpreter = m_run->Interpreter();
+    if (!interpreter) {
+        m_prompts.Error(QString::fromStdString(interpreter.error()));
+        return std::nullopt;
+    }
+    auto file = PrepareRunFile();
+    if (!file) {
+        m_prompts.Error(Msg(TQVXMsg::Msg_RunFileNotWritten).arg(QString::fromStdString(file.error())));
+        return std::nullopt;
+    }
+    return std::pair{std::move(*interpreter), std::move(*file)};
 }
 
 void TfrmMain::Execute() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
-    if (d->Running || m_console->IsRunning()) {
+    if (d->Running || m_run->IsRunning()) {
         m_prompts.Error(Msg(TQVXMsg::StrAlreadyRunning));
         return;
     }
-    const auto interpreter = InstalledInterpreter(m_options, m_prompts);
-    if (!interpreter) return;
-    const auto file = PrepareRunFile();
-    if (!file) return;
-    const TQVXCommonOptions &o = m_options.Values();
-    TQVXRunRequest request;
-    request.Launch =
-        interpreter->ScriptLaunch(*file, d->RunParameters, TQVXDocumentWorkspace::RunFolderOf(*d, m_setup.RunFolder));
-    request.CommandLine = TQVXInterpreter::ScriptCommandLine(interpreter->PathForInterpreter(*file), d->RunParameters);
-    request.CodePage = interpreter->IsWine() ? o.optAnsiCodePage : o.optOemCodePage;
-    if (o.optSaveExecutionOutputToFile) request.LogFile = o.optExecutionOutputFileName;
-    request.DocumentFile = d->FileName;
+    const auto run = PrepareRun();
+    if (!run) return;
+    const TQVXRunRequest request = m_run->Request(*d, run->first, run->second);
     ShowConsole(true);
-    QString error;
-    if (!m_console->Run(*d, request, &error)) m_prompts.Error(Msg(TQVXMsg::Msg_ProcessNotStarted).arg(error));
+    if (const auto started = m_run->Start(*d, request); !started)
+        m_prompts.Error(Msg(TQVXMsg::Msg_ProcessNotStarted).arg(QString::fromStdString(started.error())));
     UpdateActions();
 }
 
@@ -160,7 +154,7 @@ void TfrmMain::TerminateOrHide() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
     const bool running = d->Running;
-    m_console->Terminate();
+    m_run->Terminate();
     if (!running) ShowConsole(false);
     UpdateActions();
 }
@@ -171,20 +165,16 @@ void TfrmMain::StartInWindow(const TQVXLaunch &launch) {
 #else
     const TQVXLaunch windowed = InTerminal(m_options.Values().optTerminal, launch);
 #endif
-    QString error;
-    if (!TQVXProcessLauncher::StartDetached(windowed, &error))
-        m_prompts.Error(Msg(TQVXMsg::Msg_WindowNotStarted).arg(error));
+    if (const auto started = TQVXProcessLauncher::StartDetached(windowed); !started)
+        m_prompts.Error(Msg(TQVXMsg::Msg_WindowNotStarted).arg(QString::fromStdString(started.error())));
 }
 
 void TfrmMain::ExecuteInExternalWindow() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
-    const auto interpreter = InstalledInterpreter(m_options, m_prompts);
-    if (!interpreter) return;
-    const auto file = PrepareRunFile();
-    if (!file) return;
-    StartInWindow(
-        interpreter->ScriptLaunch(*file, d->RunParameters, TQVXDocumentWorkspace::RunFolderOf(*d, m_setup.RunFolder)));
+    const auto run = PrepareRun();
+    if (!run) return;
+    StartInWindow(m_run->WindowLaunch(*d, run->first, run->second));
 }
 
 void TfrmMain::EditParameters() {
@@ -196,8 +186,11 @@ void TfrmMain::EditParameters() {
 }
 
 void TfrmMain::RunCommandPrompt() {
-    const auto interpreter = InstalledInterpreter(m_options, m_prompts);
-    if (!interpreter) return;
+    const auto interpreter = m_run->Interpreter();
+    if (!interpreter) {
+        m_prompts.Error(QString::fromStdString(interpreter.error()));
+        return;
+    }
     // A document without a file has no folder: the prompt starts where the program runs.
     const TQVXOpenedFile *d = ActiveDocument();
     const QString folder =

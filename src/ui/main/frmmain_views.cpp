@@ -2,8 +2,9 @@
 
 #include "ui/main/frmmain.h"
 
-#include "documents/scriptfile.h"
+#include "documents/runsession.h"
 #include "model/streamrows.h"
+#include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
@@ -418,7 +419,7 @@ void TfrmMain::DocumentAdded(TQVXOpenedFile *d) {
 
 void TfrmMain::DocumentClosing(TQVXOpenedFile *d) {
     // The user agreed to close it while its script runs: the script ends with it.
-    if (d == m_console->RunningDocument()) m_console->Terminate();
+    if (d == m_run->RunningDocument()) m_run->Terminate();
     m_console->Forget(d);
     const bool was = m_settingViews;
     m_settingViews = true;

@@ -1,0 +1,86 @@
+#pragma once
+// TQVXRunSession: one run of a document's script with its console captured,
+// without widgets. It owns the process launcher, the console code page and the
+// output log, builds the run from the options and the document, keeps the
+// document's transcript and running state, and announces output and the end.
+
+#include "platform/result.h"
+#include "run/consolecodec.h"
+#include "run/consolelog.h"
+#include "run/interpreter.h"
+#include "run/processlauncher.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class TQVXOpenedFile;
+class TQVXOptions;
+
+// What one run needs besides the document.
+struct TQVXRunRequest {
+    TQVXLaunch Launch;
+    QString CommandLine; // shown in the line that reports the end
+    int CodePage = 850;  // of the script's console streams
+    QString LogFile;     // empty: no log
+    QString DocumentFile;
+};
+
+class TQVXRunSession : public QObject {
+    Q_OBJECT
+  public:
+    // Temporary scripts are written to runFolder.
+    TQVXRunSession(const TQVXOptions &options, QString runFolder, QObject *parent = nullptr);
+    ~TQVXRunSession() override;
+
+    // The interpreter the options name, or the message that it is not installed.
+    TQVXResult<TQVXInterpreter> Interpreter() const;
+    // The text as a new temporary script in the run folder; its path.
+    TQVXResult<QString> WriteRunFile(const std::string &text) const;
+    // The run of file as d's script by interpreter: its parameters, the code
+    // page of its output and the log, as the options say.
+    TQVXRunRequest Request(const TQVXOpenedFile &d, const TQVXInterpreter &interpreter, const QString &file) const;
+    // The same script in a window of its own, nothing captured.
+    TQVXLaunch WindowLaunch(const TQVXOpenedFile &d, const TQVXInterpreter &interpreter, const QString &file) const;
+
+    // Starts the run and marks d running; the system's reason when it cannot
+    // start (d is then not running). A log that cannot be written is announced
+    // by Warning and the run goes on.
+    TQVXResult<void> Start(TQVXOpenedFile &d, const TQVXRunRequest &request);
+    bool IsRunning() const { return m_launcher.IsRunning(); }
+    TQVXOpenedFile *RunningDocument() const { return m_document; }
+    // Ends the script and what it started; Ended follows before it returns.
+    void Terminate();
+    // A line for the script's input, in the console code page with a line end;
+    // lost when no script runs.
+    void SendLine(const QString &text);
+
+  signals:
+    void Started(TQVXOpenedFile *d);
+    // New output is in the transcript of d (null when the document is gone).
+    void OutputArrived(TQVXOpenedFile *d);
+    // A message for the user that does not stop the run.
+    void Warning(const QString &message);
+    // The run of d ended and its end line is in its transcript; d is null when
+    // the document is gone.
+    void Ended(TQVXOpenedFile *d);
+
+  private:
+    void Output(const QList<TQVXOutputPiece> &pieces);
+    void Finished(int exitCode);
+    void AddLine(const QByteArray &text, bool log);
+    void Log(const QByteArray &line);
+    void LogFailed(const std::string &reason);
+
+    const TQVXOptions &m_options;
+    QString m_runFolder;
+    TQVXProcessLauncher m_launcher;
+    std::unique_ptr<TQVXConsoleCodec> m_codec;
+    TQVXConsoleLog m_log;
+    QString m_logFile;
+    QString m_commandLine;
+    QPointer<TQVXOpenedFile> m_document;
+};
