@@ -280,10 +280,9 @@ int wmain() {
         Report("This program holds no script.");
         return ExitNotAPackage;
     }
-    std::string why;
-    const auto p = package::OpenPackage(source, *start, static_cast<std::uint64_t>(size.QuadPart), &why);
+    const auto p = package::OpenPackage(source, *start, static_cast<std::uint64_t>(size.QuadPart));
     if (!p) {
-        Report("The package is damaged and was not run: " + why + ".");
+        Report("The package is damaged and was not run: " + p.error() + ".");
         return ExitDamaged;
     }
     if (!p->Contents.Console && OwnConsole()) {

@@ -150,7 +150,7 @@ std::string WriteManifest(const Manifest &m) {
     return t;
 }
 
-std::optional<Manifest> ReadManifest(std::string_view text, std::string *error) {
+TQVXResult<Manifest> ReadManifest(std::string_view text) {
     // Section and key names compare without case, as INI files do; values are kept exactly.
     std::vector<std::pair<std::string, std::string>> values; // "SECTION\KEY" -> value
     std::string section;
@@ -178,10 +178,7 @@ std::optional<Manifest> ReadManifest(std::string_view text, std::string *error) 
             if (kv.first == key) return &kv.second;
         return nullptr;
     };
-    const auto fail = [error](const std::string &why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+    const auto fail = [](std::string why) { return TQVXFailure{std::move(why)}; };
     Manifest m;
     const std::string *encoded = find("QUIVEX.COMMON\\ENCODED");
     const std::string *password = find("QUIVEX.COMMON\\PASSWORD-PROTECTED");
@@ -237,11 +234,8 @@ bool IsSafeName(std::string_view name, bool folder) {
     }
 }
 
-std::optional<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize, std::string *error) {
-    const auto fail = [error](const std::string &why) {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+TQVXResult<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize) {
+    const auto fail = [](std::string why) { return TQVXFailure{std::move(why)}; };
     Package p;
     std::uint64_t pos = payloadStart;
     // Reads one length prefix and returns the record it announces, if it lies inside the file.
@@ -261,9 +255,8 @@ std::optional<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::
     if (!ReadAt(in, launcher.Offset, p.Launcher.data(), launcher.Size) ||
         !ReadAt(in, manifest.Offset, manifestText.data(), manifest.Size))
         return fail("the package cannot be read");
-    std::string why;
-    auto contents = ReadManifest(manifestText, &why);
-    if (!contents) return fail("the manifest is damaged: " + why);
+    auto contents = ReadManifest(manifestText);
+    if (!contents) return fail("the manifest is damaged: " + contents.error());
     p.Contents = std::move(*contents);
     if (Crc32(p.Launcher.data(), p.Launcher.size()) != p.Contents.MainBatCrc)
         return fail("the launcher does not match its CRC");

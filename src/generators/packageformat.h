@@ -4,6 +4,8 @@
 // names it holds and the reading of its records. Standard C++ only, since the
 // stub is built from it too.
 
+#include "platform/result.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +57,8 @@ struct Manifest {
 
 // The manifest's INI text, keys in their fixed order, lines ended by CR LF.
 std::string WriteManifest(const Manifest &m);
-// None when a required key is missing or malformed (*error says which).
-std::optional<Manifest> ReadManifest(std::string_view text, std::string *error);
+// Fails when a required key is missing or malformed, saying which.
+TQVXResult<Manifest> ReadManifest(std::string_view text);
 
 // The launcher's text: the script name and CR LF.
 std::string LauncherText(std::string_view scriptName);
@@ -91,8 +93,8 @@ struct Package {
 // Reads the records that start at payloadStart of a file of fileSize bytes and
 // checks everything that can be checked before extracting: records that run past
 // the end, the manifest, every name, the launcher's CRC and that it starts the
-// script. None with the reason in *error.
-std::optional<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize, std::string *error);
+// script. Fails with the reason.
+TQVXResult<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize);
 
 // Streams a file record through the protections the manifest names, plain bytes
 // to sink, which returns false to stop. False on a read failure or a refused sink.

@@ -156,7 +156,7 @@ TEST_F(PackageWriterTest, ProtectionsChangeEveryRecordButTheLauncherAndTheManife
             }
         } source;
         source.B = ReadBytes(s.OutputPath);
-        const auto p = package::OpenPackage(source, ReadBytes(Stub).size(), source.B.size(), nullptr);
+        const auto p = package::OpenPackage(source, ReadBytes(Stub).size(), source.B.size());
         ASSERT_TRUE(p) << c.intent;
         const std::string password = c.password.isEmpty() ? std::string() : *PackagePassword(c.password, 1252);
         EXPECT_TRUE(package::ScriptMatches(source, *p, password)) << c.intent;
