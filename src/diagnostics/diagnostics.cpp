@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
@@ -603,34 +604,32 @@ std::vector<TQVXDiagnostic> AnalyzeScript(std::string_view text, const TQVXDiagn
     return Analyzer(text, options).Run();
 }
 
+namespace {
+
+struct CodeRow {
+    const char *Name;
+    TQVXSeverity Severity;
+};
+
+constexpr CodeRow CodeRows[] = {
+#define QUIVEX_DIAGNOSTIC_ROW(code, name, severity, message) {name, TQVXSeverity::severity},
+    QUIVEX_DIAGNOSTIC_CODES(QUIVEX_DIAGNOSTIC_ROW)
+#undef QUIVEX_DIAGNOSTIC_ROW
+};
+
+const CodeRow *RowOf(TQVXDiagnosticCode code) {
+    const auto i = static_cast<std::size_t>(code);
+    return i < std::size(CodeRows) ? &CodeRows[i] : nullptr;
+}
+
+} // namespace
+
 const char *DiagnosticCodeName(TQVXDiagnosticCode code) {
-    switch (code) {
-    case TQVXDiagnosticCode::UnknownLabel:
-        return "unknown-label";
-    case TQVXDiagnosticCode::UnclosedBlock:
-        return "unclosed-block";
-    case TQVXDiagnosticCode::StrayParenthesis:
-        return "stray-parenthesis";
-    case TQVXDiagnosticCode::LineFeedOnly:
-        return "lf-line-ends";
-    case TQVXDiagnosticCode::DuplicateLabel:
-        return "duplicate-label";
-    case TQVXDiagnosticCode::Unreachable:
-        return "unreachable";
-    case TQVXDiagnosticCode::StaleVariable:
-        return "stale-variable";
-    case TQVXDiagnosticCode::BlankBeforeEquals:
-        return "blank-before-equals";
-    case TQVXDiagnosticCode::UnquotedArgument:
-        return "unquoted-argument";
-    case TQVXDiagnosticCode::NonAscii:
-        return "non-ascii";
-    }
-    return "";
+    const CodeRow *row = RowOf(code);
+    return row ? row->Name : "";
 }
 
 TQVXSeverity DiagnosticSeverity(TQVXDiagnosticCode code) {
-    return code == TQVXDiagnosticCode::UnknownLabel || code == TQVXDiagnosticCode::UnclosedBlock
-               ? TQVXSeverity::Error
-               : TQVXSeverity::Warning;
+    const CodeRow *row = RowOf(code);
+    return row ? row->Severity : TQVXSeverity::Error;
 }

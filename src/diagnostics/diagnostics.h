@@ -7,17 +7,24 @@
 #include <string_view>
 #include <vector>
 
+// Every problem once: its code, the short stable name printed in brackets, its
+// severity and the key of its message in the message table.
+#define QUIVEX_DIAGNOSTIC_CODES(X)                                                                                     \
+    X(UnknownLabel, "unknown-label", Error, Msg_DiagUnknownLabel)                                                      \
+    X(UnclosedBlock, "unclosed-block", Error, Msg_DiagUnclosedBlock)                                                   \
+    X(StrayParenthesis, "stray-parenthesis", Warning, Msg_DiagStrayParenthesis)                                        \
+    X(LineFeedOnly, "lf-line-ends", Warning, Msg_DiagLineFeedOnly)                                                     \
+    X(DuplicateLabel, "duplicate-label", Warning, Msg_DiagDuplicateLabel)                                              \
+    X(Unreachable, "unreachable", Warning, Msg_DiagUnreachable)                                                        \
+    X(StaleVariable, "stale-variable", Warning, Msg_DiagStaleVariable)                                                 \
+    X(BlankBeforeEquals, "blank-before-equals", Warning, Msg_DiagBlankBeforeEquals)                                    \
+    X(UnquotedArgument, "unquoted-argument", Warning, Msg_DiagUnquotedArgument)                                        \
+    X(NonAscii, "non-ascii", Warning, Msg_DiagNonAscii)
+
 enum class TQVXDiagnosticCode {
-    UnknownLabel,
-    UnclosedBlock,
-    StrayParenthesis,
-    LineFeedOnly,
-    DuplicateLabel,
-    Unreachable,
-    StaleVariable,
-    BlankBeforeEquals,
-    UnquotedArgument,
-    NonAscii,
+#define QUIVEX_DIAGNOSTIC_ENUM(code, name, severity, message) code,
+    QUIVEX_DIAGNOSTIC_CODES(QUIVEX_DIAGNOSTIC_ENUM)
+#undef QUIVEX_DIAGNOSTIC_ENUM
 };
 
 enum class TQVXSeverity { Error, Warning };

@@ -1,34 +1,21 @@
 #include "diagnostics/diagnostictext.h"
 
-#include "catalogue/ansitext.h"
+#include "platform/ansitext.h"
 #include "settings/messages.h"
+
+#include <iterator>
 
 namespace {
 
+constexpr TQVXMsg Messages[] = {
+#define QUIVEX_DIAGNOSTIC_MESSAGE(code, name, severity, message) TQVXMsg::message,
+    QUIVEX_DIAGNOSTIC_CODES(QUIVEX_DIAGNOSTIC_MESSAGE)
+#undef QUIVEX_DIAGNOSTIC_MESSAGE
+};
+
 TQVXMsg MessageOf(TQVXDiagnosticCode code) {
-    switch (code) {
-    case TQVXDiagnosticCode::UnknownLabel:
-        return TQVXMsg::Msg_DiagUnknownLabel;
-    case TQVXDiagnosticCode::UnclosedBlock:
-        return TQVXMsg::Msg_DiagUnclosedBlock;
-    case TQVXDiagnosticCode::StrayParenthesis:
-        return TQVXMsg::Msg_DiagStrayParenthesis;
-    case TQVXDiagnosticCode::LineFeedOnly:
-        return TQVXMsg::Msg_DiagLineFeedOnly;
-    case TQVXDiagnosticCode::DuplicateLabel:
-        return TQVXMsg::Msg_DiagDuplicateLabel;
-    case TQVXDiagnosticCode::Unreachable:
-        return TQVXMsg::Msg_DiagUnreachable;
-    case TQVXDiagnosticCode::StaleVariable:
-        return TQVXMsg::Msg_DiagStaleVariable;
-    case TQVXDiagnosticCode::BlankBeforeEquals:
-        return TQVXMsg::Msg_DiagBlankBeforeEquals;
-    case TQVXDiagnosticCode::UnquotedArgument:
-        return TQVXMsg::Msg_DiagUnquotedArgument;
-    case TQVXDiagnosticCode::NonAscii:
-        return TQVXMsg::Msg_DiagNonAscii;
-    }
-    return TQVXMsg::Msg_DiagUnknownLabel;
+    const auto i = static_cast<std::size_t>(code);
+    return i < std::size(Messages) ? Messages[i] : TQVXMsg::Msg_DiagUnknownLabel;
 }
 
 } // namespace
