@@ -1,6 +1,7 @@
 #include "ui/wizards/frmbackupwizard.h"
 
 #include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
@@ -41,6 +42,31 @@ QLineEdit *PasswordEdit(const char *name) {
     auto *edit = Named<QLineEdit>(name);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+// The object names of one page's password, its repetition and the note under them.
+struct PasswordNames {
+    const char *Label, *Edit, *RetypeLabel, *Retype, *Note;
+};
+
+// Puts the password block on the page; the two edits go to password and retype.
+void AddPasswordBlock(QWidget *page, const PasswordNames &names, QLineEdit *&password, QLineEdit *&retype) {
+    password = PasswordEdit(names.Edit);
+    retype = PasswordEdit(names.Retype);
+    auto *l = static_cast<QVBoxLayout *>(page->layout());
+    l->addWidget(Text(names.Label, QStringLiteral("Password:"), page));
+    l->addWidget(password);
+    l->addWidget(Text(names.RetypeLabel, QStringLiteral("Retype the password please:"), page));
+    l->addWidget(retype);
+    l->addWidget(Text(names.Note,
+                      QStringLiteral("The password is written into the generated script as plain text: anyone who "
+                                     "can read the script can read the password."),
+                      page));
+}
+
+// The message when the two entries of a password block differ.
+QString PasswordMismatch(const QLineEdit *password, const QLineEdit *retype) {
+    return password->text() != retype->text() ? Msg(TQVXMsg::Msg_PasswordsDontMatch) : QString();
 }
 
 } // namespace
@@ -131,20 +157,9 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
     p = Page(4, QStringLiteral("Password Protection"), QStringLiteral("Choose password to protect your backup"));
     chkDontProtect =
         Named<QCheckBox>("chkDontProtect", QStringLiteral("I don't want to protect my backup with password"));
-    edtPassword = PasswordEdit("edtPassword");
-    edtRetype = PasswordEdit("edtRetype");
-    {
-        auto *l = static_cast<QVBoxLayout *>(p->layout());
-        l->addWidget(chkDontProtect);
-        l->addWidget(Text("lblPassword", QStringLiteral("Password:"), p));
-        l->addWidget(edtPassword);
-        l->addWidget(Text("lblRetype", QStringLiteral("Retype the password please:"), p));
-        l->addWidget(edtRetype);
-        l->addWidget(Text("lblPasswordInScript",
-                          QStringLiteral("The password is written into the generated script as plain text: anyone "
-                                         "who can read the script can read the password."),
-                          p));
-    }
+    static_cast<QVBoxLayout *>(p->layout())->addWidget(chkDontProtect);
+    AddPasswordBlock(p, {"lblPassword", "edtPassword", "lblRetype", "edtRetype", "lblPasswordInScript"}, edtPassword,
+                     edtRetype);
     // 5: the output script.
     p = Page(5, QStringLiteral("Script Options"), QStringLiteral("Choose options of the script to be generated"));
     edtOutFile = Named<QLineEdit>("edtOutFile");
@@ -195,19 +210,8 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
     p = Page(8, QStringLiteral("Password Protection"),
              QStringLiteral("Specify password if your backup is protected with help of it (leave blank if protection "
                             "doesn't exist)."));
-    edtPwd2 = PasswordEdit("edtPwd2");
-    edtPwdRetype2 = PasswordEdit("edtPwdRetype2");
-    {
-        auto *l = static_cast<QVBoxLayout *>(p->layout());
-        l->addWidget(Text("lblPwd2", QStringLiteral("Password:"), p));
-        l->addWidget(edtPwd2);
-        l->addWidget(Text("lblPwdRetype2", QStringLiteral("Retype the password please:"), p));
-        l->addWidget(edtPwdRetype2);
-        l->addWidget(Text("lblPwd2InScript",
-                          QStringLiteral("The password is written into the generated script as plain text: anyone "
-                                         "who can read the script can read the password."),
-                          p));
-    }
+    AddPasswordBlock(p, {"lblPwd2", "edtPwd2", "lblPwdRetype2", "edtPwdRetype2", "lblPwd2InScript"}, edtPwd2,
+                     edtPwdRetype2);
     // 9: finished.
     p = Page(9, QStringLiteral("Finish"), QStringLiteral("Script generation is finished."));
     chkDontOpenGeneratedScript =
@@ -393,7 +397,7 @@ QString TfrmBackupWizard::Check(int page) const {
     case 3:
         return !chkDontCompress->isChecked() && empty(edtBackupName) ? Msg(TQVXMsg::Msg_SpecifyArchiveName) : QString();
     case 4:
-        return edtPassword->text() != edtRetype->text() ? Msg(TQVXMsg::Msg_PasswordsDontMatch) : QString();
+        return PasswordMismatch(edtPassword, edtRetype);
     case 5:
         return empty(edtOutFile) ? Msg(TQVXMsg::Msg_SpecifyOutputFileName) : QString();
     case 6:
@@ -403,7 +407,7 @@ QString TfrmBackupWizard::Check(int page) const {
     case 7:
         return empty(edtRestoreDestFolder) ? Msg(TQVXMsg::Msg_SpecifyDestinationFolder) : QString();
     case 8:
-        return edtPwd2->text() != edtPwdRetype2->text() ? Msg(TQVXMsg::Msg_PasswordsDontMatch) : QString();
+        return PasswordMismatch(edtPwd2, edtPwdRetype2);
     default:
         return {};
     }
