@@ -1,48 +1,23 @@
 // The "check" command line, run as the real program without any display.
-#include <gtest/gtest.h>
+#include "common/apptest.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Check : public ::testing::Test {
+class Check : public AppCommandTest {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("quivex-check-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     struct Result {
         int Code = -1;
         std::string Out;
         std::string Err;
     };
-    // Runs quivex with no display and a settings folder of its own, from the test folder.
     Result Run(const std::string &args) {
-        const std::string cmd =
-            "cd '" + m_dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
-            (m_dir / "config").string() + "' '" QUIVEX_APP_DIR "/quivex' check " + args + " >out.txt 2>err.txt";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(m_dir / "out.txt"), Read(m_dir / "err.txt")};
+        const int code = RunQuivex("check " + args + " >out.txt 2>err.txt");
+        return {code, Read(m_dir / "out.txt"), Read(m_dir / "err.txt")};
     }
-    void Write(const std::string &name, const std::string &text) {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
-    static std::string Read(const fs::path &p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    fs::path m_dir;
 };
 
 } // namespace

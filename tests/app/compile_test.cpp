@@ -1,43 +1,21 @@
 // The "compile" command line, run as the real program without any display.
 #include "generators/packageformat.h"
 
-#include <gtest/gtest.h>
+#include "common/apptest.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CompileCommand : public ::testing::Test {
+class CompileCommand : public AppCommandTest {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("quivex-compile-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    // Runs quivex with no display and a settings folder of its own; the error stream lands in m_err.
+    // The error stream lands in m_err.
     int Run(const std::string &args) {
-        const std::string cmd = "cd '" + m_dir.string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
-                                (m_dir / "config").string() + "' '" QUIVEX_APP_DIR "/quivex' compile " + args +
-                                " >/dev/null 2>'" + (m_dir / "err.txt").string() + "'";
-        const int status = std::system(cmd.c_str());
+        const int code = RunQuivex("compile " + args + " >/dev/null 2>'" + (m_dir / "err.txt").string() + "'");
         m_err = Read(m_dir / "err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Write(const std::string &name, const std::string &text) {
-        const fs::path p = m_dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    static std::string Read(const fs::path &p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return code;
     }
     // The manifest of a package: the second record after the stub.
     static std::string Manifest(const std::string &package) {
@@ -50,7 +28,6 @@ class CompileCommand : public ::testing::Test {
         return package.substr(stub + 4 + launcher + 4, le32(stub + 4 + launcher));
     }
 
-    fs::path m_dir;
     std::string m_err;
 };
 

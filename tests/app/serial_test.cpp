@@ -1,44 +1,15 @@
 // The "serial" command line, run as the real program without any display.
-#include <gtest/gtest.h>
+#include "common/apptest.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Serial : public ::testing::Test {
+class Serial : public AppCommandTest {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("quivex-serial-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(m_dir);
-    }
-    // Runs quivex with no display and a settings folder of its own.
-    int Run(const std::string &args) {
-        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME='" +
-                                (m_dir / "config").string() + "' '" QUIVEX_APP_DIR "/quivex' " + args +
-                                " >/dev/null 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Write(const std::string &name, const std::string &text) {
-        const fs::path p = m_dir / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    static std::string Read(const fs::path &p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    fs::path m_dir;
+    int Run(const std::string &args) { return RunQuivex(args + " >/dev/null 2>&1"); }
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The four compound command editors on the delivered catalogue, with the chooser
 // and the parameter editor they open for their sub-commands.
 
+#include "common/chooserfixture.h"
 #include "common/modaldriver.h"
-#include "common/settingsfixture.h"
 
 #include "documents/scriptfile.h"
 #include "model/parser.h"
@@ -24,14 +24,10 @@
 
 namespace {
 
-class CompoundEditorTest : public SettingsTest {
+class CompoundEditorTest : public ChooserFixture {
   protected:
     void SetUp() override {
-        SettingsTest::SetUp();
-        m_catalogue.Load(QString());
-        ASSERT_GT(m_catalogue.Commands().Count(), 0);
-        m_chooser =
-            std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr, TempPath("settings.xml"));
+        ChooserFixture::SetUp();
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
         m_parser = std::make_unique<TBATParser>(&m_catalogue.Commands());
     }
@@ -50,21 +46,10 @@ class CompoundEditorTest : public SettingsTest {
         return editor.Accepted;
     }
     TQVXModalDriver::Step Choose(std::string name) {
-        return [this, name](QDialog *d) {
-            auto *chooser = qobject_cast<TfrmInsertCommand *>(d);
-            ASSERT_NE(chooser, nullptr);
-            for (std::size_t row = 0; row < chooser->RowCommands().size(); ++row)
-                if (m_catalogue.Commands().Get(chooser->RowCommands()[row])->Name == name)
-                    chooser->List()->setCurrentRow(static_cast<int>(row));
-            chooser->findChild<QPushButton *>("btnOK")->click();
-        };
+        return [this, name](QDialog *d) { PickCommand(d, m_catalogue, name); };
     }
     static void Ok(QDialog *d) { d->findChild<QPushButton *>("btnOK")->click(); }
 
-    TQVXOptions m_options;
-    TQVXScriptedPrompts m_prompts;
-    TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
-    std::unique_ptr<TfrmInsertCommand> m_chooser;
     std::unique_ptr<TfrmEditCommandParameters> m_parameters;
     std::unique_ptr<TBATParser> m_parser;
     TQVXModalDriver m_driver;

@@ -1,8 +1,8 @@
 // The command chooser and its search, driven directly on the delivered catalogue.
 
-#include "common/settingsfixture.h"
+#include "common/chooserfixture.h"
 
-#include "documents/scriptfile.h"
+#include "platform/scriptencoding.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
@@ -18,15 +18,8 @@
 
 namespace {
 
-class ChooserTest : public SettingsTest {
+class ChooserTest : public ChooserFixture {
   protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        m_catalogue.Load(QString());
-        ASSERT_GT(m_catalogue.Commands().Count(), 0);
-        m_chooser =
-            std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr, TempPath("settings.xml"));
-    }
     const TQVXCommand *RowCommand(int row) const {
         return m_catalogue.Commands().Get(m_chooser->RowCommands().at(static_cast<std::size_t>(row)));
     }
@@ -45,11 +38,6 @@ class ChooserTest : public SettingsTest {
         });
         m_chooser->exec();
     }
-
-    TQVXOptions m_options;
-    TQVXScriptedPrompts m_prompts;
-    TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
-    std::unique_ptr<TfrmInsertCommand> m_chooser;
 };
 
 TEST_F(ChooserTest, TheListOffersNewCommandsAndCompoundOnesOnlyWhenAllowed) {

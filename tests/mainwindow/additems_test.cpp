@@ -3,6 +3,7 @@
 
 #include "mainwindowfixture.h"
 
+#include "common/chooserfixture.h"
 #include "common/modaldriver.h"
 
 #include "ui/dialogs/frmeditcommandparameters.h"
@@ -52,14 +53,7 @@ class AddItemsTest : public MainWindowTest {
     }
     // Chooses the named command in the chooser.
     Step Choose(std::string_view name) {
-        return [this, name = std::string(name)](QDialog *d) {
-            auto *chooser = qobject_cast<TfrmInsertCommand *>(d);
-            ASSERT_NE(chooser, nullptr);
-            const auto &rows = chooser->RowCommands();
-            for (std::size_t row = 0; row < rows.size(); ++row)
-                if (m_catalogue.Commands().Get(rows[row])->Name == name) chooser->List()->setCurrentRow(int(row));
-            chooser->findChild<QPushButton *>("btnOK")->click();
-        };
+        return [this, name = std::string(name)](QDialog *d) { PickCommand(d, m_catalogue, name); };
     }
     // Types into the first row of the parameter editor (or leaves it) and presses OK.
     static Step Edit(const QString &text, bool ok = true) {
