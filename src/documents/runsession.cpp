@@ -33,7 +33,8 @@ TQVXResult<QString> TQVXRunSession::WriteRunFile(const std::string &text) const 
 
 namespace {
 
-// A document without a file runs in the run folder, beside its temporary script.
+// A run starts in the folder of the document's file, so relative paths mean what
+// they mean there; a document without a file runs in the run folder.
 QString FolderOf(const TQVXOpenedFile &d, const QString &runFolder) {
     return d.FileName.isEmpty() ? runFolder : QFileInfo(d.FileName).absolutePath();
 }
