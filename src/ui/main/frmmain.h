@@ -53,7 +53,7 @@ class QComboBox;
 class TfrmFindText;
 class TfrmReplaceText;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     Q_OBJECT
   public:
     struct Setup {
@@ -145,7 +145,9 @@ class TfrmMain : public QMainWindow {
     void DisplayNameChanged(TQVXOpenedFile *d);
     void RecentFilesChanged();
     void ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows);
-    std::string EditorText() const;
+    // The editor as the workspace reads and changes it.
+    std::string ScriptText() const override;
+    void ReplaceScriptText(std::size_t from, std::size_t to, std::string_view text, Selection select) override;
     // Compile EXE File: opens the compiler wizard on the active document.
     void CompileActiveDocument();
     void SetEditorText(const std::string &text);
@@ -216,6 +218,8 @@ class TfrmMain : public QMainWindow {
     void GotoLineNumberClick();
     // Selects a stretch of the editor given in characters and scrolls it into view.
     void SelectCharacters(std::size_t from, std::size_t to);
+    // The editor's selection as characters of the script text, start first.
+    std::pair<std::size_t, std::size_t> SelectedCharacters() const;
     // Puts the caret at the start of a line and scrolls the line to the middle.
     void GotoLine(int line);
     void ShowSearchResult(const QString &text);

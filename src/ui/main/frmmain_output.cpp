@@ -2,6 +2,7 @@
 
 #include "ui/main/frmmain.h"
 
+#include "documents/scriptfile.h"
 #include "documents/templates.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
@@ -66,7 +67,14 @@ void TfrmMain::NewDocument() {
 bool TfrmMain::PrepareEditorForOutput() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return false;
-    if (d->SimpleMode) SetEditorText(d->Parser.GetScriptText());
+    if (!d->SimpleMode) return true;
+    // The hidden editor lends its highlighting to the Simple Mode document's text.
+    const auto text = m_workspace->CurrentScriptText(*d);
+    if (!text) {
+        m_prompts.Error(QString::fromStdString(text.error()));
+        return false;
+    }
+    SetEditorText(*text);
     return true;
 }
 
@@ -84,15 +92,12 @@ void TfrmMain::ExportDocument() {
     const auto fileName = m_prompts.SaveFileName(request);
     if (!fileName) return;
     const QByteArray bytes = ExportHighlighted(HighlightedText(*edtCode), format.Format);
-    // Written beside the target and then put in its place: a failed export leaves no half file.
-    // Only a file is replaced so; a folder or a device of that name is refused.
-    QSaveFile file(*fileName);
-    const QFileInfo target(*fileName);
-    if ((target.exists() && !target.isFile()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = target.exists() && !target.isFile() ? QString() : file.errorString();
-        m_prompts.Error(Msg(TQVXMsg::Msg_ExportFailed) + QStringLiteral("\r\n") + *fileName +
-                        (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
+    // Written as a script is: beside the target and then put in its place, so a failed export leaves no half file.
+    if (const auto written =
+            WriteScriptFile(*fileName, std::string_view(bytes.constData(), bytes.size()), TQVXLineEnds::AsIs);
+        !written) {
+        m_prompts.Error(Msg(TQVXMsg::Msg_ExportFailed) + QStringLiteral("\r\n") + *fileName + QStringLiteral("\r\n") +
+                        QString::fromStdString(written.error()));
         return;
     }
     m_prompts.Information(Msg(TQVXMsg::Msg_Done));

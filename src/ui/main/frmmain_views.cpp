@@ -395,7 +395,7 @@ void TfrmMain::UpdateModeButtons(bool simple, bool professional) {
 
 void TfrmMain::ConnectWorkspace() {
     auto *w = m_workspace.get();
-    w->SetEditorTextSource([this] { return EditorText(); });
+    w->SetEditor(this);
     connect(w, &TQVXDocumentWorkspace::DocumentAdded, this, &TfrmMain::DocumentAdded);
     connect(w, &TQVXDocumentWorkspace::DocumentClosing, this, &TfrmMain::DocumentClosing);
     connect(w, &TQVXDocumentWorkspace::ViewStateWanted, this, &TfrmMain::StoreViewState);
@@ -497,7 +497,7 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
     UpdateStatusBar();
 }
 
-std::string TfrmMain::EditorText() const {
+std::string TfrmMain::ScriptText() const {
     // The editor's own UTF-8 bytes, without a round trip through QString.
     const auto length = edtCode->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::string utf8(static_cast<std::size_t>(length), '\0');
@@ -519,6 +519,11 @@ void TfrmMain::SetEditorText(const std::string &text) {
     edtCode->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     edtCode->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     edtCode->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    // The keys and Paste write the line ends the text has, so an edit never mixes in others.
+    const std::string_view lineEnd = LineEndOf(text);
+    edtCode->setEolMode(lineEnd == "\n"   ? QsciScintilla::EolUnix
+                        : lineEnd == "\r" ? QsciScintilla::EolMac
+                                          : QsciScintilla::EolWindows);
     edtCode->setReadOnly(readOnly);
     edtCode->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
     edtCode->setModified(false);
