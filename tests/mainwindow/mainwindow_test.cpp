@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode)
     EXPECT_FALSE(m_window->ActiveDocument()->SimpleMode);
     EXPECT_EQ(TabTexts(), QStringList{"run.bat"});
     EXPECT_EQ(m_window->windowTitle(), "run.bat - Quivex");
-    EXPECT_EQ(m_window->Editor()->text(), "echo one\r\necho two\r\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo one\necho two\n");
     EXPECT_EQ(m_window->StatusText(0), "     1:  1");
     EXPECT_EQ(m_window->StatusText(1), "Saved");
     EXPECT_EQ(m_window->StatusText(2), "Insert");
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, EachDocumentGetsItsRowAndSelectionBack) {
     m_window->Workspace().ActivateDocument(m_window->Workspace().OpenDocuments.Get(0));
     EXPECT_EQ(m_window->ItemList()->currentIndex().row(), 2);
     m_window->Workspace().ActivateDocument(m_window->Workspace().OpenDocuments.Get(1));
-    EXPECT_EQ(m_window->ActiveDocument()->EditorSelStart, 11);
+    EXPECT_EQ(m_window->ActiveDocument()->EditorSelStart, 10);
     EXPECT_EQ(m_window->Editor()->selectedText().toStdString(), "cho");
 }
 
