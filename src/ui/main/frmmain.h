@@ -220,6 +220,9 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void SelectCharacters(std::size_t from, std::size_t to);
     // The editor's selection as characters of the script text, start first.
     std::pair<std::size_t, std::size_t> SelectedCharacters() const;
+    // Character counts and editor positions, counted from `base` (a position).
+    long PositionAfter(long base, std::size_t chars) const;
+    std::size_t CharactersBetween(long from, long to) const;
     // Puts the caret at the start of a line and scrolls the line to the middle.
     void GotoLine(int line);
     void ShowSearchResult(const QString &text);
@@ -254,6 +257,9 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
 
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;
+    // No character of the editor's text takes more than one byte, so its
+    // positions count characters; kept by every insertion into the editor.
+    bool m_singleByteText = true;
     int m_nextTab = 1;
     int m_commandsListWidth = 200;
     TQVXItemListModel m_rows;

@@ -40,20 +40,27 @@ bool CopyFromConsole(QWidget *focus) {
 
 } // namespace
 
+long TfrmMain::PositionAfter(long base, std::size_t chars) const {
+    if (m_singleByteText) return base + static_cast<long>(chars);
+    return Send(edtCode, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(base), static_cast<long>(chars));
+}
+
+std::size_t TfrmMain::CharactersBetween(long from, long to) const {
+    if (m_singleByteText) return static_cast<std::size_t>(to - from);
+    return static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), to));
+}
+
 void TfrmMain::ReplaceScriptText(std::size_t from, std::size_t to, std::string_view text, Selection select) {
-    const auto position = [this](long base, std::size_t chars) {
-        return Send(edtCode, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(base), static_cast<long>(chars));
-    };
-    const long start = position(0, from);
-    const long end = position(start, to - from);
+    const long start = PositionAfter(0, from);
+    const long end = PositionAfter(start, to - from);
     const bool was = m_settingViews;
     m_settingViews = true;
     ReplaceEditorRange(start, end, ScriptToUtf8(text));
     m_settingViews = was;
     if (select) {
-        const long selStart = position(0, select->first);
+        const long selStart = PositionAfter(0, select->first);
         Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(selStart),
-             position(selStart, select->second - select->first));
+             PositionAfter(selStart, select->second - select->first));
         Send(edtCode, Sci::SCI_SCROLLCARET);
     }
     EditorTextChanged();
@@ -212,10 +219,8 @@ void TfrmMain::ReplaceText(bool all) {
 
 std::pair<std::size_t, std::size_t> TfrmMain::SelectedCharacters() const {
     const long start = Send(edtCode, Sci::SCI_GETSELECTIONSTART);
-    const long end = Send(edtCode, Sci::SCI_GETSELECTIONEND);
-    const auto from = static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, 0, start));
-    return {from, from + static_cast<std::size_t>(
-                             Send(edtCode, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end))};
+    const std::size_t from = CharactersBetween(0, start);
+    return {from, from + CharactersBetween(start, Send(edtCode, Sci::SCI_GETSELECTIONEND))};
 }
 
 void TfrmMain::SelectCharacters(std::size_t from, std::size_t to) {

@@ -43,6 +43,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -247,6 +248,11 @@ void TfrmMain::BuildCentre() {
         PopupMenu1->popup(edtCode->mapToGlobal(pos));
     });
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
+    connect(edtCode, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char *text, int length, int, int, int, int, int, int) {
+                if (!(type & QsciScintillaBase::SC_MOD_INSERTTEXT) || !text) return;
+                if (std::any_of(text, text + length, [](char c) { return (c & 0x80) != 0; })) m_singleByteText = false;
+            });
     connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     editorLayout->addWidget(edtCode, 1);
     ConnectCommandsList(insert);
@@ -519,6 +525,7 @@ void TfrmMain::SetEditorText(const std::string &text) {
     edtCode->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     edtCode->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     edtCode->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    m_singleByteText = std::none_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
     // The keys and Paste write the line ends the text has, so an edit never mixes in others.
     const std::string_view lineEnd = LineEndOf(text);
     edtCode->setEolMode(lineEnd == "\n"   ? QsciScintilla::EolUnix
