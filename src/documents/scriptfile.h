@@ -1,6 +1,7 @@
 #pragma once
-// Script files on disk: reading with any line end, writing with CR LF after
-// every line through a new file that replaces the old one, and backup copies.
+// Script files on disk: reading with any line end, writing through a new file
+// that replaces the old one (with CR LF after every line, or the bytes exactly
+// as a document holds them), and backup copies.
 
 #include "platform/result.h"
 

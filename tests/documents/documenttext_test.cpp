@@ -134,6 +134,21 @@ TEST_F(DocumentTextTest, SwitchingViewsWritesTheTextAnewOnlyAfterAListChange) {
     EXPECT_FALSE(d->Saved);
 }
 
+TEST_F(DocumentTextTest, ACatalogueRebuildLeavesEveryTextAsItIs) {
+    TQVXOpenedFile *listed = Open("copy   a  b\n", "list.bat");
+    m_workspace.SwitchToSimpleMode();
+    SetOption(&TQVXCommonOptions::optAutoStartMode, 2);
+    TQVXOpenedFile *typed = Open("echo a\n", "typed.bat");
+    m_views.Editor = "copy  x   y\r\n";
+    m_workspace.TextEdited();
+    m_catalogue.Load(QString());
+    EXPECT_EQ(m_views.Editor, "copy  x   y\r\n");
+    EXPECT_EQ(*m_workspace.CurrentScriptText(*typed), "copy  x   y\r\n");
+    EXPECT_EQ(*m_workspace.CurrentScriptText(*listed), "copy   a  b\n");
+    m_workspace.ActivateDocument(listed);
+    EXPECT_EQ(*m_workspace.CurrentScriptText(*listed), "copy   a  b\n");
+}
+
 TEST_F(DocumentTextTest, AClosedDocumentComesBackWithItsLatestTyping) {
     Open("echo a\r\n");
     m_views.Editor = "echo typed\n";
