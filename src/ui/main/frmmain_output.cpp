@@ -18,10 +18,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QSaveFile>
 
 namespace {
 
