@@ -61,7 +61,6 @@ void TfrmMain::ReplaceScriptText(std::size_t from, std::size_t to, std::string_v
         const long selStart = PositionAfter(0, select->first);
         Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(selStart),
              PositionAfter(selStart, select->second - select->first));
-        Send(edtCode, Sci::SCI_SCROLLCARET);
     }
     EditorTextChanged();
 }
