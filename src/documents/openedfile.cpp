@@ -218,7 +218,8 @@ bool TQVXOpenedFile::Redo(int capacity, std::vector<int> *sources) {
 
 void TQVXOpenedFile::CatalogueAboutToChange() {
     const TQVXCommandList *commands = CommandsOf(m_catalogue);
-    m_keptText = TextOf(Parser.Operators, commands);
+    // Text the operators did not change is kept exactly as it was.
+    m_keptText = OperatorsEdited ? TextOf(Parser.Operators, commands) : SnapshotText;
     m_keptUndo.clear();
     m_keptRedo.clear();
     for (const auto &step : UndoStack)

@@ -55,7 +55,11 @@ class TQVXOpenedFile : public QObject {
     bool SimpleMode = false;
     bool Running = false;
     int Tab = 0; // the id the tab bar gives the document; 0 while it has none
+    // The document's text while the editor does not hold it.
     std::string SnapshotText;
+    // Simple Mode: the operators changed since SnapshotText was taken, so the
+    // document's text is what they generate.
+    bool OperatorsEdited = false;
     TQVXRows Rows; // the rows last shown, while the document is in Simple Mode
     TQVXConsoleTranscript ConsoleText;
     int ConsoleCaret = 0; // the first line the console panel showed

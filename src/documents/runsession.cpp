@@ -27,7 +27,8 @@ TQVXResult<TQVXInterpreter> TQVXRunSession::Interpreter() const {
 TQVXResult<QString> TQVXRunSession::WriteRunFile(const std::string &text) const {
     QDir().mkpath(m_runFolder);
     const QString file = QString::fromStdString(MakeUniqueFileName(m_runFolder.toStdString(), ".bat", true));
-    if (auto written = WriteScriptFile(file, text); !written) return TQVXFailure{written.error()};
+    // The script runs as it would be saved.
+    if (auto written = WriteScriptFile(file, text, TQVXLineEnds::AsIs); !written) return TQVXFailure{written.error()};
     return file;
 }
 

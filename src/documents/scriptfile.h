@@ -1,6 +1,7 @@
 #pragma once
-// Script files on disk: reading with any line end, writing with CR LF after
-// every line through a new file that replaces the old one, and backup copies.
+// Script files on disk: reading with any line end, writing through a new file
+// that replaces the old one (with CR LF after every line, or the bytes exactly
+// as a document holds them), and backup copies.
 
 #include "platform/result.h"
 
@@ -12,14 +13,23 @@
 // The text with CR LF after every line, the last one included; "" stays "".
 std::string NormalizeLineEnds(std::string_view text);
 
-// Reads a script as Windows-1252 bytes with normalised line ends. A folder or a
-// device is refused, since reading one might never end.
-TQVXResult<std::string> ReadScriptFile(const QString &path);
+// The line end the text uses first: CR LF, LF or a lone CR; CR LF for a text without one.
+std::string_view LineEndOf(std::string_view text);
+// Every line end of the text (CR LF, CR or LF) made `lineEnd`; a last line without one stays so.
+std::string ConvertLineEnds(std::string_view text, std::string_view lineEnd);
 
-// Writes the text (line ends normalised) to a new file in the target's folder and
-// then puts it in the target's place, so a failure never damages the old file.
-// A read-only target is refused.
-TQVXResult<void> WriteScriptFile(const QString &path, std::string_view text);
+// Whether a script's line ends become CR LF after every line when it is read or
+// written, or stay exactly as they are (the bytes of a document the user edits).
+enum class TQVXLineEnds { CrLf, AsIs };
+
+// Reads a script as Windows-1252 bytes. A folder or a device is refused, since
+// reading one might never end.
+TQVXResult<std::string> ReadScriptFile(const QString &path, TQVXLineEnds ends = TQVXLineEnds::CrLf);
+
+// Writes the text to a new file in the target's folder and then puts it in the
+// target's place, so a failure never damages the old file. A read-only target
+// or one that is not a file is refused.
+TQVXResult<void> WriteScriptFile(const QString &path, std::string_view text, TQVXLineEnds ends = TQVXLineEnds::CrLf);
 
 // "run.bat" with suffix "backup" gives "run.bat.backup.bat".
 QString BackupFileName(const QString &path, const QString &suffix);

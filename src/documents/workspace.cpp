@@ -71,7 +71,26 @@ bool TQVXDocumentWorkspace::ScriptRuns() const {
 int TQVXDocumentWorkspace::UndoCapacity() const { return m_options.Values().optUndoListCapacity; }
 
 std::string TQVXDocumentWorkspace::EditorText(const TQVXOpenedFile &d) const {
-    return m_editorText ? m_editorText() : d.SnapshotText;
+    return m_editor ? m_editor->ScriptText() : d.SnapshotText;
+}
+
+TQVXResult<std::string> TQVXDocumentWorkspace::CurrentScriptText(const TQVXOpenedFile &d) const {
+    if (d.SimpleMode) {
+        if (!d.OperatorsEdited) return d.SnapshotText;
+        auto generated = d.Parser.TryGetScriptText();
+        if (!generated) return TQVXFailure{generated.error()};
+        return std::move(*generated);
+    }
+    if (&d == ActiveDocument()) return EditorText(d);
+    return d.SnapshotText;
+}
+
+void TQVXDocumentWorkspace::TakeGeneratedText(TQVXOpenedFile &d) {
+    if (!d.OperatorsEdited) return;
+    if (auto text = d.Parser.TryGetScriptText()) {
+        d.SnapshotText = std::move(*text);
+        d.OperatorsEdited = false;
+    }
 }
 
 void TQVXDocumentWorkspace::OnDisplayChanged() {
@@ -86,8 +105,7 @@ void TQVXDocumentWorkspace::CommitActive() {
     if (!d) return;
     emit ViewStateWanted(d);
     if (d->SimpleMode) {
-        // On a generator failure the text kept from the last show stays the document's text.
-        if (auto text = d->Parser.TryGetScriptText()) d->SnapshotText = std::move(*text);
+        TakeGeneratedText(*d);
         return;
     }
     // Typing not yet recorded becomes its undo step now, before the document leaves the views.
@@ -105,11 +123,14 @@ void TQVXDocumentWorkspace::Show(TQVXOpenedFile &d) {
     d.Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
     if (d.SimpleMode) {
         d.Parser.ParseText(d.SnapshotText);
+        d.OperatorsEdited = false;
         ShowRows(d, d.Parser.BuildRows());
         return;
     }
     d.Rows.reset();
-    if (auto text = d.Parser.TryGetScriptText()) d.SnapshotText = std::move(*text);
+    // The editor gets the text as it was read or typed; only list changes made in Simple Mode write it anew.
+    TakeGeneratedText(d);
+    d.OperatorsEdited = false;
     emit ActiveDocumentChanged(&d, nullptr);
 }
 
@@ -153,6 +174,7 @@ void TQVXDocumentWorkspace::SwitchToSimpleMode() {
     // Showing the document parses SnapshotText into the operators; parsing it here too would do it twice.
     d->SnapshotText = EditorText(*d);
     d->SimpleMode = true;
+    d->OperatorsEdited = false;
     Show(*d);
 }
 
@@ -207,6 +229,7 @@ void TQVXDocumentWorkspace::SaveUndoStep(TQVXOpenedFile &d) {
 void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse, const std::vector<int> &sources) {
     emit ViewStateWanted(&d);
     if (d.SimpleMode) {
+        d.OperatorsEdited = true;
         TBATParser &parser = d.Parser;
         parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
         // Rows of the operators the step left in place are kept from the rows on show.
@@ -299,6 +322,7 @@ void TQVXDocumentWorkspace::ShowListChange(TQVXOpenedFile &d, std::initializer_l
     const auto &map = parser.RowMap;
     const auto found = std::find(map.begin(), map.end(), op);
     d.SelectedRow = found != map.end() ? static_cast<int>(found - map.begin()) : fallbackRow;
+    d.OperatorsEdited = true;
     d.SetSaved(false);
     ShowRows(d, std::move(rows));
     emit UndoStepsChanged();
@@ -447,16 +471,130 @@ bool TQVXDocumentWorkspace::PasteItems(int row, std::string_view text) {
     return true;
 }
 
-void TQVXDocumentWorkspace::EditorTextReplaced() { TemplateInserted(); }
+// ---- Professional Mode commands
 
-void TQVXDocumentWorkspace::TemplateInserted() {
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The start of the line that holds position `at`.
+std::size_t LineStartAt(std::string_view text, std::size_t at) {
+    while (at > 0 && !IsLineEnd(text[at - 1]))
+        --at;
+    return at;
+}
+
+// The end of the line that holds position `at`, before its line end.
+std::size_t LineEndAt(std::string_view text, std::size_t at) {
+    while (at < text.size() && !IsLineEnd(text[at]))
+        ++at;
+    return at;
+}
+
+// The start of line `line` (0-based; CR LF, CR and LF each end one); npos past the last line.
+std::size_t StartOfLine(std::string_view text, int line) {
+    std::size_t at = 0;
+    for (int k = 0; k < line; ++k) {
+        at = LineEndAt(text, at);
+        if (at == text.size()) return std::string_view::npos;
+        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    return at;
+}
+
+} // namespace
+
+TQVXOpenedFile *TQVXDocumentWorkspace::ActiveProfessional() const {
     TQVXOpenedFile *d = ActiveDocument();
-    if (!d || d->SimpleMode) return;
-    // The step recorded before the insertion holds any typing the timer waited for.
+    return d && !d->SimpleMode && m_editor ? d : nullptr;
+}
+
+void TQVXDocumentWorkspace::ChangeEditorText(TQVXOpenedFile &d, const std::string &before, std::size_t from,
+                                             std::size_t to, std::string_view text,
+                                             TQVXScriptEditor::Selection select) {
+    // The step holds the text before the change, typing the timer waited for included.
     DropUndoTimer();
-    d->SnapshotText = EditorText(*d);
-    d->Parser.ParseText(d->SnapshotText);
-    d->SetSaved(false);
+    d.Parser.ParseText(before);
+    d.PushUndo(UndoCapacity());
+    d.ClearRedo();
+    m_editor->ReplaceScriptText(from, to, text, select);
+    d.SnapshotText = m_editor->ScriptText();
+    d.Parser.ParseText(d.SnapshotText);
+    d.SetSaved(false);
+    emit UndoStepsChanged();
+}
+
+bool TQVXDocumentWorkspace::ReplaceSelection(std::size_t from, std::size_t to, std::string_view text) {
+    TQVXOpenedFile *d = ActiveProfessional();
+    if (!d) return false;
+    const std::string before = m_editor->ScriptText();
+    to = std::min(to, before.size());
+    from = std::min(from, to);
+    // Pasted lines take the line ends the document has, as the editor's own keys write them.
+    const std::string inserted = ConvertLineEnds(text, LineEndOf(before));
+    if (from == to && inserted.empty()) return false;
+    const std::size_t caret = from + inserted.size();
+    ChangeEditorText(*d, before, from, to, inserted, std::pair{caret, caret});
+    return true;
+}
+
+bool TQVXDocumentWorkspace::RunBlockCommand(TQVXBlockCommand command, std::size_t from, std::size_t to) {
+    TQVXOpenedFile *d = ActiveProfessional();
+    if (!d) return false;
+    const std::string before = m_editor->ScriptText();
+    to = std::min(to, before.size());
+    from = std::min(from, to);
+    const std::size_t start = LineStartAt(before, from);
+    std::size_t last = to;
+    // A selection that ends where a later line starts leaves that line out.
+    if (to > from && LineStartAt(before, to) == to && to > start) {
+        last = to - 1;
+        if (last > start && before.compare(last - 1, 2, "\r\n") == 0) --last;
+    }
+    const std::size_t end = LineEndAt(before, last);
+    const std::string_view block = std::string_view(before).substr(start, end - start);
+    const std::string changed = ApplyBlockCommandToLines(command, block);
+    if (changed == block) return false;
+    // The changed lines stay selected, so the next block command takes the same block.
+    ChangeEditorText(*d, before, start, end, changed, std::pair{start, start + changed.size()});
+    return true;
+}
+
+TQVXReplaced TQVXDocumentWorkspace::ReplaceMatches(std::size_t from, std::string_view needle,
+                                                   std::string_view replacement, TQVXSearchOptions options, bool all) {
+    TQVXOpenedFile *d = ActiveProfessional();
+    if (!d || needle.empty()) return {};
+    const std::string before = m_editor->ScriptText();
+    from = std::min(from, before.size());
+    std::size_t end = from;
+    TQVXReplaced result;
+    if (all) {
+        result = ReplaceAllMatches(std::string_view(before).substr(from), needle, replacement, options);
+        end = before.size();
+    } else if (const std::size_t at = FindForward(before, needle, from, options); at != std::string::npos) {
+        result.Text = before.substr(from, at - from).append(replacement);
+        result.Count = 1;
+        end = at + needle.size();
+    }
+    if (result.Count == 0) return result;
+    // After one replacement the caret stands behind it, so the next Replace takes the next match.
+    const std::size_t caret = all ? from : from + result.Text.size();
+    ChangeEditorText(*d, before, from, end, result.Text, std::pair{caret, caret});
+    return result;
+}
+
+void TQVXDocumentWorkspace::InsertLines(int line, std::string_view lines) {
+    TQVXOpenedFile *d = ActiveProfessional();
+    if (!d || lines.empty()) return;
+    const std::string before = m_editor->ScriptText();
+    std::size_t at = StartOfLine(before, std::max(0, line));
+    std::string inserted(lines);
+    if (at == std::string_view::npos) {
+        // Past the end: the lines start a line of their own after the last one.
+        at = before.size();
+        if (!before.empty() && !IsLineEnd(before.back())) inserted.insert(0, "\r\n");
+    }
+    ChangeEditorText(*d, before, at, at, inserted, std::nullopt);
 }
 
 // ---- Closing
@@ -538,6 +676,8 @@ void TQVXDocumentWorkspace::RemoveClosed(TQVXOpenedFile *d, bool keep) {
 
 void TQVXDocumentWorkspace::CloseDocument(TQVXOpenedFile *d) {
     if (!d || OpenDocuments.IndexOf(d) < 0 || !QueryCloseDocument(*d)) return;
+    // Undo Close Tab brings it back as it was last shown, the latest typing included.
+    if (d == ActiveDocument()) CommitActive();
     RemoveClosed(d, true);
 }
 
@@ -603,7 +743,7 @@ TQVXOpenedFile *TQVXDocumentWorkspace::OpenFile(const QString &fileName, TQVXMod
         emit RecentFilesChanged();
         return nullptr;
     }
-    const auto text = ReadScriptFile(fileName);
+    const auto text = ReadScriptFile(fileName, TQVXLineEnds::AsIs);
     if (!text) {
         if (error) *error = QString::fromStdString(text.error());
         return nullptr;
@@ -662,9 +802,9 @@ TQVXResult<void> TQVXDocumentWorkspace::WriteDocument(TQVXOpenedFile &d, const Q
     const TQVXCommonOptions &options = m_options.Values();
     if (backup && options.optBackup && QFileInfo::exists(fileName))
         if (auto copied = MakeBackupCopy(fileName, options.optBackupSuffix); !copied) return copied;
-    const auto text = d.Parser.TryGetScriptText();
+    const auto text = CurrentScriptText(d);
     if (!text) return TQVXFailure{text.error()};
-    return WriteScriptFile(fileName, *text);
+    return WriteScriptFile(fileName, *text, TQVXLineEnds::AsIs);
 }
 
 void TQVXDocumentWorkspace::ShowSaved(TQVXOpenedFile &d) {
@@ -688,20 +828,15 @@ bool TQVXDocumentWorkspace::SaveAs() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return false;
     CommitActive();
-    std::string text;
-    if (d->SimpleMode) {
-        auto generated = d->Parser.TryGetScriptText();
-        if (!generated) return ReportWriteFailure(d->FileName, generated.error());
-        text = std::move(*generated);
-    } else {
-        text = EditorText(*d);
-    }
+    const auto text = CurrentScriptText(*d);
+    if (!text) return ReportWriteFailure(d->FileName, text.error());
     const auto chosen = AskSaveFileName(d->FileName);
     if (!chosen || !ConfirmOverwrite(*chosen)) return false;
     if (QFileInfo::exists(*chosen) && m_options.Values().optBackup)
         if (auto copied = MakeBackupCopy(*chosen, m_options.Values().optBackupSuffix); !copied)
             return ReportWriteFailure(*chosen, copied.error());
-    if (auto written = WriteScriptFile(*chosen, text); !written) return ReportWriteFailure(*chosen, written.error());
+    if (auto written = WriteScriptFile(*chosen, *text, TQVXLineEnds::AsIs); !written)
+        return ReportWriteFailure(*chosen, written.error());
     d->FileName = *chosen;
     d->SetSaved(true);
     AddRecentFile(*chosen);
@@ -795,9 +930,6 @@ TQVXResult<std::string> TQVXDocumentWorkspace::TextToRun() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return TQVXFailure{"No document is open."};
     CommitActive();
-    if (!d->SimpleMode) return EditorText(*d);
-    auto generated = d->Parser.TryGetScriptText();
-    if (!generated) return TQVXFailure{generated.error()};
-    d->SnapshotText = *generated;
-    return std::move(*generated);
+    // The script runs as it would be saved.
+    return CurrentScriptText(*d);
 }

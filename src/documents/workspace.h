@@ -7,6 +7,8 @@
 #include "documents/dialogfolders.h"
 #include "documents/openedfile.h"
 #include "documents/recentfiles.h"
+#include "model/blockcommands.h"
+#include "model/textsearch.h"
 #include "platform/result.h"
 
 #include <QObject>
@@ -17,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 class QTimer;
 class TQVXOptions;
@@ -27,6 +31,19 @@ enum class TQVXModeRule { User, Startup };
 
 // Where a Simple Mode item moves.
 enum class TQVXMove { Up, Down, ToTop, ToBottom };
+
+// The Professional Mode editor as the documents layer sees it: while the active
+// document is in Professional Mode, its text is the text this editor holds.
+// Positions count the characters of the script text, one byte each.
+class TQVXScriptEditor {
+  public:
+    using Selection = std::optional<std::pair<std::size_t, std::size_t>>;
+    virtual ~TQVXScriptEditor() = default;
+    virtual std::string ScriptText() const = 0;
+    // Replaces the characters [from, to) by text as one change that is not
+    // reported back as typing, then selects `select` when given.
+    virtual void ReplaceScriptText(std::size_t from, std::size_t to, std::string_view text, Selection select) = 0;
+};
 
 class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     Q_OBJECT
@@ -41,9 +58,15 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     TQVXRecentFiles RecentFiles;
     TQVXDialogFolders DialogFolders;
 
-    // In Professional Mode the active document's text lives in the editor; the
-    // workspace reads it through this. Without it the document's SnapshotText counts.
-    void SetEditorTextSource(std::function<std::string()> read) { m_editorText = std::move(read); }
+    // The editor that holds the active document's text in Professional Mode;
+    // without one the document's SnapshotText is its text.
+    void SetEditor(TQVXScriptEditor *editor) { m_editor = editor; }
+
+    // The document's text as saving, running, compiling, exporting, printing and
+    // the problems list take it: in Professional Mode exactly what the editor
+    // holds; in Simple Mode the text it was read or switched with until the
+    // operators change, then the text they generate (a failure says why).
+    TQVXResult<std::string> CurrentScriptText(const TQVXOpenedFile &d) const;
 
     TQVXOpenedFile *ActiveDocument() const { return OpenDocuments.Get(ActiveIndex); }
     // A script of an open document runs: the execution lock is on.
@@ -98,12 +121,26 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // one), in their order; false, changing nothing, when the text holds no line.
     bool PasteItems(int row, std::string_view text);
 
-    // Professional Mode: the view put a command template into the editor after
-    // SaveUndoStep; the model follows the editor's text and the document is unsaved.
-    void TemplateInserted();
-    // Professional Mode: the view replaced text of the editor as one command (a
-    // block command, Replace All) after SaveUndoStep; the model follows at once.
-    void EditorTextReplaced();
+    // ---- Professional Mode commands on the active document's text, positions
+    // as the editor counts them. Each records one undo step before it changes
+    // the editor's text, marks the document unsaved and has the operators follow at once.
+
+    // The characters [from, to) replaced by text with the caret after it: Cut
+    // gives no text, Paste the clipboard's, its line ends made the document's.
+    // False when that changes nothing.
+    bool ReplaceSelection(std::size_t from, std::size_t to, std::string_view text);
+    // The command on every line the selection [from, to) touches (the caret's
+    // line without one; a selection ending at the start of a line leaves that
+    // line out). The changed lines stay selected; false when no line changes.
+    bool RunBlockCommand(TQVXBlockCommand command, std::size_t from, std::size_t to);
+    // Replace (the first match at or after `from`) or Replace All (every match
+    // after it); the caret stays behind one replacement, at `from` after all.
+    // A Count of 0 changed nothing.
+    TQVXReplaced ReplaceMatches(std::size_t from, std::string_view needle, std::string_view replacement,
+                                TQVXSearchOptions options, bool all);
+    // The lines at the start of line `line` (0-based), or on a line of their own
+    // after the last line when there is no such line.
+    void InsertLines(int line, std::string_view lines);
 
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);
@@ -169,6 +206,15 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
 
   private:
     std::string EditorText(const TQVXOpenedFile &d) const;
+    // Simple Mode: once the operators changed, their generated text becomes the
+    // document's text; on a generator failure the text stays and so does the change.
+    void TakeGeneratedText(TQVXOpenedFile &d);
+    // The active Professional Mode document, or none.
+    TQVXOpenedFile *ActiveProfessional() const;
+    // One undo step of `before`, the editor's text now, then the editor changes
+    // and the document follows it.
+    void ChangeEditorText(TQVXOpenedFile &d, const std::string &before, std::size_t from, std::size_t to,
+                          std::string_view text, TQVXScriptEditor::Selection select);
     // Takes the views' state and text into the active document.
     void CommitActive();
     // Puts d into the views in its mode, parsing its text for Simple Mode.
@@ -206,7 +252,7 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     TQVXCommandCatalogue *m_catalogue;
     TQVXOptions &m_options;
     TQVXPrompts &m_prompts;
-    std::function<std::string()> m_editorText;
+    TQVXScriptEditor *m_editor = nullptr;
     QTimer *m_undoTimer;
     // The document whose typing the running undo timer will record.
     QPointer<TQVXOpenedFile> m_undoTimerDocument;

@@ -41,6 +41,34 @@ TEST(ScriptFile, EveryLineEndBecomesCrLfAndTheLastLineGetsOne) {
         EXPECT_EQ(NormalizeLineEnds(row.in), row.out) << row.name;
 }
 
+TEST(ScriptFile, TheFirstLineEndIsTheOneLinesAreGiven) {
+    const struct {
+        const char *name;
+        std::string text, lineEnd, pasted;
+    } rows[] = {
+        {"no line end yet", "echo a", "\r\n", "x\r\ny\r\nz"},
+        {"LF first", "a\nb\r\n", "\n", "x\ny\nz"},
+        {"lone CR first", "a\rb\n", "\r", "x\ry\rz"},
+        {"CR LF first", "a\r\nb\n", "\r\n", "x\r\ny\r\nz"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(LineEndOf(row.text), row.lineEnd) << row.name;
+        EXPECT_EQ(ConvertLineEnds("x\ry\r\nz", LineEndOf(row.text)), row.pasted) << row.name;
+    }
+}
+
+TEST(ScriptFile, AsIsReadsAndWritesEveryByte) {
+    QTemporaryDir dir;
+    const QByteArray bytes("echo \xE4\x80\nrem x\r\r\n\techo  y ");
+    const QString path = dir.filePath("a.bat");
+    Write(path, bytes);
+    const auto text = ReadScriptFile(path, TQVXLineEnds::AsIs);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, bytes.toStdString());
+    ASSERT_TRUE(WriteScriptFile(dir.filePath("b.bat"), *text, TQVXLineEnds::AsIs));
+    EXPECT_EQ(Read(dir.filePath("b.bat")), bytes);
+}
+
 TEST(ScriptFile, ReadsBytesUnchangedApartFromLineEnds) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.bat");
@@ -76,6 +104,7 @@ TEST(ScriptFile, AFailingWriteLeavesTheOldFileAndSaysWhy) {
     } rows[] = {
         {"read-only file", readOnly},
         {"missing folder", dir.filePath("no/such/folder/x.bat")},
+        {"a folder", dir.path()},
     };
     for (const auto &row : rows) {
         const auto written = WriteScriptFile(row.path, "new");

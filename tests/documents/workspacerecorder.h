@@ -17,8 +17,6 @@
 
 #include <map>
 
-// Records what the workspace announces, as a window would show it; Editor also
-// stands in for the editor the user types into.
 // Rows spliced after a list change must be exactly the rows a full build gives.
 inline void ExpectSameAsFullBuild(const TQVXOpenedFile &d, const TQVXItemRows &rows) {
     TBATParser fresh(d.Parser.Commands);
@@ -31,9 +29,12 @@ inline void ExpectSameAsFullBuild(const TQVXOpenedFile &d, const TQVXItemRows &r
     EXPECT_EQ(d.Parser.RowMap, fresh.RowMap);
 }
 
-class WorkspaceRecorder {
+// Records what the workspace announces, as a window would show it; Editor also
+// stands in for the editor the user types into, Selection for its selection.
+class WorkspaceRecorder : public TQVXScriptEditor {
   public:
     std::string Editor;
+    std::pair<std::size_t, std::size_t> Selection;
     std::string ListItems;
     std::map<const TQVXOpenedFile *, QString> Tabs;
     std::vector<const TQVXOpenedFile *> TabOrder;
@@ -42,7 +43,7 @@ class WorkspaceRecorder {
     QString Caption;
 
     explicit WorkspaceRecorder(TQVXDocumentWorkspace &w) {
-        w.SetEditorTextSource([this] { return Editor; });
+        w.SetEditor(this);
         QObject::connect(&w, &TQVXDocumentWorkspace::DocumentAdded, [this](TQVXOpenedFile *d) {
             Tabs[d] = d->DisplayName();
             TabOrder.push_back(d);
@@ -66,6 +67,13 @@ class WorkspaceRecorder {
             if (Tabs.count(d)) Tabs[d] = d->DisplayName();
         });
         QObject::connect(&w, &TQVXDocumentWorkspace::CaptionChanged, [this](const QString &c) { Caption = c; });
+    }
+
+    std::string ScriptText() const override { return Editor; }
+    void ReplaceScriptText(std::size_t from, std::size_t to, std::string_view text,
+                           TQVXScriptEditor::Selection select) override {
+        Editor.replace(from, to - from, text);
+        if (select) Selection = *select;
     }
 };
 

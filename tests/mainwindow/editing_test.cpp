@@ -116,6 +116,8 @@ TEST_F(EditingTest, BlockCommandsChangeWholeLinesAndUndoInOneStep) {
          "  @dir\r\n@echo user@host\r\n"},
         {"Un-@ leaves the blank after the @", "@ dir\r\necho user@host\r\n", 0, 0, 1, 3, "UnAtBlock1",
          " dir\r\necho user@host\r\n"},
+        {"after characters of two bytes in the editor", "rem \xE4\xF6\r\necho \xFC\r\ndir\r\n", 1, 1, 1, 2,
+         "CommentBlock1", "rem \xE4\xF6\r\nrem echo \xFC\r\ndir\r\n"},
     };
     for (const BlockCase &c : cases) {
         SCOPED_TRACE(c.Intent);
@@ -155,6 +157,25 @@ TEST_F(EditingTest, BlockCommandsThatChangeNothingRecordNothingAndSimpleModeIgno
     Trigger("CommentBlock1");
     EXPECT_EQ(d.Parser.GetScriptText(), "del premium.txt\r\n");
     EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
+TEST_F(EditingTest, ProfessionalModeCutAndPasteAreOneStepEachAndPasteTakesTheScriptsLineEnds) {
+    TQVXOpenedFile &d = OpenProfessional("echo \xE4\xF6\ndir\n");
+    Select(0, 5, 0, 6);
+    Trigger("Cut1");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1("\xE4"));
+    EXPECT_EQ(Text(), QString::fromLatin1("echo \xF6\ndir\n"));
+    EXPECT_EQ(d.UndoStack.size(), 1u);
+    EXPECT_FALSE(d.Saved);
+    Caret(1, 0);
+    QApplication::clipboard()->setText(QString::fromLatin1("rem \xFC\r\n"));
+    Trigger("Paste1");
+    EXPECT_EQ(Text(), QString::fromLatin1("echo \xF6\nrem \xFC\ndir\n"));
+    EXPECT_EQ(Editor()->SendScintilla(Sci::SCI_GETCURRENTPOS), Position(2, 0)) << "the caret follows the pasted text";
+    EXPECT_EQ(d.UndoStack.size(), 2u);
+    EXPECT_EQ(d.Parser.GetScriptText(), "echo \xF6\r\nrem \xFC\r\ndir\r\n") << "the model follows at once";
+    Trigger("Undo1");
+    EXPECT_EQ(d.Parser.GetScriptText(), "echo \xF6\r\ndir\r\n");
 }
 
 TEST_F(EditingTest, FindInProfessionalModeWithWholeWordCaseAndItsMessages) {

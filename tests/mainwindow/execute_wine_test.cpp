@@ -55,3 +55,20 @@ TEST_F(WineRunTest, TerminateEndsAScriptThatWaitsForever) {
     EXPECT_FALSE(m_window->ActiveDocument()->Running);
     EXPECT_TRUE(m_window->Action(QStringLiteral("Execute1"))->isEnabled());
 }
+
+TEST_F(WineRunTest, TypedTextRunsAsTypedWithItsOwnLineEnds) {
+    m_window->Workspace().AddDocument(m_window->Workspace().NewDocument());
+    m_window->SwitchToProfessionalMode();
+    // LF line ends, a jump over a line, and no line end after the last line.
+    m_window->Editor()->setText(QStringLiteral("@echo off\nset \"v=a&b|c<d>e %%g\"\nsetlocal enabledelayedexpansion\n"
+                                               "echo [!v!]\ngoto end\necho skipped\n:end\necho [two  blanks]"));
+    m_window->Workspace().TextEdited();
+    m_prompts.Answers.push_back(TQVXPromptAnswer::No);
+    Trigger("Execute1");
+    ASSERT_TRUE(WaitLong([&] { return Ended(); }));
+    const QStringList out = Output();
+    ASSERT_EQ(out.size(), 3) << out.join('|').toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("[a&b|c<d>e %g]"));
+    EXPECT_EQ(out[1], QStringLiteral("[two  blanks]"));
+    EXPECT_TRUE(out[2].endsWith(QStringLiteral(" terminated, ExitCode: 00000000"))) << out[2].toStdString();
+}

@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode)
     EXPECT_FALSE(m_window->ActiveDocument()->SimpleMode);
     EXPECT_EQ(TabTexts(), QStringList{"run.bat"});
     EXPECT_EQ(m_window->windowTitle(), "run.bat - Quivex");
-    EXPECT_EQ(m_window->Editor()->text(), "echo one\r\necho two\r\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo one\necho two\n");
     EXPECT_EQ(m_window->StatusText(0), "     1:  1");
     EXPECT_EQ(m_window->StatusText(1), "Saved");
     EXPECT_EQ(m_window->StatusText(2), "Insert");
@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode)
     EXPECT_EQ(m_window->Editor()->wrapMode(), QsciScintilla::WrapWord);
 }
 
-TEST_F(MainWindowTest, ViewSwitchesNormaliseTheTextButLeaveSavedAlone) {
+TEST_F(MainWindowTest, ViewSwitchesWithoutAnEditKeepTheTextAndLeaveSavedAlone) {
     m_window->StartUp(Script("a.bat", "copy   a.txt    b.txt\nfrobnicate  x   y\n"));
     const QMenu *command = m_window->menuBar()->findChild<QMenu *>("Command1");
     ASSERT_NE(command, nullptr);
@@ -54,11 +54,25 @@ TEST_F(MainWindowTest, ViewSwitchesNormaliseTheTextButLeaveSavedAlone) {
     EXPECT_TRUE(command->menuAction()->isVisible());
     EXPECT_EQ(m_window->ListRows().size(), 2);
     Trigger("ProfessionalMode1");
-    // The text written back is the generated one; an unknown line comes back unchanged.
-    EXPECT_EQ(UnicodeToScript(m_window->Editor()->text()), m_window->ActiveDocument()->Parser.GetScriptText());
-    EXPECT_TRUE(m_window->Editor()->text().endsWith("\r\nfrobnicate  x   y\r\n"));
+    // Nothing changed in the list, so the editor holds the text exactly as it was read.
+    EXPECT_EQ(UnicodeToScript(m_window->Editor()->text()), "copy   a.txt    b.txt\nfrobnicate  x   y\n");
     EXPECT_TRUE(m_window->ActiveDocument()->Saved);
     EXPECT_EQ(TabTexts(), QStringList{"a.bat"});
+    EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
+TEST_F(MainWindowTest, TextTypedInTheEditorIsSavedAsTyped) {
+    const QString path = Script("typed.bat", "echo  a \n");
+    m_window->StartUp(path);
+    m_window->Editor()->setCursorPosition(1, 0);
+    Type("if exist a (echo b)");
+    PressKey(Qt::Key_Return);
+    Type("echo  c");
+    Trigger("Save1");
+    // The new line takes the file's own line end, and no blank is added or taken.
+    EXPECT_EQ(Read(path), "echo  a \nif exist a (echo b)\necho  c");
+    EXPECT_EQ(UnicodeToScript(m_window->Editor()->text()), "echo  a \nif exist a (echo b)\necho  c");
+    EXPECT_EQ(TabTexts(), QStringList{"typed.bat"});
     EXPECT_TRUE(m_prompts.Messages.empty());
 }
 
@@ -203,7 +217,7 @@ TEST_F(MainWindowTest, EachDocumentGetsItsRowAndSelectionBack) {
     m_window->Workspace().ActivateDocument(m_window->Workspace().OpenDocuments.Get(0));
     EXPECT_EQ(m_window->ItemList()->currentIndex().row(), 2);
     m_window->Workspace().ActivateDocument(m_window->Workspace().OpenDocuments.Get(1));
-    EXPECT_EQ(m_window->ActiveDocument()->EditorSelStart, 11);
+    EXPECT_EQ(m_window->ActiveDocument()->EditorSelStart, 10);
     EXPECT_EQ(m_window->Editor()->selectedText().toStdString(), "cho");
 }
 

@@ -136,3 +136,18 @@ TEST_F(ProblemsTest, AnotherInterfaceLanguageRewordsTheProblems) {
     EXPECT_EQ(View().List()->item(0)->text(), "Zeile 1, Spalte 6: Die Sprungmarke \"nowhere\" gibt es nicht.");
     Messages().Reset();
 }
+
+TEST_F(ProblemsTest, TheListJudgesTheFileAsTheCommandLineCheckDoes) {
+    // Blanks the generator would write otherwise and LF line ends, which matter once labels are jumped to.
+    const std::string script = "if exist a  (goto  nowhere)\n:here\nset y = 2\ngoto here";
+    ASSERT_TRUE(NextResult([&] { m_window->StartUp(Script("a.bat", QByteArray::fromStdString(script))); }));
+    const std::vector<TQVXDiagnostic> expected = AnalyzeScript(script);
+    ASSERT_EQ(View().Problems().size(), expected.size());
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(),
+                            [](const TQVXDiagnostic &p) { return p.Code == TQVXDiagnosticCode::LineFeedOnly; }));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(View().Problems()[i].Code, expected[i].Code) << i;
+        EXPECT_EQ(View().Problems()[i].Line, expected[i].Line) << i;
+        EXPECT_EQ(View().Problems()[i].Column, expected[i].Column) << i;
+    }
+}

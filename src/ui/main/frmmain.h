@@ -55,7 +55,7 @@ class QComboBox;
 class TfrmFindText;
 class TfrmReplaceText;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     Q_OBJECT
   public:
     struct Setup {
@@ -147,7 +147,9 @@ class TfrmMain : public QMainWindow {
     void DisplayNameChanged(TQVXOpenedFile *d);
     void RecentFilesChanged();
     void ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows);
-    std::string EditorText() const;
+    // The editor as the workspace reads and changes it.
+    std::string ScriptText() const override;
+    void ReplaceScriptText(std::size_t from, std::size_t to, std::string_view text, Selection select) override;
     // Compile EXE File: opens the compiler wizard on the active document.
     void CompileActiveDocument();
     void SetEditorText(const std::string &text);
@@ -221,6 +223,11 @@ class TfrmMain : public QMainWindow {
     void GotoLineNumberClick();
     // Selects a stretch of the editor given in characters and scrolls it into view.
     void SelectCharacters(std::size_t from, std::size_t to);
+    // The editor's selection as characters of the script text, start first.
+    std::pair<std::size_t, std::size_t> SelectedCharacters() const;
+    // Character counts and editor positions, counted from `base` (a position).
+    long PositionAfter(long base, std::size_t chars) const;
+    std::size_t CharactersBetween(long from, long to) const;
     // Puts the caret at the start of a line and scrolls the line to the middle.
     void GotoLine(int line);
     void ShowSearchResult(const QString &text);
@@ -255,6 +262,9 @@ class TfrmMain : public QMainWindow {
 
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;
+    // No character of the editor's text takes more than one byte, so its
+    // positions count characters; kept by every insertion into the editor.
+    bool m_singleByteText = true;
     int m_nextTab = 1;
     int m_commandsListWidth = 200;
     TQVXItemListModel m_rows;

@@ -435,17 +435,10 @@ void TfrmMain::CompileActiveDocument() {
     auto *wizard = qobject_cast<TfrmCompile *>(m_windows ? m_windows->Window(TQVXWindowRole::Compile) : nullptr);
     TQVXOpenedFile *d = ActiveDocument();
     if (!wizard || !d) return;
-    // Simple Mode writes the script from its items, Professional Mode takes the editor's text.
-    std::string text;
-    if (d->SimpleMode) {
-        auto generated = d->Parser.TryGetScriptText();
-        if (!generated) {
-            m_prompts.Error(QString::fromStdString(generated.error()));
-            return;
-        }
-        text = std::move(*generated);
-    } else {
-        text = EditorText();
+    const auto text = m_workspace->CurrentScriptText(*d);
+    if (!text) {
+        m_prompts.Error(QString::fromStdString(text.error()));
+        return;
     }
-    wizard->Open(d->FileName, ScriptLinesCrLf(text));
+    wizard->Open(d->FileName, ScriptLinesCrLf(*text));
 }

@@ -100,21 +100,7 @@ void TfrmMain::InsertTemplate(int line) {
     TQVXOpenedFile *d = ActiveDocument();
     const TQVXCommand *command = m_catalogue.Commands().Get(lbCommands->currentRow());
     if (!d || d->SimpleMode || !command || !lbCommands->currentItem()->isSelected()) return;
-    m_workspace->SaveUndoStep(*d);
-    std::string text = CommandTemplate(*command, m_options.Values().optAddCommandDescription);
-    const bool was = m_settingViews;
-    m_settingViews = true;
-    const int lines = edtCode->lines();
-    if (line >= lines) {
-        // Past the end: the template starts a line of its own after the last one.
-        const QString all = edtCode->text();
-        if (!all.isEmpty() && !all.endsWith(QLatin1Char('\n'))) text.insert(0, "\r\n");
-        edtCode->append(ScriptToUnicode(text));
-    } else {
-        edtCode->insertAt(ScriptToUnicode(text), std::max(0, line), 0);
-    }
-    m_settingViews = was;
-    m_workspace->TemplateInserted();
+    m_workspace->InsertLines(line, CommandTemplate(*command, m_options.Values().optAddCommandDescription));
     UpdateActions();
     UpdateStatusBar();
 }

@@ -40,6 +40,31 @@ bool CopyFromConsole(QWidget *focus) {
 
 } // namespace
 
+long TfrmMain::PositionAfter(long base, std::size_t chars) const {
+    if (m_singleByteText) return base + static_cast<long>(chars);
+    return Send(edtCode, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(base), static_cast<long>(chars));
+}
+
+std::size_t TfrmMain::CharactersBetween(long from, long to) const {
+    if (m_singleByteText) return static_cast<std::size_t>(to - from);
+    return static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(from), to));
+}
+
+void TfrmMain::ReplaceScriptText(std::size_t from, std::size_t to, std::string_view text, Selection select) {
+    const long start = PositionAfter(0, from);
+    const long end = PositionAfter(start, to - from);
+    const bool was = m_settingViews;
+    m_settingViews = true;
+    ReplaceEditorRange(start, end, ScriptToUtf8(text));
+    m_settingViews = was;
+    if (select) {
+        const long selStart = PositionAfter(0, select->first);
+        Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(selStart),
+             PositionAfter(selStart, select->second - select->first));
+    }
+    EditorTextChanged();
+}
+
 void TfrmMain::ReplaceEditorRange(long start, long end, const std::string &utf8) {
     // With word wrap on, the editor would wrap every changed line before returning;
     // without it, the visible lines wrap at once and the rest while the program is idle.
@@ -71,8 +96,12 @@ void TfrmMain::CutClick() {
     if (!d) return;
     if (!d->SimpleMode) {
         if (!edtCode->hasSelectedText()) return;
-        m_workspace->SaveUndoStep(*d);
-        edtCode->cut();
+        const auto [from, to] = SelectedCharacters();
+        // The text goes to the clipboard before it leaves the editor, so a failed clipboard never loses it.
+        edtCode->copy();
+        m_workspace->ReplaceSelection(from, to, {});
+        UpdateActions();
+        UpdateStatusBar();
         return;
     }
     // The line is taken before the item goes, so a failed clipboard never loses it.
@@ -88,8 +117,10 @@ void TfrmMain::PasteClick() {
     const QString text = QApplication::clipboard()->text();
     if (!d->SimpleMode) {
         if (text.isEmpty()) return;
-        m_workspace->SaveUndoStep(*d);
-        edtCode->paste();
+        const auto [from, to] = SelectedCharacters();
+        m_workspace->ReplaceSelection(from, to, UnicodeToScript(text));
+        UpdateActions();
+        UpdateStatusBar();
         return;
     }
     if (text.isEmpty()) return;
@@ -99,30 +130,10 @@ void TfrmMain::PasteClick() {
 // ---- Block commands
 
 void TfrmMain::RunBlockCommand(TQVXBlockCommand command) {
-    TQVXOpenedFile *d = ActiveDocument();
+    const TQVXOpenedFile *d = ActiveDocument();
     if (!d || d->SimpleMode) return;
-    // The block is every line the selection touches, or the caret's line; a
-    // selection ending at the start of a line leaves that line out.
-    const long selStart = Send(edtCode, Sci::SCI_GETSELECTIONSTART);
-    const long selEnd = Send(edtCode, Sci::SCI_GETSELECTIONEND);
-    const long first = Send(edtCode, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selStart));
-    long last = Send(edtCode, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(selEnd));
-    if (selEnd > selStart && last > first && Send(edtCode, Sci::SCI_POSITIONFROMLINE, last) == selEnd) --last;
-    const long start = Send(edtCode, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
-    const long end = Send(edtCode, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
-    const std::string block = UnicodeToScript(edtCode->text(static_cast<int>(start), static_cast<int>(end)));
-    const std::string changed = ApplyBlockCommandToLines(command, block);
-    if (changed == block) return;
-    m_workspace->SaveUndoStep(*d);
-    const bool was = m_settingViews;
-    m_settingViews = true;
-    ReplaceEditorRange(start, end, ScriptToUtf8(changed));
-    m_settingViews = was;
-    // The changed lines stay selected, so the next block command takes the same block.
-    Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(start),
-         Send(edtCode, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last)));
-    m_workspace->EditorTextReplaced();
-    EditorTextChanged();
+    const auto [from, to] = SelectedCharacters();
+    if (!m_workspace->RunBlockCommand(command, from, to)) return;
     UpdateActions();
     UpdateStatusBar();
 }
@@ -164,15 +175,16 @@ bool TfrmMain::FindText(const TfrmFindText &window, bool down) {
         m_prompts.Error(Msg(TQVXMsg::StrPleaseEnterText));
         return false;
     }
-    const std::string script = EditorText();
+    const auto script = m_workspace->CurrentScriptText(*d);
+    if (!script) return false;
     const std::string needle = UnicodeToScript(text);
     // Down starts after the selection (a match found before), up before it.
     const auto chars = [this](long position) {
         return static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, 0, position));
     };
     const std::size_t at =
-        down ? FindForward(script, needle, chars(Send(edtCode, Sci::SCI_GETSELECTIONEND)), window.Options())
-             : FindBackward(script, needle, chars(Send(edtCode, Sci::SCI_GETSELECTIONSTART)), window.Options());
+        down ? FindForward(*script, needle, chars(Send(edtCode, Sci::SCI_GETSELECTIONEND)), window.Options())
+             : FindBackward(*script, needle, chars(Send(edtCode, Sci::SCI_GETSELECTIONSTART)), window.Options());
     if (at == std::string::npos) {
         m_prompts.Warning(Msg(TQVXMsg::StrSearchText) + text + Msg(TQVXMsg::StrNotFound));
         return false;
@@ -190,46 +202,24 @@ void TfrmMain::ReplaceText(bool all) {
         m_prompts.Error(Msg(TQVXMsg::StrCantReplaceAnEmp));
         return;
     }
-    const std::string script = EditorText();
-    const std::string needle = UnicodeToScript(text);
-    const std::string replacement = UnicodeToScript(m_replaceWindow->Replacement());
     // The caret is where a selection starts: a match just found is replaced, nothing before it.
-    const long caret = Send(edtCode, Sci::SCI_GETSELECTIONSTART);
-    const auto from = static_cast<std::size_t>(Send(edtCode, Sci::SCI_COUNTCHARACTERS, 0, caret));
-    std::size_t replaceEnd = from;
-    TQVXReplaced result;
-    if (all) {
-        result =
-            ReplaceAllMatches(std::string_view(script).substr(from), needle, replacement, m_replaceWindow->Options());
-        replaceEnd = script.size();
-    } else if (const std::size_t at = FindForward(script, needle, from, m_replaceWindow->Options());
-               at != std::string::npos) {
-        result.Text = script.substr(from, at - from) + replacement;
-        result.Count = 1;
-        replaceEnd = at + needle.size();
-    }
+    const TQVXReplaced result =
+        m_workspace->ReplaceMatches(SelectedCharacters().first, UnicodeToScript(text),
+                                    UnicodeToScript(m_replaceWindow->Replacement()), m_replaceWindow->Options(), all);
     if (result.Count == 0) {
         QApplication::beep();
         m_prompts.Error(Msg(TQVXMsg::StrSearchText) + text + Msg(TQVXMsg::StrCouldNotBeRepla));
         return;
     }
-    m_workspace->SaveUndoStep(*d);
-    const long end = Send(edtCode, Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(caret),
-                          static_cast<long>(replaceEnd - from));
-    const std::string utf8 = ScriptToUtf8(result.Text);
-    const bool was = m_settingViews;
-    m_settingViews = true;
-    ReplaceEditorRange(caret, end, utf8);
-    m_settingViews = was;
-    // After one replacement the caret stands behind it, so the next Replace takes the next match.
-    const long after = all ? caret : caret + static_cast<long>(utf8.size());
-    Send(edtCode, Sci::SCI_SETSEL, static_cast<unsigned long>(after), after);
-    Send(edtCode, Sci::SCI_SCROLLCARET);
-    m_workspace->EditorTextReplaced();
-    EditorTextChanged();
     UpdateActions();
     UpdateStatusBar();
     ShowSearchResult(Msg(TQVXMsg::Msg_ReplacedCount).arg(result.Count));
+}
+
+std::pair<std::size_t, std::size_t> TfrmMain::SelectedCharacters() const {
+    const long start = Send(edtCode, Sci::SCI_GETSELECTIONSTART);
+    const std::size_t from = CharactersBetween(0, start);
+    return {from, from + CharactersBetween(start, Send(edtCode, Sci::SCI_GETSELECTIONEND))};
 }
 
 void TfrmMain::SelectCharacters(std::size_t from, std::size_t to) {

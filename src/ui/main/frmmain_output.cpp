@@ -18,7 +18,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 
@@ -66,7 +65,14 @@ void TfrmMain::NewDocument() {
 bool TfrmMain::PrepareEditorForOutput() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return false;
-    if (d->SimpleMode) SetEditorText(d->Parser.GetScriptText());
+    if (!d->SimpleMode) return true;
+    // The hidden editor lends its highlighting to the Simple Mode document's text.
+    const auto text = m_workspace->CurrentScriptText(*d);
+    if (!text) {
+        m_prompts.Error(QString::fromStdString(text.error()));
+        return false;
+    }
+    SetEditorText(*text);
     return true;
 }
 

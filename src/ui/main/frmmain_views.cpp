@@ -44,6 +44,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -248,6 +249,11 @@ void TfrmMain::BuildCentre() {
         PopupMenu1->popup(edtCode->mapToGlobal(pos));
     });
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);
+    connect(edtCode, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char *text, int length, int, int, int, int, int, int) {
+                if (!(type & QsciScintillaBase::SC_MOD_INSERTTEXT) || !text) return;
+                if (std::any_of(text, text + length, [](char c) { return (c & 0x80) != 0; })) m_singleByteText = false;
+            });
     connect(edtCode, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
     editorLayout->addWidget(edtCode, 1);
     ConnectCommandsList(insert);
@@ -396,7 +402,7 @@ void TfrmMain::UpdateModeButtons(bool simple, bool professional) {
 
 void TfrmMain::ConnectWorkspace() {
     auto *w = m_workspace.get();
-    w->SetEditorTextSource([this] { return EditorText(); });
+    w->SetEditor(this);
     connect(w, &TQVXDocumentWorkspace::DocumentAdded, this, &TfrmMain::DocumentAdded);
     connect(w, &TQVXDocumentWorkspace::DocumentClosing, this, &TfrmMain::DocumentClosing);
     connect(w, &TQVXDocumentWorkspace::ViewStateWanted, this, &TfrmMain::StoreViewState);
@@ -498,7 +504,7 @@ void TfrmMain::ShowDocument(TQVXOpenedFile &d, const TQVXRows &rows) {
     UpdateStatusBar();
 }
 
-std::string TfrmMain::EditorText() const {
+std::string TfrmMain::ScriptText() const {
     // The editor's own UTF-8 bytes, without a round trip through QString.
     const auto length = edtCode->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::string utf8(static_cast<std::size_t>(length), '\0');
@@ -520,6 +526,12 @@ void TfrmMain::SetEditorText(const std::string &text) {
     edtCode->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     edtCode->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
     edtCode->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    m_singleByteText = std::none_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+    // The keys and Paste write the line ends the text has, so an edit never mixes in others.
+    const std::string_view lineEnd = LineEndOf(text);
+    edtCode->setEolMode(lineEnd == "\n"   ? QsciScintilla::EolUnix
+                        : lineEnd == "\r" ? QsciScintilla::EolMac
+                                          : QsciScintilla::EolWindows);
     edtCode->setReadOnly(readOnly);
     edtCode->SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, static_cast<unsigned long>(wrap));
     edtCode->setModified(false);

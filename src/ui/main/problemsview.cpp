@@ -114,27 +114,15 @@ void TQVXProblemsView::Start() {
     }
     const unsigned long version = m_version;
     const bool simple = d->SimpleMode;
-    std::string text;
+    // The text as it would be saved; a Simple Mode list that cannot be written yet shows no problems.
+    auto current = m_workspace.CurrentScriptText(*d);
+    std::string text = current ? std::move(*current) : std::string();
     std::vector<int> rowMap;
-    bool utf8 = false;
-    if (simple) {
-        auto generated = d->Parser.TryGetScriptText();
-        if (generated) text = std::move(*generated);
-        rowMap = d->Parser.RowMap;
-    } else {
-        // The editor's own bytes are copied here; turning them into script text is the worker's job.
-        const long length = Send(m_editor, QsciScintillaBase::SCI_GETLENGTH);
-        text.assign(static_cast<std::size_t>(length), '\0');
-        if (length > 0)
-            m_editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
-                                    text.data());
-        utf8 = true;
-    }
+    if (simple) rowMap = d->Parser.RowMap;
     // This runs on the pool's thread and touches no widget: the result comes back as a queued call.
-    m_pool.start([this, version, simple, utf8, text = std::move(text), rowMap = std::move(rowMap)]() {
-        const std::string script = utf8 ? Utf8ToScript(text) : text;
-        // Quivex writes CR LF whatever the text holds now, so the line ends are not judged here.
-        std::vector<TQVXDiagnostic> problems = AnalyzeScript(script, {.CheckLineEnds = false});
+    m_pool.start([this, version, simple, script = std::move(text), rowMap = std::move(rowMap)]() {
+        // The line ends are saved as they are, so they are judged as the command line's check judges them.
+        std::vector<TQVXDiagnostic> problems = AnalyzeScript(script);
         std::vector<int> rowOfLine;
         if (simple) {
             std::vector<int> rowOfOperator;
