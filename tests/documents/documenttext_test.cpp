@@ -98,9 +98,10 @@ TEST_F(DocumentTextTest, TypedTextIsSavedRunAndSavedAsByteForByte) {
     EXPECT_EQ(*m_workspace.CurrentScriptText(*d), typed);
     // Run without saving: the temporary script holds the text as typed.
     m_prompts.Answers = {TQVXPromptAnswer::No};
-    const auto run = m_workspace.PrepareRunFile(Path("run"), nullptr);
+    EXPECT_FALSE(m_workspace.OfferSaveBeforeRun());
+    const auto run = m_workspace.TextToRun();
     ASSERT_TRUE(run);
-    EXPECT_EQ(Read(*run), QByteArray::fromStdString(typed));
+    EXPECT_EQ(*run, typed);
     ASSERT_TRUE(m_workspace.Save());
     EXPECT_EQ(Read(d->FileName), QByteArray::fromStdString(typed));
     EXPECT_EQ(m_views.Editor, typed) << "saving does not rewrite the editor's text";

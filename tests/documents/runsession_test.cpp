@@ -172,7 +172,7 @@ TEST_F(RunSessionTest, ALogThatCannotBeWrittenWarnsAndTheRunGoesOn) {
     EXPECT_TRUE(m_warnings[0].contains(values.optExecutionOutputFileName)) << m_warnings[0].toStdString();
 }
 
-TEST_F(RunSessionTest, RunFilesAreNewScriptsInTheRunFolder) {
+TEST_F(RunSessionTest, RunFilesAreNewScriptsInTheRunFolderWithTheTextAsGiven) {
     const auto first = m_session.WriteRunFile("echo a\necho b");
     const auto second = m_session.WriteRunFile("echo a\necho b");
     ASSERT_TRUE(first) << first.error();
@@ -180,7 +180,8 @@ TEST_F(RunSessionTest, RunFilesAreNewScriptsInTheRunFolder) {
     EXPECT_NE(*first, *second);
     EXPECT_TRUE(first->startsWith(TempPath(QStringLiteral("run/"))));
     EXPECT_TRUE(first->endsWith(QStringLiteral(".bat")));
-    EXPECT_EQ(ReadBytes(*first), QByteArray("echo a\r\necho b\r\n"));
+    // The script runs as it would be saved: its own line ends, no line end added.
+    EXPECT_EQ(ReadBytes(*first), QByteArray("echo a\necho b"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 

@@ -3,6 +3,7 @@
 #include "ui/main/frmmain.h"
 
 #include "documents/runsession.h"
+#include "documents/scriptfile.h"
 #include "model/streamrows.h"
 #include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
