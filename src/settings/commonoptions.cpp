@@ -3,7 +3,6 @@
 #include "settings/settingsstore.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -34,8 +33,9 @@ constexpr const char *DefaultInterpreter = "%COMSPEC% /c";
 constexpr const char *DefaultInterpreter = "WINEDEBUG=-all wine cmd /c";
 #endif
 
-const std::array<TQVXOptionDef, 28> &Table() {
-    static const std::array<TQVXOptionDef, 28> table = {
+// The compiler counts the rows.
+std::span<const TQVXOptionDef> Table() {
+    static const TQVXOptionDef table[] = {
         Flag("optAddCommandDescription", &O::optAddCommandDescription, 1, "chkAddCommentsInProMode"),
         Flag("optHighlightRequiredParameters", &O::optHighlightRequiredParameters, 1, "chkHighlightRequiredParams"),
         Flag("optPerformAutomaticUpdate", &O::optPerformAutomaticUpdate, 1, "chkEnableAutomaticUpdates"),
