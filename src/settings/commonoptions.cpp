@@ -3,7 +3,6 @@
 #include "settings/settingsstore.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -34,8 +33,9 @@ constexpr const char *DefaultInterpreter = "%COMSPEC% /c";
 constexpr const char *DefaultInterpreter = "WINEDEBUG=-all wine cmd /c";
 #endif
 
-const std::array<TQVXOptionDef, 28> &Table() {
-    static const std::array<TQVXOptionDef, 28> table = {
+// The compiler counts the rows.
+std::span<const TQVXOptionDef> Table() {
+    static const TQVXOptionDef table[] = {
         Flag("optAddCommandDescription", &O::optAddCommandDescription, 1, "chkAddCommentsInProMode"),
         Flag("optHighlightRequiredParameters", &O::optHighlightRequiredParameters, 1, "chkHighlightRequiredParams"),
         Flag("optPerformAutomaticUpdate", &O::optPerformAutomaticUpdate, 1, "chkEnableAutomaticUpdates"),
@@ -72,49 +72,16 @@ const std::array<TQVXOptionDef, 28> &Table() {
     return table;
 }
 
-// The decimal number in the text, as the registry rules read it; nothing when it is none.
-std::optional<int> DecimalNumber(const QString &text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok) return std::nullopt;
-    return value;
-}
+// The common options in the settings store, in their group.
+class TQVXSettingsOptionStore : public TQVXOptionStore {
+  public:
+    explicit TQVXSettingsOptionStore(QSettings &settings) : m_settings(settings) {}
+    std::optional<QString> Text(const QString &key) const override { return ReadSettingText(m_settings, key); }
+    void SetText(const QString &key, const QString &text) override { m_settings.setValue(key, text); }
 
-void ReadStored(const QSettings &settings, const TQVXOptionDef &def, TQVXCommonOptions &values) {
-    const std::optional<QString> stored = ReadSettingText(settings, QString::fromLatin1(def.Key));
-    switch (def.Kind) {
-    case TQVXOptionKind::Text:
-        values.*def.TextMember = stored ? *stored : QString::fromUtf8(def.DefaultText);
-        return;
-    case TQVXOptionKind::Flag: {
-        const std::optional<int> n = stored ? DecimalNumber(*stored) : std::nullopt;
-        values.*def.FlagMember = n ? *n != 0 : def.DefaultNumber != 0;
-        return;
-    }
-    case TQVXOptionKind::Number: {
-        std::optional<int> n = stored ? DecimalNumber(*stored) : std::nullopt;
-        if (n && def.HasRange() && (*n < def.Min || *n > def.Max)) {
-            // A choice outside its buttons has no meaning; a count or interval outside its
-            // range (an auto-save every 0 seconds, say) would misbehave, so it is pulled in.
-            n = def.IsChoice ? std::nullopt : std::optional<int>(std::clamp(*n, def.Min, def.Max));
-        }
-        values.*def.NumberMember = n ? *n : def.DefaultNumber;
-        return;
-    }
-    }
-}
-
-QString TextOf(const TQVXOptionDef &def, const TQVXCommonOptions &values) {
-    switch (def.Kind) {
-    case TQVXOptionKind::Flag:
-        return values.*def.FlagMember ? QStringLiteral("1") : QStringLiteral("0");
-    case TQVXOptionKind::Number:
-        return QString::number(values.*def.NumberMember);
-    case TQVXOptionKind::Text:
-        return values.*def.TextMember;
-    }
-    return {};
-}
+  private:
+    QSettings &m_settings;
+};
 
 bool Synced(QSettings &settings) {
     settings.sync();
@@ -124,19 +91,8 @@ bool Synced(QSettings &settings) {
 } // namespace
 
 TQVXCommonOptions::TQVXCommonOptions() {
-    for (const TQVXOptionDef &def : Table()) {
-        switch (def.Kind) {
-        case TQVXOptionKind::Flag:
-            this->*def.FlagMember = def.DefaultNumber != 0;
-            break;
-        case TQVXOptionKind::Number:
-            this->*def.NumberMember = def.DefaultNumber;
-            break;
-        case TQVXOptionKind::Text:
-            this->*def.TextMember = QString::fromUtf8(def.DefaultText);
-            break;
-        }
-    }
+    for (const TQVXOptionDef &def : Table())
+        SetDefault(def, *this);
 }
 
 std::span<const TQVXOptionDef> CommonOptionTable() { return Table(); }
@@ -158,16 +114,15 @@ void TQVXOptions::ReadAll() {
     const auto settings = OpenQuivexSettings();
     settings->beginGroup(CommonOptionsGroup);
     TQVXCommonOptions values;
-    for (const TQVXOptionDef &def : Table())
-        ReadStored(*settings, def, values);
+    ReadOptions(Table(), TQVXSettingsOptionStore(*settings), values);
     SetValues(values);
 }
 
 bool TQVXOptions::WriteAll() const {
     const auto settings = OpenQuivexSettings();
     settings->beginGroup(CommonOptionsGroup);
-    for (const TQVXOptionDef &def : Table())
-        settings->setValue(QString::fromLatin1(def.Key), TextOf(def, m_values));
+    TQVXSettingsOptionStore store(*settings);
+    WriteOptions(Table(), m_values, store);
     settings->endGroup();
     return Synced(*settings);
 }
@@ -178,7 +133,7 @@ bool TQVXOptions::ReadOne(std::string_view key) {
     const auto settings = OpenQuivexSettings();
     settings->beginGroup(CommonOptionsGroup);
     TQVXCommonOptions values = m_values;
-    ReadStored(*settings, *def, values);
+    ReadOption(*def, TQVXSettingsOptionStore(*settings), values);
     SetValues(values);
     return true;
 }
@@ -188,7 +143,8 @@ bool TQVXOptions::WriteOne(std::string_view key) const {
     if (!def) return false;
     const auto settings = OpenQuivexSettings();
     settings->beginGroup(CommonOptionsGroup);
-    settings->setValue(QString::fromLatin1(def->Key), TextOf(*def, m_values));
+    TQVXSettingsOptionStore store(*settings);
+    WriteOption(*def, m_values, store);
     settings->endGroup();
     return Synced(*settings);
 }

@@ -3,13 +3,13 @@
 // range, the control that edits it and the option that enables that control);
 // reading, writing, the options dialog and the tests all walk it.
 
+#include "settings/optiontable.h"
+
 #include <QObject>
 #include <QString>
 
 #include <span>
 #include <string_view>
-
-enum class TQVXOptionKind { Flag, Number, Text };
 
 // The values of all common options; a default-constructed object holds the defaults.
 struct TQVXCommonOptions {
@@ -47,29 +47,8 @@ struct TQVXCommonOptions {
     bool operator==(const TQVXCommonOptions &) const = default;
 };
 
-// One row of the option table. Exactly one of the member pointers is set, matching Kind.
-struct TQVXOptionDef {
-    const char *Key;
-    TQVXOptionKind Kind;
-    bool TQVXCommonOptions::*FlagMember;
-    int TQVXCommonOptions::*NumberMember;
-    QString TQVXCommonOptions::*TextMember;
-    int DefaultNumber;       // Flag and Number
-    const char *DefaultText; // Text, UTF-8
-    int Min;                 // Number only; Min == Max means unbounded
-    int Max;
-    // A choice of radio buttons: a stored value outside Min..Max reads as the default
-    // instead of being pulled into the range.
-    bool IsChoice;
-    // The object name of the control that edits the option in the options dialog: a check
-    // box for a flag, a spin box for a number, a group box of radio buttons for a choice,
-    // a line or plain text edit for a text. Null for an option no dialog shows.
-    const char *Control;
-    // The key of the flag whose check box enables Control; null when it is always enabled.
-    const char *Enabler;
-
-    bool HasRange() const { return Kind == TQVXOptionKind::Number && Min != Max; }
-};
+// One row of the common option table.
+using TQVXOptionDef = TQVXOptionRow<TQVXCommonOptions>;
 
 std::span<const TQVXOptionDef> CommonOptionTable();
 const TQVXOptionDef *FindOptionDef(std::string_view key);

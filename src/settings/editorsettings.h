@@ -1,27 +1,33 @@
 #pragma once
 // The settings of the Professional Mode editor that the user changes in the
 // editor options dialog, kept in the XML settings file under "frmMain\edtCode".
+// One table declares them, as the common options are declared.
+
+#include "settings/optiontable.h"
 
 #include <QString>
 
 class TQVXXmlSettings;
 
+// A default-constructed object holds the defaults of the table.
 struct TQVXEditorSettings {
-    QString FontName;  // empty: the system's fixed-width font
-    int FontSize = 10; // points; about 13 pixels on a 96 dpi screen
+    TQVXEditorSettings();
+
+    QString FontName; // empty: the system's fixed-width font
+    int FontSize;     // points; about 13 pixels on a 96 dpi screen
     QString GutterFontName;
-    int GutterFontSize = 8;    // about 11 pixels
-    bool GutterVisible = true; // the line numbers
-    bool WordWrap = true;
-    int TabWidth = 4;
-    bool TabsToSpaces = false;
-    int RightEdge = 0; // a column, 0 for none
-    QString RightEdgeColor = QStringLiteral("silver");
-    int ExtraLineSpacing = 0; // pixels
-    bool BlockInsertCaret = false;
-    bool BlockOverwriteCaret = true;
-    QString SelectedColor = QStringLiteral("#c0d8f8");
-    bool InsertMode = true;
+    int GutterFontSize; // about 11 pixels
+    bool GutterVisible; // the line numbers
+    bool WordWrap;
+    int TabWidth;
+    bool TabsToSpaces;
+    int RightEdge; // a column, 0 for none
+    QString RightEdgeColor;
+    int ExtraLineSpacing; // pixels
+    bool BlockInsertCaret;
+    bool BlockOverwriteCaret;
+    QString SelectedColor;
+    bool InsertMode;
 
     bool operator==(const TQVXEditorSettings &) const = default;
 
@@ -31,6 +37,9 @@ struct TQVXEditorSettings {
     static constexpr int MaxRightEdge = 1000;
     static constexpr int MaxExtraLineSpacing = 20;
 };
+
+using TQVXEditorOptionDef = TQVXOptionRow<TQVXEditorSettings>;
+std::span<const TQVXEditorOptionDef> EditorOptionTable();
 
 // Reads the settings; missing or unreadable values keep their defaults.
 TQVXEditorSettings ReadEditorSettings(const TQVXXmlSettings &file);

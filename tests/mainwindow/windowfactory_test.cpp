@@ -45,15 +45,11 @@ const std::vector<WindowCase> Windows = {
 TEST_F(WindowFactoryTest, EachMenuItemOpensItsWindowModally) {
     auto windows = MakeWindows();
     QList<TQVXDialog *> byRole;
-    for (TQVXWindowRole role :
-         {TQVXWindowRole::EditCommandParameters, TQVXWindowRole::InformationOnParam,
-          TQVXWindowRole::InformationOnCommand, TQVXWindowRole::InsertCommand, TQVXWindowRole::SearchCommand,
-          TQVXWindowRole::CommonOptions, TQVXWindowRole::EnvVars, TQVXWindowRole::New,
-          TQVXWindowRole::ExportChooseFormat, TQVXWindowRole::Language, TQVXWindowRole::About,
-          TQVXWindowRole::EditorOptions, TQVXWindowRole::ChooseSourceTypeToAdd, TQVXWindowRole::BackupWizard,
-          TQVXWindowRole::Compile})
-        byRole.append(windows->Window(role));
-    EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of making";
+    for (int role = 0; role < static_cast<int>(TQVXWindowRole::Count); ++role) {
+        byRole.append(windows->Window(static_cast<TQVXWindowRole>(role)));
+        EXPECT_NE(byRole.back(), nullptr) << "role " << role;
+    }
+    EXPECT_EQ(windows->Windows(), byRole) << "every window, in the order of the roles";
     for (const WindowCase &c : Windows) {
         QWidget *opened = nullptr;
         // The dialog runs its own event loop; it is closed from inside it.

@@ -13,7 +13,10 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -244,6 +247,64 @@ TEST_F(MainWindowTest, AddressesTheSystemCannotOpenAreReported) {
     ASSERT_EQ(m_prompts.Messages.size(), 1u);
     EXPECT_TRUE(m_prompts.Messages[0].Text.startsWith(Msg(TQVXMsg::Msg_FolderMissing)));
     EXPECT_EQ(m_prompts.FileDialogs.size(), 1u);
+}
+
+TEST_F(MainWindowTest, EveryActionWithANameOrAKeyIsACommandOfTheRegistry) {
+    // What the window shows beside its commands: a submenu's entry, a recent file, the toolkit's own.
+    const auto isCommand = [&](const QAction *action) { return m_window->Action(action->objectName()) == action; };
+    QStringList seen;
+    for (const QAction *action : m_window->findChildren<QAction *>()) {
+        const QString name = action->objectName();
+        if (action->menu() || name.startsWith(QLatin1String("qt_"))) continue;
+        if (name.isEmpty() && action->shortcuts().isEmpty()) continue;
+        EXPECT_TRUE(isCommand(action)) << name.toStdString() << " " << action->text().toStdString();
+        seen << name;
+    }
+    // Buttons run commands too, by the registry's action.
+    for (const QToolButton *button : m_window->findChildren<QToolButton *>()) {
+        if (button->objectName().isEmpty() || button->objectName().startsWith(QLatin1String("qt_")) ||
+            qobject_cast<const QTabBar *>(button->parent()))
+            continue;
+        ASSERT_NE(button->defaultAction(), nullptr) << button->objectName().toStdString();
+        EXPECT_TRUE(isCommand(button->defaultAction())) << button->objectName().toStdString();
+        seen << button->objectName();
+    }
+    for (const char *name : {"ToggleBookmark3", "GotoBookmark9", "ShowHint1", "tbToggleBookmark3", "ToolButton31",
+                             "tbOptions", "btnTerminate", "btnClearConsole"})
+        EXPECT_TRUE(seen.contains(QLatin1String(name))) << name;
+}
+
+TEST_F(MainWindowTest, EveryCommandKeyRunsItsCommandWithTheFocusInTheEditorOrTheList) {
+    m_window->StartUp(Script("keys.bat", "echo a\r\necho b\r\n"));
+    ShowWindow();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const QList<QAction *> commands = m_window->findChildren<QAction *>();
+    struct Place {
+        const char *Name;
+        bool Simple;
+        QWidget *Focus;
+    } places[] = {{"the editor", false, m_window->Editor()}, {"the list", true, m_window->ItemList()}};
+    for (const Place &place : places) {
+        if (place.Simple)
+            m_window->SwitchToSimpleMode();
+        else
+            m_window->SwitchToProfessionalMode();
+        for (QAction *action : commands) {
+            if (m_window->Action(action->objectName()) != action) continue;
+            // Only where the key goes is tested here: the commands stay enabled and do nothing.
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(true);
+            for (const QKeySequence &keys : action->shortcuts()) {
+                place.Focus->setFocus();
+                ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == place.Focus; })) << place.Name;
+                QSignalSpy ran(action, &QAction::triggered);
+                QTest::keyClick(place.Focus, keys[0].key(), keys[0].keyboardModifiers());
+                EXPECT_EQ(ran.count(), 1) << action->objectName().toStdString() << " " << keys.toString().toStdString()
+                                          << " in " << place.Name;
+            }
+        }
+    }
 }
 
 } // namespace

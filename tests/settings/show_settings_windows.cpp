@@ -79,13 +79,9 @@ int main(int argc, char **argv) {
         localizer.RegisterWindow(w);
 
     if (window == QLatin1String("dump")) {
-        // In the order of the language files' sections.
-        QList<TQVXDialog *> all = windows.Windows() + perUse;
-        std::stable_sort(all.begin(), all.end(), [](const QWidget *a, const QWidget *b) {
-            return TranslationRank(a->metaObject()->className()) < TranslationRank(b->metaObject()->className());
-        });
+        // The factory's windows in the order of their roles, then those made for each use.
         QTextStream out(stdout);
-        for (QWidget *w : all) {
+        for (QWidget *w : windows.Windows() + perUse) {
             out << "\n[" << w->metaObject()->className() << "]\n";
             for (const auto &[key, text] : TranslatableTexts(w))
                 out << key << '=' << text << '\n';

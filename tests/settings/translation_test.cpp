@@ -16,6 +16,7 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/main/windowfactory.h"
 #include "ui/wizards/frmbackupwizard.h"
 #include "ui/wizards/frmcompile.h"
 #include "ui/wizards/sourcechooser.h"
@@ -149,30 +150,12 @@ class DeliveredFiles : public TranslationTest {
   protected:
     void SetUp() override {
         TranslationTest::SetUp();
-        m_options.ReadAll();
-        m_common = std::make_unique<TfrmCommonOptions>(m_options, m_prompts);
-        m_about = std::make_unique<TfrmAbout>(m_localizer, m_prompts);
-        m_lang = std::make_unique<TfrmLang>(m_catalogue, m_localizer, m_prompts, TempPath("app"), QString());
-        m_windows = {m_lang.get(), m_about.get(), m_common.get()};
-        m_insert = std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts);
-        m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
-        m_alsoChecked = {&m_deleteConfirmation,
-                         m_insert.get(),
-                         m_insert->SearchDialog(),
-                         m_parameters.get(),
-                         &m_commandInformation,
-                         &m_paramInformation,
-                         &m_envVars,
-                         &m_new,
-                         &m_exportFormat,
-                         &m_editorOptions};
-        m_chooser = std::make_unique<TfrmChooseSourceTypeToAdd>(m_prompts, nullptr, TempPath("chooser.xml"));
-        m_alsoChecked.push_back(m_chooser.get());
-        m_backup = std::make_unique<TfrmBackupWizard>(m_prompts, *m_chooser);
-        m_alsoChecked.push_back(m_backup.get());
-        m_compile = std::make_unique<TfrmCompile>(*m_chooser, m_options, m_prompts, TempPath("app"), nullptr,
-                                                  TempPath("compile.xml"));
-        m_alsoChecked.push_back(m_compile.get());
+        // The windows as the application makes them, then one of each kind it makes for each use.
+        m_factory = std::make_unique<TQVXWindowFactory>(
+            nullptr, TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts, TempPath("app"), {}});
+        for (TQVXDialog *w : m_factory->Windows())
+            m_checked.push_back(w);
+        m_checked.push_back(&m_deleteConfirmation);
         // One compound editor of each kind, chosen by the command's name.
         const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
@@ -181,9 +164,14 @@ class DeliveredFiles : public TranslationTest {
             TQVXOperator op;
             op.Command = command.get();
             m_compound.push_back(MakeCompoundEditor(services, op, nullptr));
-            m_alsoChecked.push_back(m_compound.back().get());
+            m_checked.push_back(m_compound.back().get());
             m_commands.push_back(std::move(command));
         }
+    }
+    void TearDown() override {
+        m_compound.clear();
+        m_factory.reset();
+        TranslationTest::TearDown();
     }
     static std::map<QString, QString> TextsOf(QWidget *w) {
         std::map<QString, QString> texts;
@@ -196,35 +184,18 @@ class DeliveredFiles : public TranslationTest {
     TQVXScriptedPrompts m_prompts;
     TQVXLocalizer m_localizer;
     TQVXCommandCatalogue m_catalogue{TempPath("app")};
-    TfrmNew m_new{m_prompts, TempPath("app/Templates")};
-    TfrmExportChooseFormat m_exportFormat{m_prompts};
-    std::unique_ptr<TfrmCommonOptions> m_common;
-    std::unique_ptr<TfrmAbout> m_about;
-    std::unique_ptr<TfrmLang> m_lang;
-    std::vector<QWidget *> m_windows;
-    // Checked against the files like the others, but left out of the order test.
+    std::unique_ptr<TQVXWindowFactory> m_factory;
     TfrmDeleteConfirmation m_deleteConfirmation{m_prompts};
-    std::unique_ptr<TfrmInsertCommand> m_insert;
-    std::unique_ptr<TfrmEditCommandParameters> m_parameters;
-    TfrmInformationOnCommand m_commandInformation{m_options, m_prompts};
-    TfrmInformationOnParam m_paramInformation{m_options, m_prompts};
-    TfrmEnvVars m_envVars{m_prompts};
-    TfrmEditorOptionsDialog m_editorOptions{m_prompts, TempPath("editor.xml")};
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
-    std::vector<QWidget *> m_alsoChecked;
-    std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
-    std::unique_ptr<TfrmBackupWizard> m_backup;
-    std::unique_ptr<TfrmCompile> m_compile;
+    std::vector<QWidget *> m_checked; // every window the language files must translate
 };
 
 TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEveryOne) {
     TQVXLanguageFile english, german;
     ASSERT_TRUE(english.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.english.lng"));
     ASSERT_TRUE(german.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
-    std::vector<QWidget *> checked = m_windows;
-    checked.insert(checked.end(), m_alsoChecked.begin(), m_alsoChecked.end());
-    for (QWidget *w : checked) {
+    for (QWidget *w : m_checked) {
         const QString section = QString::fromLatin1(w->metaObject()->className());
         const auto builtIn = TextsOf(w);
         ASSERT_FALSE(builtIn.empty());
@@ -246,22 +217,28 @@ TEST_F(DeliveredFiles, EnglishHasEveryKeyWithTheBuiltInTextAndGermanTranslatesEv
     }
 }
 
-TEST_F(DeliveredFiles, TheLocalizerTranslatesWindowsInTheFixedOrder) {
-    for (QWidget *w : m_windows)
-        m_localizer.RegisterWindow(w);
+TEST_F(DeliveredFiles, TheLocalizerTranslatesTheFactorysWindowsInTheOrderOfTheirRoles) {
     ASSERT_TRUE(m_localizer.Load(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
     QSignalSpy translated(&m_localizer, &TQVXLocalizer::WindowTranslated);
     m_localizer.TranslateWindows();
-    ASSERT_EQ(translated.count(), 3);
-    EXPECT_EQ(translated[0][0].value<QWidget *>(), m_common.get());
-    EXPECT_EQ(translated[1][0].value<QWidget *>(), m_about.get());
-    EXPECT_EQ(translated[2][0].value<QWidget *>(), m_lang.get());
-    EXPECT_EQ(m_lang->windowTitle(), "Spracheinstellungen");
+    QList<QWidget *> order;
+    for (const QList<QVariant> &signal : translated)
+        order << signal[0].value<QWidget *>();
+    QList<QWidget *> byRole;
+    for (int role = 0; role < static_cast<int>(TQVXWindowRole::Count); ++role)
+        byRole << m_factory->Window(static_cast<TQVXWindowRole>(role));
+    EXPECT_EQ(order, byRole);
+    // The start of the fixed order: the parameter editor and its two information windows.
+    ASSERT_GE(order.size(), 3);
+    EXPECT_STREQ(order[0]->metaObject()->className(), "TfrmEditCommandParameters");
+    EXPECT_STREQ(order[1]->metaObject()->className(), "TfrmInformationOnParam");
+    EXPECT_STREQ(order[2]->metaObject()->className(), "TfrmInformationOnCommand");
+    EXPECT_EQ(m_factory->Window(TQVXWindowRole::Language)->windowTitle(), "Spracheinstellungen");
 
     // A window destroyed before the next translation is simply left out.
-    m_about.reset();
+    delete m_factory->Window(TQVXWindowRole::About);
     m_localizer.TranslateWindows();
-    EXPECT_EQ(translated.count(), 5);
+    EXPECT_EQ(translated.count(), 2 * byRole.size() - 1);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 #include "settings/commandsets.h"
 #include "settings/commatext.h"
 #include "settings/commonoptions.h"
+#include "settings/editorsettings.h"
 #include "settings/localsettings.h"
 #include "settings/messages.h"
 #include "settings/version.h"
+#include "settings/xmlsettings.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmsplash.h"
 
@@ -17,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -308,6 +312,44 @@ TEST_F(CommonOptionsTest, EachEnablerIsAFlagWhoseCheckBoxEnablesItsControl) {
             EXPECT_EQ(control->isEnabled(), checked) << def.Key;
         }
     }
+}
+
+TEST_F(WindowsTest, TheEditorOptionsDialogShowsAndTakesEveryRowOfItsTableAndTheFileKeepsThem) {
+    // Every value away from its default, as far as its control can show it.
+    TQVXEditorSettings changed;
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (const TQVXEditorOptionDef &def : EditorOptionTable()) {
+        switch (def.Kind) {
+        case TQVXOptionKind::Flag:
+            changed.*def.FlagMember = !(changed.*def.FlagMember);
+            break;
+        case TQVXOptionKind::Number:
+            changed.*def.NumberMember = def.DefaultNumber == def.Max ? def.Min : def.Max;
+            break;
+        case TQVXOptionKind::Text:
+            changed.*def.TextMember = QString::fromLatin1(def.Key).contains("Font") ? fixed : QStringLiteral("#123456");
+            break;
+        }
+    }
+    ASSERT_NE(changed, TQVXEditorSettings());
+    const QString path = TempPath("editor.xml");
+    TfrmEditorOptionsDialog dialog(m_prompts, path);
+    for (const TQVXEditorOptionDef &def : EditorOptionTable())
+        EXPECT_NE(dialog.findChild<QWidget *>(QLatin1String(def.Control)), nullptr) << def.Control;
+    // Showing the dialog fills it from the file; then it shows the changed values.
+    dialog.show();
+    EXPECT_EQ(dialog.Current().TabWidth, TQVXEditorSettings().TabWidth);
+    dialog.Show(changed);
+    EXPECT_EQ(dialog.Current(), changed);
+    EXPECT_EQ(dialog.findChild<QSpinBox *>("spnTabWidth")->maximum(), TQVXEditorSettings::MaxTabWidth);
+    EXPECT_NE(dialog.findChild<QCheckBox *>("chkOverwrite")->isChecked(), changed.InsertMode);
+
+    dialog.accept();
+    EXPECT_EQ(dialog.Stored(), changed);
+    TQVXXmlSettings file(path);
+    ASSERT_TRUE(file.Load());
+    EXPECT_EQ(file.Value("frmMain\\edtCode.WordWrap"), changed.WordWrap ? "TRUE" : "FALSE");
+    EXPECT_EQ(file.Value("frmMain\\edtCode.TabWidth"), QString::number(changed.TabWidth));
 }
 
 TEST_F(CommonOptionsTest, HelpButtonAndF1OpenTheTopic) {

@@ -188,33 +188,6 @@ QList<QPair<QString, QString>> TranslatableTexts(QWidget *window) {
     return texts;
 }
 
-int TranslationRank(const char *className) {
-    static const char *const order[] = {"TfrmMain",
-                                        "TfrmEditCommandParameters",
-                                        "TfrmInformationOnParam",
-                                        "TfrmInformationOnCommand",
-                                        "TfrmEditIf",
-                                        "TfrmInsertCommand",
-                                        "TfrmSearchCommand",
-                                        "TfrmEditFor",
-                                        "TfrmEditCompound",
-                                        "TfrmEditCompoundIO",
-                                        "TfrmExportChooseFormat",
-                                        "TfrmCommonOptions",
-                                        "TfrmUpdate",
-                                        "TfrmOKDialog",
-                                        "TfrmEnvVars",
-                                        "TfrmPrintPreview",
-                                        "TfrmNew",
-                                        "TfrmAbout",
-                                        "TfrmLang",
-                                        "TfrmEditorOptionsDialog"};
-    const std::string_view name(className);
-    for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
-        if (name == order[i]) return i;
-    return static_cast<int>(std::size(order));
-}
-
 TQVXLocalizer::TQVXLocalizer(QObject *parent) : QObject(parent) {}
 
 bool TQVXLocalizer::Load(const QString &path) { return m_file.LoadFromFile(path); }
@@ -225,10 +198,7 @@ void TQVXLocalizer::RegisterWindow(QWidget *window) {
 
 void TQVXLocalizer::TranslateWindows() {
     m_windows.removeAll(nullptr);
-    QList<QPointer<QWidget>> windows = m_windows;
-    std::stable_sort(windows.begin(), windows.end(), [](const QPointer<QWidget> &a, const QPointer<QWidget> &b) {
-        return TranslationRank(a->metaObject()->className()) < TranslationRank(b->metaObject()->className());
-    });
+    const QList<QPointer<QWidget>> windows = m_windows;
     for (const QPointer<QWidget> &window : windows) {
         if (!window) continue;
         TranslateWindow(window, m_file);

@@ -38,8 +38,8 @@ class TQVXLocalizer : public QObject {
     bool Load(const QString &path);
     const TQVXLanguageFile &File() const { return m_file; }
 
-    // Windows are translated in the fixed order of their classes (the main window
-    // first), whatever the order they were registered in.
+    // Windows are translated in the order they were registered: the main window
+    // first, then the others in the order of the window factory's roles.
     void RegisterWindow(QWidget *window);
     void TranslateWindows();
     // Reads the message table from the current file (after the windows are
@@ -56,6 +56,3 @@ class TQVXLocalizer : public QObject {
     TQVXLanguageFile m_file;
     QList<QPointer<QWidget>> m_windows;
 };
-
-// The order in which windows are translated; classes not listed come last.
-int TranslationRank(const char *className);

@@ -1,8 +1,14 @@
 #include "ui/common/optioncontrols.h"
 
+#include "settings/commonoptions.h"
+#include "settings/editorsettings.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,18 +40,23 @@ QWidget *FindControl(QWidget *dialog, const char *name) {
     return control;
 }
 
+// An empty font name stands for the system's fixed-width font.
+void ShowFont(QFontComboBox *box, const QString &name) {
+    box->setCurrentFont(name.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(name));
+}
+
 } // namespace
 
-TQVXOptionControls::TQVXOptionControls(QWidget *dialog, std::span<const TQVXOptionDef> table) : QObject(dialog) {
-    for (const TQVXOptionDef &def : table) {
+template <typename Values>
+TQVXOptionControls<Values>::TQVXOptionControls(QWidget *dialog, std::span<const Row> table) : QObject(dialog) {
+    for (const Row &def : table) {
         if (!def.Control) continue;
         QWidget *control = FindControl(dialog, def.Control);
         if (!control) continue;
         QCheckBox *enabler = nullptr;
         if (def.Enabler) {
-            const auto enablerDef = std::find_if(table.begin(), table.end(), [&](const TQVXOptionDef &d) {
-                return std::string_view(d.Key) == def.Enabler;
-            });
+            const auto enablerDef = std::find_if(table.begin(), table.end(),
+                                                 [&](const Row &d) { return std::string_view(d.Key) == def.Enabler; });
             if (enablerDef != table.end() && enablerDef->Control)
                 enabler = qobject_cast<QCheckBox *>(FindControl(dialog, enablerDef->Control));
         }
@@ -58,12 +69,16 @@ TQVXOptionControls::TQVXOptionControls(QWidget *dialog, std::span<const TQVXOpti
             connect(b.Enabler, &QCheckBox::toggled, this, &TQVXOptionControls::UpdateEnabling);
 }
 
-void TQVXOptionControls::Load(const TQVXCommonOptions &values) const {
+template <typename Values> void TQVXOptionControls<Values>::Load(const Values &values) const {
     for (const Bound &b : m_bound) {
-        const TQVXOptionDef &def = *b.Def;
+        const Row &def = *b.Def;
         switch (def.Kind) {
         case TQVXOptionKind::Flag:
-            if (auto *check = qobject_cast<QCheckBox *>(b.Control)) check->setChecked(values.*def.FlagMember);
+            if (auto *check = qobject_cast<QCheckBox *>(b.Control))
+                check->setChecked(values.*def.FlagMember != def.Inverted);
+            // A combo box of two items: the second is the flag set.
+            if (auto *combo = qobject_cast<QComboBox *>(b.Control))
+                combo->setCurrentIndex(values.*def.FlagMember ? 1 : 0);
             break;
         case TQVXOptionKind::Number:
             if (auto *spin = qobject_cast<QSpinBox *>(b.Control)) spin->setValue(values.*def.NumberMember);
@@ -76,18 +91,21 @@ void TQVXOptionControls::Load(const TQVXCommonOptions &values) const {
                 text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
                 memo->setPlainText(text);
             }
+            if (auto *font = qobject_cast<QFontComboBox *>(b.Control)) ShowFont(font, values.*def.TextMember);
             break;
         }
     }
     UpdateEnabling();
 }
 
-void TQVXOptionControls::Store(TQVXCommonOptions &values) const {
+template <typename Values> void TQVXOptionControls<Values>::Store(Values &values) const {
     for (const Bound &b : m_bound) {
-        const TQVXOptionDef &def = *b.Def;
+        const Row &def = *b.Def;
         switch (def.Kind) {
         case TQVXOptionKind::Flag:
-            if (auto *check = qobject_cast<QCheckBox *>(b.Control)) values.*def.FlagMember = check->isChecked();
+            if (auto *check = qobject_cast<QCheckBox *>(b.Control))
+                values.*def.FlagMember = check->isChecked() != def.Inverted;
+            if (auto *combo = qobject_cast<QComboBox *>(b.Control)) values.*def.FlagMember = combo->currentIndex() == 1;
             break;
         case TQVXOptionKind::Number:
             if (auto *spin = qobject_cast<QSpinBox *>(b.Control)) {
@@ -98,7 +116,10 @@ void TQVXOptionControls::Store(TQVXCommonOptions &values) const {
                 values.*def.NumberMember = group->checkedId();
             break;
         case TQVXOptionKind::Text:
-            if (auto *edit = qobject_cast<QLineEdit *>(b.Control)) values.*def.TextMember = edit->text();
+            if (auto *font = qobject_cast<QFontComboBox *>(b.Control))
+                values.*def.TextMember = font->currentFont().family();
+            else if (auto *edit = qobject_cast<QLineEdit *>(b.Control))
+                values.*def.TextMember = def.Trimmed ? edit->text().trimmed() : edit->text();
             if (auto *memo = qobject_cast<QPlainTextEdit *>(b.Control)) {
                 QString text = memo->toPlainText();
                 text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
@@ -109,7 +130,10 @@ void TQVXOptionControls::Store(TQVXCommonOptions &values) const {
     }
 }
 
-void TQVXOptionControls::UpdateEnabling() const {
+template <typename Values> void TQVXOptionControls<Values>::UpdateEnabling() const {
     for (const Bound &b : m_bound)
         if (b.Enabler) b.Control->setEnabled(b.Enabler->isChecked());
 }
+
+template class TQVXOptionControls<TQVXCommonOptions>;
+template class TQVXOptionControls<TQVXEditorSettings>;

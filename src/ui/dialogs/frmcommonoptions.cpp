@@ -74,7 +74,7 @@ TfrmCommonOptions::TfrmCommonOptions(TQVXOptions &options, TQVXPrompts &prompts,
     BuildMiscellaneous(misc);
     SetContent(pages);
 
-    m_controls = new TQVXOptionControls(this, CommonOptionTable());
+    m_controls = new TQVXOptionControls<TQVXCommonOptions>(this, CommonOptionTable());
     // The options are written after the dialog has closed, so a failure is reported over the main window.
     connect(this, &QDialog::accepted, this, &TfrmCommonOptions::WriteOptions);
     LoadControls();

@@ -5,7 +5,8 @@
 #include "ui/common/dialog.h"
 
 class QLineEdit;
-class TQVXOptionControls;
+template <typename Values> class TQVXOptionControls;
+struct TQVXCommonOptions;
 class TQVXOptions;
 
 class TfrmCommonOptions : public TQVXDialog {
@@ -31,6 +32,6 @@ class TfrmCommonOptions : public TQVXDialog {
     void ChooseOutputFile();
 
     TQVXOptions &m_options;
-    TQVXOptionControls *m_controls = nullptr;
+    TQVXOptionControls<TQVXCommonOptions> *m_controls = nullptr;
     QLineEdit *edtExecutionOutputFile = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "settings/xmlsettings.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
+#include "ui/common/optioncontrols.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -20,11 +21,8 @@
 
 namespace {
 
-QSpinBox *Spin(const char *name, int low, int high, QWidget *parent) {
-    auto *spin = Named<QSpinBox>(name, parent);
-    spin->setRange(low, high);
-    return spin;
-}
+// Its range comes from the option table.
+QSpinBox *Spin(const char *name, QWidget *parent) { return Named<QSpinBox>(name, parent); }
 
 QFontComboBox *FontChoice(const char *name, QWidget *parent) {
     auto *font = Named<QFontComboBox>(name, parent);
@@ -32,12 +30,6 @@ QFontComboBox *FontChoice(const char *name, QWidget *parent) {
     // Its items are the fonts of this system, never translated.
     MarkDynamicText(font);
     return font;
-}
-
-QString FontName(const QFontComboBox *box) { return box->currentFont().family(); }
-
-void ShowFont(QFontComboBox *box, const QString &name) {
-    box->setCurrentFont(name.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(name));
 }
 
 // A label for a control, in the form's left column.
@@ -60,14 +52,14 @@ TfrmEditorOptionsDialog::TfrmEditorOptionsDialog(TQVXPrompts &prompts, QString s
     auto *display = Named<QGroupBox>("gbDisplay", QStringLiteral("Display"), content);
     auto *displayForm = new QFormLayout(display);
     cbFont = FontChoice("cbFont", display);
-    spnFontSize = Spin("spnFontSize", TQVXEditorSettings::MinFontSize, TQVXEditorSettings::MaxFontSize, display);
+    spnFontSize = Spin("spnFontSize", display);
     displayForm->addRow(Caption("lblFont", QStringLiteral("&Font:"), cbFont, display), cbFont);
     displayForm->addRow(Caption("lblFontSize", QStringLiteral("Font &size:"), spnFontSize, display), spnFontSize);
-    spnExtraLineSpacing = Spin("spnExtraLineSpacing", 0, TQVXEditorSettings::MaxExtraLineSpacing, display);
+    spnExtraLineSpacing = Spin("spnExtraLineSpacing", display);
     displayForm->addRow(
         Caption("lblExtraLineSpacing", QStringLiteral("E&xtra line spacing:"), spnExtraLineSpacing, display),
         spnExtraLineSpacing);
-    spnRightEdge = Spin("spnRightEdge", 0, TQVXEditorSettings::MaxRightEdge, display);
+    spnRightEdge = Spin("spnRightEdge", display);
     spnRightEdge->setSpecialValueText(QStringLiteral("-"));
     displayForm->addRow(Caption("lblRightEdge", QStringLiteral("&Right edge (column):"), spnRightEdge, display),
                         spnRightEdge);
@@ -87,15 +79,14 @@ TfrmEditorOptionsDialog::TfrmEditorOptionsDialog(TQVXPrompts &prompts, QString s
     gutterForm->addRow(chkGutterVisible);
     cbGutterFont = FontChoice("cbGutterFont", gutter);
     gutterForm->addRow(Caption("lblGutterFont", QStringLiteral("Gutter f&ont:"), cbGutterFont, gutter), cbGutterFont);
-    spnGutterFontSize =
-        Spin("spnGutterFontSize", TQVXEditorSettings::MinFontSize, TQVXEditorSettings::MaxFontSize, gutter);
+    spnGutterFontSize = Spin("spnGutterFontSize", gutter);
     gutterForm->addRow(Caption("lblGutterFontSize", QStringLiteral("Gutter font si&ze:"), spnGutterFontSize, gutter),
                        spnGutterFontSize);
     layout->addWidget(gutter);
 
     auto *typing = Named<QGroupBox>("gbTyping", QStringLiteral("Typing"), content);
     auto *typingForm = new QFormLayout(typing);
-    spnTabWidth = Spin("spnTabWidth", TQVXEditorSettings::MinTabWidth, TQVXEditorSettings::MaxTabWidth, typing);
+    spnTabWidth = Spin("spnTabWidth", typing);
     typingForm->addRow(Caption("lblTabWidth", QStringLiteral("&Tab width:"), spnTabWidth, typing), spnTabWidth);
     chkTabsToSpaces = Named<QCheckBox>("chkTabsToSpaces", QStringLiteral("Tab key inserts &blanks"), typing);
     typingForm->addRow(chkTabsToSpaces);
@@ -111,6 +102,7 @@ TfrmEditorOptionsDialog::TfrmEditorOptionsDialog(TQVXPrompts &prompts, QString s
     typingForm->addRow(chkOverwrite);
     layout->addWidget(typing);
     SetContent(content);
+    m_controls = new TQVXOptionControls<TQVXEditorSettings>(this, EditorOptionTable());
 }
 
 TQVXEditorSettings TfrmEditorOptionsDialog::Stored() const {
@@ -124,41 +116,11 @@ void TfrmEditorOptionsDialog::showEvent(QShowEvent *event) {
     TQVXDialog::showEvent(event);
 }
 
-void TfrmEditorOptionsDialog::Show(const TQVXEditorSettings &s) {
-    ShowFont(cbFont, s.FontName);
-    spnFontSize->setValue(s.FontSize);
-    chkGutterVisible->setChecked(s.GutterVisible);
-    ShowFont(cbGutterFont, s.GutterFontName);
-    spnGutterFontSize->setValue(s.GutterFontSize);
-    chkWordWrap->setChecked(s.WordWrap);
-    spnTabWidth->setValue(s.TabWidth);
-    chkTabsToSpaces->setChecked(s.TabsToSpaces);
-    spnRightEdge->setValue(s.RightEdge);
-    edtRightEdgeColor->setText(s.RightEdgeColor);
-    spnExtraLineSpacing->setValue(s.ExtraLineSpacing);
-    cbInsertCaret->setCurrentIndex(s.BlockInsertCaret ? 1 : 0);
-    cbOverwriteCaret->setCurrentIndex(s.BlockOverwriteCaret ? 1 : 0);
-    edtSelectedColor->setText(s.SelectedColor);
-    chkOverwrite->setChecked(!s.InsertMode);
-}
+void TfrmEditorOptionsDialog::Show(const TQVXEditorSettings &s) { m_controls->Load(s); }
 
 TQVXEditorSettings TfrmEditorOptionsDialog::Current() const {
     TQVXEditorSettings s;
-    s.FontName = FontName(cbFont);
-    s.FontSize = spnFontSize->value();
-    s.GutterVisible = chkGutterVisible->isChecked();
-    s.GutterFontName = FontName(cbGutterFont);
-    s.GutterFontSize = spnGutterFontSize->value();
-    s.WordWrap = chkWordWrap->isChecked();
-    s.TabWidth = spnTabWidth->value();
-    s.TabsToSpaces = chkTabsToSpaces->isChecked();
-    s.RightEdge = spnRightEdge->value();
-    s.RightEdgeColor = edtRightEdgeColor->text().trimmed();
-    s.ExtraLineSpacing = spnExtraLineSpacing->value();
-    s.BlockInsertCaret = cbInsertCaret->currentIndex() == 1;
-    s.BlockOverwriteCaret = cbOverwriteCaret->currentIndex() == 1;
-    s.SelectedColor = edtSelectedColor->text().trimmed();
-    s.InsertMode = !chkOverwrite->isChecked();
+    m_controls->Store(s);
     return s;
 }
 

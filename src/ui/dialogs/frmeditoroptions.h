@@ -12,6 +12,7 @@ class QComboBox;
 class QFontComboBox;
 class QLineEdit;
 class QSpinBox;
+template <typename Values> class TQVXOptionControls;
 
 class TfrmEditorOptionsDialog : public TQVXDialog {
     Q_OBJECT
@@ -36,6 +37,7 @@ class TfrmEditorOptionsDialog : public TQVXDialog {
 
   private:
     QString m_settingsFile;
+    TQVXOptionControls<TQVXEditorSettings> *m_controls = nullptr;
     QFontComboBox *cbFont;
     QSpinBox *spnFontSize;
     QCheckBox *chkGutterVisible;

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QToolBar>
+#include <QWidget>
 
 namespace {
 
@@ -42,13 +43,14 @@ void TQVXActionRegistry::CreateAll(std::vector<TQVXActionRow> rows, const QStyle
     m_rows = std::move(rows);
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
         const TQVXActionRow &row = m_rows[static_cast<std::size_t>(i)];
-        const QString id = QString::fromLatin1(row.Id);
-        auto *action = new QAction(QString::fromUtf8(row.Text), m_owner);
+        const QString &id = row.Id;
+        auto *action = new QAction(row.Text, m_owner);
         action->setObjectName(id);
-        if (*row.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(row.Shortcut)));
+        if (!row.Shortcut.isEmpty()) action->setShortcuts(QKeySequence::listFromString(row.Shortcut));
+        if (!row.Hint.isEmpty()) action->setToolTip(row.Hint);
         // Theme icons where the desktop has them, the style's own otherwise.
-        if (row.Icon) {
-            QIcon icon = QIcon::fromTheme(QString::fromLatin1(row.Icon));
+        if (row.Icon || row.Fallback != QStyle::SP_CustomBase) {
+            QIcon icon = row.Icon ? QIcon::fromTheme(QString::fromLatin1(row.Icon)) : QIcon();
             if (icon.isNull() && row.Fallback != QStyle::SP_CustomBase && style)
                 icon = style->standardIcon(row.Fallback);
             action->setIcon(icon);
@@ -56,6 +58,8 @@ void TQVXActionRegistry::CreateAll(std::vector<TQVXActionRow> rows, const QStyle
         action->setCheckable(row.Checkable);
         action->setEnabled(false);
         QObject::connect(action, &QAction::triggered, m_owner, [this, i] { Run(i); });
+        // Its keys work wherever the window has the focus, also while its menus and bars are hidden.
+        if (auto *window = qobject_cast<QWidget *>(m_owner)) window->addAction(action);
         m_actions.push_back(action);
         m_index.insert(id, i);
     }
@@ -68,9 +72,7 @@ QAction *TQVXActionRegistry::Get(const QString &id) const {
 
 QString TQVXActionRegistry::ToolTip(const QString &id) const {
     const int i = m_index.value(id, -1);
-    return i < 0 || !m_rows[static_cast<std::size_t>(i)].ToolTip
-               ? QString()
-               : QString::fromUtf8(m_rows[static_cast<std::size_t>(i)].ToolTip);
+    return i < 0 ? QString() : m_rows[static_cast<std::size_t>(i)].ToolTip;
 }
 
 bool TQVXActionRegistry::IsBuilt(const QString &id) const {
@@ -78,13 +80,15 @@ bool TQVXActionRegistry::IsBuilt(const QString &id) const {
     return i >= 0 && m_rows[static_cast<std::size_t>(i)].IsBuilt();
 }
 
-TQVXCommandButton::TQVXCommandButton(QAction *action, const QString &name, const QString &hint, QToolBar *bar)
-    : QToolButton(bar) {
+TQVXCommandButton::TQVXCommandButton(QAction *action, const QString &name, const QString &hint, QWidget *parent)
+    : QToolButton(parent) {
     setObjectName(name);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     setDefaultAction(action);
     setToolTip(hint.isEmpty() ? action->toolTip() : hint);
+    auto *bar = qobject_cast<QToolBar *>(parent);
+    if (!bar) return;
     // The bar's own buttons follow its style and icon size; this one does so by hand.
     setIconSize(bar->iconSize());
     setToolButtonStyle(bar->toolButtonStyle());
@@ -102,12 +106,15 @@ void TQVXCommandButton::actionEvent(QActionEvent *event) {
     }
 }
 
-QToolButton *TQVXActionRegistry::AddToToolBar(QToolBar *bar, const QString &id) const {
-    QAction *action = Get(id);
-    if (!action) return nullptr;
-    auto *button = new TQVXCommandButton(action, QStringLiteral("tb") + id, ToolTip(id), bar);
-    bar->addWidget(button);
+QToolButton *TQVXActionRegistry::AddToToolBar(QToolBar *bar, const QString &id, const QString &name) const {
+    QToolButton *button = Button(bar, id, name.isEmpty() ? QStringLiteral("tb") + id : name);
+    if (button) bar->addWidget(button);
     return button;
+}
+
+QToolButton *TQVXActionRegistry::Button(QWidget *parent, const QString &id, const QString &name) const {
+    QAction *action = Get(id);
+    return action ? new TQVXCommandButton(action, name, ToolTip(id), parent) : nullptr;
 }
 
 void TQVXActionRegistry::UpdateEnabled() {

@@ -24,7 +24,8 @@ class QToolBar;
 // change of the command (enabling it, translating its menu item).
 class TQVXCommandButton : public QToolButton {
   public:
-    TQVXCommandButton(QAction *action, const QString &name, const QString &hint, QToolBar *bar);
+    // In a tool bar it follows the bar's icon size and button style.
+    TQVXCommandButton(QAction *action, const QString &name, const QString &hint, QWidget *parent);
 
   protected:
     void actionEvent(QActionEvent *event) override;
@@ -47,13 +48,16 @@ struct TQVXActionState {
 };
 
 struct TQVXActionRow {
-    const char *Id;
-    const char *Text;
-    const char *Shortcut = "";
+    QString Id;
+    QString Text;
+    // Its keys; several are separated by "; " ("Ctrl+H; Ctrl+Shift+Space").
+    QString Shortcut;
     TQVXActionScope Scope = TQVXActionScope::Application;
     const char *Icon = nullptr; // a theme icon, else Fallback from the style
     QStyle::StandardPixmap Fallback = QStyle::SP_CustomBase;
-    const char *ToolTip = nullptr; // the hint of its tool button (the menu item keeps its own)
+    QString ToolTip; // the hint of its tool button (the menu item keeps its own)
+    // The menu item's hint; empty leaves the one Qt derives from the text.
+    QString Hint;
     bool Checkable = false;
     bool WhileRunning = true; // false: disabled while a script runs
     // The handler for both views, or for the one view of its scope.
@@ -94,8 +98,13 @@ class TQVXActionRegistry {
     QAction *Get(const QString &id) const;
     bool IsBuilt(const QString &id) const;
     QString ToolTip(const QString &id) const;
-    // Adds the command's button to a tool bar with the row's hint; null for an unknown id.
-    QToolButton *AddToToolBar(QToolBar *bar, const QString &id) const;
+    // Every command's action, in the order of the rows.
+    const std::vector<QAction *> &Actions() const { return m_actions; }
+    // Adds the command's button to a tool bar with the row's hint, named "tb" + id
+    // unless a name is given; null for an unknown id.
+    QToolButton *AddToToolBar(QToolBar *bar, const QString &id, const QString &name = QString()) const;
+    // The command's button outside a tool bar, named name; null for an unknown id.
+    QToolButton *Button(QWidget *parent, const QString &id, const QString &name) const;
     // Enables the commands the current state allows.
     void UpdateEnabled();
 

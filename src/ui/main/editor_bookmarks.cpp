@@ -20,19 +20,6 @@ QColor BookmarkColour() { return QColor(0x1a, 0x5f, 0xb4); }
 
 } // namespace
 
-QAction *TfrmMain::BookmarkItem(QMenu *menu, int n, bool toggle, bool checkable) {
-    QAction *a = menu->addAction(QString::number(n));
-    a->setObjectName(QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(n));
-    a->setCheckable(checkable);
-    a->setToolTip(QStringLiteral("Bookmark %1").arg(n));
-    // The Edit menu's items carry the keys; the context menu shows the same commands.
-    if (menu->parent() != PopupMenu1)
-        a->setShortcut(
-            QKeySequence(toggle ? QStringLiteral("Ctrl+Shift+%1").arg(n) : QStringLiteral("Ctrl+%1").arg(n)));
-    connect(a, &QAction::triggered, this, [this, n, toggle] { BookmarkCommand(n, toggle); });
-    return a;
-}
-
 void TfrmMain::BookmarkCommand(int n, bool toggle) {
     const TQVXOpenedFile *d = ActiveDocument();
     if (d && d->SimpleMode) m_prompts.Information(Msg(TQVXMsg::StrProfModeOnly));
@@ -57,17 +44,8 @@ void TfrmMain::SetUpBookmarks() {
     tbBookmarks->clear();
     for (int toggle = 0; toggle < 2; ++toggle) {
         if (toggle) tbBookmarks->addSeparator();
-        for (int n = 0; n < 10; ++n) {
-            auto *a = new QAction(QString::number(n), tbBookmarks);
-            a->setCheckable(toggle);
-            connect(a, &QAction::triggered, this, [this, n, toggle] { BookmarkCommand(n, toggle); });
-            // The button keeps its own caption and hint for the language files.
-            tbBookmarks->addWidget(new TQVXCommandButton(
-                a, QStringLiteral("tb%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(n),
-                toggle ? QStringLiteral("Toggle Bookmark #%1").arg(n) : QStringLiteral("Go to Bookmark #%1").arg(n),
-                tbBookmarks));
-            if (toggle) m_toggleButtons[n] = a;
-        }
+        for (int n = 0; n < 10; ++n)
+            m_actions.AddToToolBar(tbBookmarks, QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(n));
     }
 }
 
@@ -77,7 +55,7 @@ int TfrmMain::BookmarkLine(int n) const {
 }
 
 bool TfrmMain::BookmarkChecked(int n) const {
-    return n >= 0 && n <= 9 && m_toggleItems[n] && m_toggleItems[n]->isChecked() && m_toggleButtons[n]->isChecked();
+    return n >= 0 && n <= 9 && m_toggleItems[n] && m_toggleItems[n]->isChecked();
 }
 
 void TfrmMain::ToggleBookmark(int n) {
@@ -118,7 +96,6 @@ void TfrmMain::ShowBookmarkChecks() {
         else if (const auto found = m_storedBookmarks.constFind(d); found != m_storedBookmarks.constEnd())
             set = (*found)[static_cast<std::size_t>(n)].first >= 0;
         if (m_toggleItems[n]) m_toggleItems[n]->setChecked(set);
-        if (m_toggleButtons[n]) m_toggleButtons[n]->setChecked(set);
     }
 }
 

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmFindText::TfrmFindText(QWidget *parent) : TfrmFindText(parent, false) {}
+TfrmFindText::TfrmFindText(TQVXPrompts &prompts, QWidget *parent) : TfrmFindText(prompts, parent, false) {}
 
-TfrmFindText::TfrmFindText(QWidget *parent, bool replace) : QDialog(parent) {
+// No help page of their own: F1 stays with their controls.
+TfrmFindText::TfrmFindText(TQVXPrompts &prompts, QWidget *parent, bool replace)
+    : TQVXDialog(prompts, QString(), parent) {
     setObjectName(replace ? QStringLiteral("ReplaceDialog1") : QStringLiteral("FindDialog1"));
     setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
@@ -88,7 +90,7 @@ void TfrmFindText::Open() {
     edtFind->setFocus();
 }
 
-TfrmReplaceText::TfrmReplaceText(QWidget *parent) : TfrmFindText(parent, true) {}
+TfrmReplaceText::TfrmReplaceText(TQVXPrompts &prompts, QWidget *parent) : TfrmFindText(prompts, parent, true) {}
 
 QString TfrmReplaceText::Replacement() const { return edtReplace->text(); }
 

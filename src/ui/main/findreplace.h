@@ -4,8 +4,7 @@
 // buttons say so.
 
 #include "model/textsearch.h"
-
-#include <QDialog>
+#include "ui/common/dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,10 +12,10 @@ class QLineEdit;
 class QPushButton;
 
 // Find: the text, whole word, match case and the direction.
-class TfrmFindText : public QDialog {
+class TfrmFindText : public TQVXDialog {
     Q_OBJECT
   public:
-    explicit TfrmFindText(QWidget *parent);
+    TfrmFindText(TQVXPrompts &prompts, QWidget *parent);
 
     QString Text() const;
     TQVXSearchOptions Options() const;
@@ -30,7 +29,7 @@ class TfrmFindText : public QDialog {
 
   protected:
     // Builds the rows; the replace window puts its own between them.
-    TfrmFindText(QWidget *parent, bool replace);
+    TfrmFindText(TQVXPrompts &prompts, QWidget *parent, bool replace);
 
     QLineEdit *edtFind = nullptr;
     QLineEdit *edtReplace = nullptr;
@@ -45,7 +44,7 @@ class TfrmFindText : public QDialog {
 class TfrmReplaceText : public TfrmFindText {
     Q_OBJECT
   public:
-    explicit TfrmReplaceText(QWidget *parent);
+    TfrmReplaceText(TQVXPrompts &prompts, QWidget *parent);
 
     QString Replacement() const;
     void Open();

@@ -34,12 +34,30 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// The context menu's bookmark items are the Edit menu's checkable commands, shown without their check marks.
+class TQVXUncheckedMenu : public QMenu {
+  public:
+    using QMenu::QMenu;
+
+  protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override {
+        QMenu::initStyleOption(option, action);
+        option->checkType = QStyleOptionMenuItem::NotCheckable;
+        option->checked = false;
+    }
+};
+
+} // namespace
 
 TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer,
                    TQVXPrompts &prompts, Setup setup, QWidget *parent)
@@ -66,6 +84,7 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     BuildMenus();
     BuildToolBars();
     BuildCentre();
+    FreeCommandKeys();
     BuildStatusBar();
     FillCommandsList();
     ConnectWorkspace();
@@ -131,15 +150,18 @@ void TfrmMain::BuildMenus() {
                 m->addAction(Action(QString::fromLatin1(id)));
         }
     };
-    auto bookmarks = [this, &menu](QMenu *parent, const char *name, const QString &title, bool toggle) {
-        QMenu *m = menu(parent, name, title);
-        // Only the Edit menu's toggle items carry check marks.
-        const bool checks = toggle && parent != PopupMenu1;
-        for (int i = 0; i <= 9; ++i) {
-            QAction *a = BookmarkItem(m, i, toggle, checks);
-            if (checks) m_toggleItems[i] = a;
+    auto bookmarks = [this](QMenu *parent, const char *name, const QString &title, bool toggle) {
+        // Only the Edit menu's toggle items show check marks; it owns the items.
+        const bool edit = parent != PopupMenu1;
+        QMenu *m = edit ? new QMenu(title, parent) : new TQVXUncheckedMenu(title, parent);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        parent->addMenu(m);
+        for (int n = 0; n <= 9; ++n) {
+            QAction *a = Action(QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(n));
+            m->addAction(a);
+            if (edit) a->setParent(m);
         }
-        return m;
     };
 
     QMenu *file = menu(nullptr, "File1", QStringLiteral("&File"));
@@ -188,8 +210,10 @@ void TfrmMain::BuildMenus() {
     bookmarks(PopupMenu1, "ToggleBookmark2", QStringLiteral("Toggle Bookmark (Ctrl+Shift+<NUMBER>)"), true);
     bookmarks(PopupMenu1, "GotoBookmark2", QStringLiteral("Goto Bookmark (Ctrl+<NUMBER>)"), false);
     add(PopupMenu1, {"", "CommentBlock1", "UncommentBlock1", "", "GotoLabel1", "ShowHint1"});
-    // Show Hint is in the context menu for its keys only.
-    Action("ShowHint1")->setVisible(false);
+    // Show Hint is in the context menu for its keys only; a hidden action would lose them, so it hides while the
+    // menu shows.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { Action("ShowHint1")->setVisible(false); });
+    connect(PopupMenu1, &QMenu::aboutToHide, this, [this] { Action("ShowHint1")->setVisible(true); });
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     add(PopupMenu3, {"Add1", "Insert1", "Edit2", "Remove1", "", "MoveUp1", "MoveDown1", "MoveonTop1", "MovetoBottom1",
@@ -210,6 +234,7 @@ void TfrmMain::BuildToolBars() {
     auto hinted = [this](const char *id) {
         QToolButton *button = m_actions.AddToToolBar(JvToolBar1, QString::fromLatin1(id));
         button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        return button;
     };
     hinted("New1");
     hinted("Open1");
@@ -218,17 +243,8 @@ void TfrmMain::BuildToolBars() {
     hinted("PrintPreview1");
     hinted("Print1");
     JvToolBar1->addSeparator();
-    // The two mode buttons show the state of the active document, independent of the menu's radio items.
-    ToolButton31 = new QAction(QStringLiteral("Simple Mode"), this);
-    ToolButton31->setCheckable(true);
-    connect(ToolButton31, &QAction::triggered, this, [this] { SwitchToSimpleMode(); });
-    ToolButton34 = new QAction(QStringLiteral("Professional Mode"), this);
-    ToolButton34->setCheckable(true);
-    connect(ToolButton34, &QAction::triggered, this, [this] { SwitchToProfessionalMode(); });
-    JvToolBar1->addWidget(
-        new TQVXCommandButton(ToolButton31, QStringLiteral("ToolButton31"), QStringLiteral("Simple Mode"), JvToolBar1));
-    JvToolBar1->addWidget(new TQVXCommandButton(ToolButton34, QStringLiteral("ToolButton34"),
-                                                QStringLiteral("Professional Mode"), JvToolBar1));
+    for (const QString id : {QStringLiteral("ToolButton31"), QStringLiteral("ToolButton34")})
+        m_actions.AddToToolBar(JvToolBar1, id, id);
     JvToolBar1->addSeparator();
     hinted("Cut1");
     hinted("Copy1");
@@ -244,20 +260,13 @@ void TfrmMain::BuildToolBars() {
     hinted("CompileEXEFile1");
     JvToolBar1->addSeparator();
     // A click runs Editor Options; the arrow offers all three options windows.
-    auto *options = new QToolButton(JvToolBar1);
-    options->setObjectName(QStringLiteral("tbOptions"));
-    options->setText(QStringLiteral("Options"));
-    options->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system")));
-    options->setToolButtonStyle(options->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-    options->setToolTip(QStringLiteral("Options"));
+    QToolButton *options = hinted("Options");
     options->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(options, &QToolButton::clicked, Action("EditorOptions1"), &QAction::trigger);
     auto *optionsMenu = new QMenu(options);
     optionsMenu->setObjectName(QStringLiteral("pmOptions"));
     optionsMenu->addAction(Action("CommonOptions1"));
     optionsMenu->addAction(Action("EditorOptions1"));
     optionsMenu->addAction(Action("SelectLanguage1"));
     options->setMenu(optionsMenu);
-    JvToolBar1->addWidget(options);
     hinted("HelpforQuivex1");
 }

@@ -130,6 +130,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
 
   private:
     void BuildActions();
+    void FreeCommandKeys();
     void BuildMenus();
     void BuildToolBars();
     void BuildCentre();
@@ -233,7 +234,6 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void ShowSearchResult(const QString &text);
     // ---- Bookmarks (editor_bookmarks.cpp)
     void SetUpBookmarks();
-    QAction *BookmarkItem(QMenu *menu, int n, bool toggle, bool checkable);
     void BookmarkCommand(int n, bool toggle);
     void ToggleBookmark(int n);
     void GotoBookmark(int n);
@@ -270,8 +270,6 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     TQVXItemListModel m_rows;
 
     QToolBar *JvToolBar1 = nullptr;
-    QAction *ToolButton31 = nullptr; // "Simple Mode"
-    QAction *ToolButton34 = nullptr; // "Professional Mode"
     QTabBar *tbDocs = nullptr;
     QMenu *mnuTabMenu = nullptr;
     QMenu *Command1 = nullptr;
@@ -309,8 +307,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     TfrmFindText *m_findWindow = nullptr;
     TfrmReplaceText *m_replaceWindow = nullptr;
     QLabel *m_searchResult = nullptr;
-    QAction *m_toggleItems[10] = {};   // the Edit menu's, with check marks
-    QAction *m_toggleButtons[10] = {}; // the bookmark tool bar's
+    QAction *m_toggleItems[10] = {}; // checked while their bookmark is set, in menus and on the bookmark bar
     int m_bookmarkColumns[10] = {};
     // Each document's bookmarks while another one is shown: line and column, -1 for none.
     QHash<const TQVXOpenedFile *, std::array<std::pair<int, int>, 10>> m_storedBookmarks;

@@ -5,10 +5,13 @@
 #include "prompts/prompts.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/main/consoleiohandler.h"
 #include "ui/main/findreplace.h"
 #include "ui/main/windowfactory.h"
 #include "ui/wizards/frmcompile.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QActionGroup>
@@ -190,9 +193,10 @@ void TfrmMain::BuildActions() {
          .Scope = S::ProfessionalQuiet,
          .WhileRunning = false,
          .Run = block(TQVXBlockCommand::UnAt)},
+        // The hint also opens with the key that completes in other editors.
         {.Id = "ShowHint1",
          .Text = "Show Hint",
-         .Shortcut = "Ctrl+H",
+         .Shortcut = "Ctrl+H; Ctrl+Shift+Space",
          .Scope = S::ProfessionalQuiet,
          .Run = [this] { ShowParameterHint(); }},
         // Search
@@ -234,6 +238,19 @@ void TfrmMain::BuildActions() {
          .Text = "Professional Mode",
          .Shortcut = "F12",
          .Scope = S::Document,
+         .Checkable = true,
+         .Run = [this] { SwitchToProfessionalMode(); }},
+        // The tool bar's two mode buttons show the state of the active document, apart from the radio items.
+        {.Id = "ToolButton31",
+         .Text = "Simple Mode",
+         .Scope = S::Document,
+         .ToolTip = "Simple Mode",
+         .Checkable = true,
+         .Run = [this] { SwitchToSimpleMode(); }},
+        {.Id = "ToolButton34",
+         .Text = "Professional Mode",
+         .Scope = S::Document,
+         .ToolTip = "Professional Mode",
          .Checkable = true,
          .Run = [this] { SwitchToProfessionalMode(); }},
         {.Id = "Toolbar1",
@@ -360,6 +377,18 @@ void TfrmMain::BuildActions() {
          .Text = "Run Command Prompt...",
          .Shortcut = "Ctrl+Shift+F9",
          .Run = [this] { RunCommandPrompt(); }},
+        // The console panel's buttons
+        {.Id = "Terminate1",
+         .Text = "Terminate Execution/Hide Panel",
+         .Scope = S::Document,
+         .Fallback = P::SP_BrowserStop,
+         .ToolTip = "Terminate Execution/Hide Panel",
+         .Run = [this] { TerminateOrHide(); }},
+        {.Id = "ClearConsole1",
+         .Text = "Clear Console Output",
+         .Fallback = P::SP_DialogResetButton,
+         .ToolTip = "Cleat Console Output",
+         .Run = [this] { m_console->ClearOutput(); }},
         // Tools
         {.Id = "EnvironmentVariables1",
          .Text = "Environment Variables...",
@@ -393,6 +422,12 @@ void TfrmMain::BuildActions() {
         {.Id = "SelectLanguage1",
          .Text = "Select Language...",
          .Run = [this] { ShowDialog(TQVXWindowRole::Language); }},
+        // The tool bar's split button: a click runs Editor Options, its arrow offers all three windows.
+        {.Id = "Options",
+         .Text = "Options",
+         .Icon = "preferences-system",
+         .ToolTip = "Options",
+         .Run = [this] { ShowDialog(TQVXWindowRole::EditorOptions); }},
         // Help
         {.Id = "HelpforQuivex1",
          .Text = "Help for Quivex",
@@ -412,6 +447,19 @@ void TfrmMain::BuildActions() {
         // The tab menu's own command
         {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},
     };
+    // Edit: the ten bookmarks, each toggled and gone to from the menus, the bookmark bar and the editor's keys.
+    for (const bool toggle : {true, false})
+        for (int n = 0; n <= 9; ++n)
+            rows.push_back(
+                {.Id = QStringLiteral("%1Bookmark%2").arg(toggle ? "Toggle" : "Goto").arg(n),
+                 .Text = QString::number(n),
+                 .Shortcut = (toggle ? QStringLiteral("Ctrl+Shift+%1") : QStringLiteral("Ctrl+%1")).arg(n),
+                 .Scope = S::Document,
+                 .ToolTip =
+                     (toggle ? QStringLiteral("Toggle Bookmark #%1") : QStringLiteral("Go to Bookmark #%1")).arg(n),
+                 .Hint = QStringLiteral("Bookmark %1").arg(n),
+                 .Checkable = toggle,
+                 .Run = [this, n, toggle] { BookmarkCommand(n, toggle); }});
     m_actions.CreateAll(std::move(rows), style());
 
     for (const char *id : {"Toolbar1", "Statusbar1", "CommandsList1"})
@@ -419,16 +467,28 @@ void TfrmMain::BuildActions() {
     auto *modes = new QActionGroup(this);
     modes->addAction(Action("SimpleMode1"));
     modes->addAction(Action("ProfessionalMode1"));
-    // The hint also opens with the key that completes in other editors.
-    Action("ShowHint1")
-        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+H")), QKeySequence(QStringLiteral("Ctrl+Shift+Space"))});
+    for (int n = 0; n <= 9; ++n)
+        m_toggleItems[n] = Action(QStringLiteral("ToggleBookmark%1").arg(n));
     // The find windows stay open beside this one; their buttons run the commands.
-    m_findWindow = new TfrmFindText(this);
+    m_findWindow = new TfrmFindText(m_prompts, this);
     connect(m_findWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_findWindow, m_findWindow->Down()); });
-    m_replaceWindow = new TfrmReplaceText(this);
+    m_replaceWindow = new TfrmReplaceText(m_prompts, this);
     connect(m_replaceWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_replaceWindow, true); });
     connect(m_replaceWindow, &TfrmReplaceText::Replace, this, [this] { ReplaceText(false); });
     connect(m_replaceWindow, &TfrmReplaceText::ReplaceAll, this, [this] { ReplaceText(true); });
+}
+
+void TfrmMain::FreeCommandKeys() {
+    // The editor takes the keys it binds before the window's shortcuts see them.
+    QsciCommandSet *bindings = edtCode->standardCommands();
+    for (const QAction *action : m_actions.Actions())
+        for (const QKeySequence &keys : action->shortcuts()) {
+            const int key = keys[0].toCombined();
+            for (QsciCommand *command : bindings->commands()) {
+                if (command->key() == key) command->setKey(0);
+                if (command->alternateKey() == key) command->setAlternateKey(0);
+            }
+        }
 }
 
 void TfrmMain::CompileActiveDocument() {

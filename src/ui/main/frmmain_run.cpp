@@ -44,16 +44,11 @@ void TfrmMain::BuildConsolePanel() {
     row->setObjectName(QStringLiteral("pnlConsoleInput"));
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(2, 0, 2, 2);
-    auto button = [this, row](const char *name, QStyle::StandardPixmap icon, const char *hint) {
-        auto *b = new QToolButton(row);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setAutoRaise(true);
-        return b;
-    };
-    btnTerminate = button("btnTerminate", QStyle::SP_BrowserStop, "Terminate Execution/Hide Panel");
-    btnClearConsole = button("btnClearConsole", QStyle::SP_DialogResetButton, "Cleat Console Output");
+    // Icon buttons: their captions stay empty, as the language files have them.
+    btnTerminate = m_actions.Button(row, QStringLiteral("Terminate1"), QStringLiteral("btnTerminate"));
+    btnTerminate->setText(QString());
+    btnClearConsole = m_actions.Button(row, QStringLiteral("ClearConsole1"), QStringLiteral("btnClearConsole"));
+    btnClearConsole->setText(QString());
     edtConsoleInput = new QLineEdit(row);
     edtConsoleInput->setObjectName(QStringLiteral("edtConsoleInput"));
     edtConsoleInput->installEventFilter(this);
@@ -78,8 +73,6 @@ void TfrmMain::BuildConsolePanel() {
     connect(m_run, &TQVXRunSession::Warning, this, [this](const QString &message) { m_prompts.Warning(message); });
     m_console = new TConsoleIOHandler(edtConsoleInput, mConsoleOutput, lblConsoleState, *m_run, this);
     connect(m_console, &TConsoleIOHandler::Ended, this, [this](TQVXOpenedFile *) { UpdateActions(); });
-    connect(btnTerminate, &QToolButton::clicked, this, &TfrmMain::TerminateOrHide);
-    connect(btnClearConsole, &QToolButton::clicked, m_console, &TConsoleIOHandler::ClearOutput);
     connect(edtConsoleInput, &QLineEdit::returnPressed, m_console, &TConsoleIOHandler::SendInput);
     connect(btnEnter, &QPushButton::clicked, this, [this] {
         if (ActiveDocument() && ActiveDocument()->Running) m_console->SendInput();

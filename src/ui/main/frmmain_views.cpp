@@ -390,13 +390,11 @@ void TfrmMain::UpdateActions() {
     ApplyExecutionLock();
     const TQVXOpenedFile *d = ActiveDocument();
     Command1->menuAction()->setVisible(d && d->SimpleMode);
-    ToolButton31->setEnabled(d != nullptr);
-    ToolButton34->setEnabled(d != nullptr);
 }
 
 void TfrmMain::UpdateModeButtons(bool simple, bool professional) {
-    ToolButton31->setChecked(simple);
-    ToolButton34->setChecked(professional);
+    Action("ToolButton31")->setChecked(simple);
+    Action("ToolButton34")->setChecked(professional);
 }
 
 // ---- What the workspace announces

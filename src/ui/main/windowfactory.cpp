@@ -43,6 +43,8 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_locali
     Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
     Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, mainWindow));
     Add(TQVXWindowRole::Compile, new TfrmCompile(*sourceChooser, s.Options, s.Prompts, s.AppDir, mainWindow));
+    for (TQVXDialog *window : Windows())
+        m_localizer.RegisterWindow(window);
 }
 
 TQVXWindowFactory::~TQVXWindowFactory() {
@@ -50,10 +52,7 @@ TQVXWindowFactory::~TQVXWindowFactory() {
         delete it->second.data();
 }
 
-void TQVXWindowFactory::Add(TQVXWindowRole role, TQVXDialog *window) {
-    m_localizer.RegisterWindow(window);
-    m_windows.append({role, window});
-}
+void TQVXWindowFactory::Add(TQVXWindowRole role, TQVXDialog *window) { m_windows.append({role, window}); }
 
 TQVXDialog *TQVXWindowFactory::Window(TQVXWindowRole role) const {
     for (const auto &[r, window] : m_windows)
@@ -63,7 +62,7 @@ TQVXDialog *TQVXWindowFactory::Window(TQVXWindowRole role) const {
 
 QList<TQVXDialog *> TQVXWindowFactory::Windows() const {
     QList<TQVXDialog *> windows;
-    for (const auto &[role, window] : m_windows)
-        if (window) windows.append(window);
+    for (int role = 0; role < static_cast<int>(TQVXWindowRole::Count); ++role)
+        if (TQVXDialog *window = Window(static_cast<TQVXWindowRole>(role))) windows.append(window);
     return windows;
 }

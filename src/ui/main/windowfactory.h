@@ -1,7 +1,8 @@
 #pragma once
 // TQVXWindowFactory: the one place that makes the windows beside the main window.
-// It makes them in start-up order, registers each with the localizer, hands
-// them out by role and destroys them in the reverse order.
+// It makes them in start-up order, registers them with the localizer in the
+// order of their roles, hands them out by role and destroys them in the reverse
+// order of making.
 
 #include <QList>
 #include <QObject>
@@ -17,22 +18,24 @@ class TQVXLocalizer;
 class TQVXOptions;
 class TQVXPrompts;
 
+// Every window the factory makes, in the order the windows are translated (after the main window).
 enum class TQVXWindowRole {
-    CommonOptions,
-    Language,
-    About,
+    EditCommandParameters,
+    InformationOnParam,
+    InformationOnCommand,
     InsertCommand,
     SearchCommand,
-    EditCommandParameters,
-    InformationOnCommand,
-    InformationOnParam,
-    EnvVars,
-    EditorOptions,
-    New,
     ExportChooseFormat,
+    CommonOptions,
+    EnvVars,
+    New,
+    About,
+    Language,
+    EditorOptions,
     ChooseSourceTypeToAdd,
     BackupWizard,
-    Compile
+    Compile,
+    Count // not a window: the number of roles
 };
 
 class TQVXWindowFactory : public QObject {
@@ -57,7 +60,7 @@ class TQVXWindowFactory : public QObject {
 
     // The window of a role; null once it has been destroyed.
     TQVXDialog *Window(TQVXWindowRole role) const;
-    // Every window that exists, in the order they were made.
+    // Every window that exists, in the order of their roles.
     QList<TQVXDialog *> Windows() const;
 
   signals:
