@@ -85,7 +85,7 @@ TEST(Operator, AssignCopiesEveryLevel) {
         EXPECT_EQ(Describe(copy.Get(i)), Describe(parser.Operators.Get(i)));
         EXPECT_EQ(copy.Get(i)->Indent, parser.Operators.Get(i)->Indent);
     }
-    EXPECT_EQ(Describe(copy.Get(0)), "if([not]=not,else=else)[==(left=a,right=b);?((echo x));|[dir;more]]");
+    EXPECT_EQ(Describe(copy.Get(0)), "if([not]=not,else=else)[==(left=a,right=b);echo(text=x);|[dir;more]]");
     EXPECT_TRUE(copy.Get(1)->ValueByIndex(0)->LineBreak);
     parser.Operators.Clear();
     TQVXOperatorList again;
@@ -128,7 +128,10 @@ TEST(Generator, ShapesBuiltInDialogs) {
     auto elseOp = Make("echo");
     Set(*elseOp, 0, "y");
     ifOp->SubOperators.push_back(std::move(elseOp));
-    EXPECT_EQ(ifOp->GetLine(), "if not a==b  echo x else echo y");
+    // cmd sees an else only after a command in parentheses.
+    EXPECT_EQ(ifOp->GetLine(), "if not a==b  (echo x) else echo y");
+    ifOp->SubOperators[2]->Block = true;
+    EXPECT_EQ(ifOp->GetLine(), "if not a==b  (echo x) else (echo y)");
 
     auto emptyNot = Make("if");
     Set(*emptyNot, 1, "");

@@ -64,7 +64,7 @@ const LineCase kLines[] = {
     {"quoted comparison", "if \"%1\"==\"\" goto end", "if[==(left=\"%1\",right=\"\");goto(label=end)]",
      "if \"%1\"==\"\"  goto end"},
     {"else after a block", "if not errorlevel 1 (echo ok)  else  echo bad",
-     "if([not]=not,else=else)[errorlevel(level=1);?((echo ok));echo(text=bad)]",
+     "if([not]=not,else=else)[errorlevel(level=1);echo(text=ok);echo(text=bad)]",
      "if not errorlevel 1  (echo ok)  else  echo bad"},
     {"else after a plain command is echo's text", "if 1==1 echo a else copy x  y",
      "if[==(left=1,right=1);echo(text=a else copy x  y)]", "if 1==1  echo a else copy x  y"},
