@@ -53,8 +53,8 @@ std::size_t HashOf(const TQVXOperator &op) {
 bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
     if (a.Command != b.Command || a.Text != b.Text || a.NoEcho != b.NoEcho || a.Indent != b.Indent || a.Gap != b.Gap ||
         a.IsEmptyLine != b.IsEmptyLine || a.Word != b.Word || a.Trailing != b.Trailing ||
-        a.SymbolBefore != b.SymbolBefore || a.SymbolAfter != b.SymbolAfter || a.Handle != b.Handle || a.Block != b.Block ||
-        a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size())
+        a.SymbolBefore != b.SymbolBefore || a.SymbolAfter != b.SymbolAfter || a.Handle != b.Handle ||
+        a.Block != b.Block || a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size())
         return false;
     for (std::size_t i = 0; i < a.Values.size(); ++i) {
         const auto &x = a.Values[i];

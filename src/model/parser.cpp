@@ -370,7 +370,8 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
 
     // A lone '@' leaves nothing to analyse (and no first character to look at).
     if (!rest.empty() && !(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
-        const bool ownsBlocks = (SameTextAscii(word, "if") && Find("if")) || (SameTextAscii(word, "for") && Find("for"));
+        const bool ownsBlocks =
+            (SameTextAscii(word, "if") && Find("if")) || (SameTextAscii(word, "for") && Find("for"));
         if (IsCompoundLine(rest) && !(ownsBlocks && OperatorsOnlyInParentheses(rest))) {
             op = BuildCompound(rest);
             if (!op && rest[0] == ':') op = ParseLabel(rest);

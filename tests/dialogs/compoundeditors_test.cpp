@@ -194,11 +194,18 @@ TEST_F(CompoundEditorTest, ANewForGetsThePickedCommandAndAnEmptySecondPosition) 
                           Ok(d);
                       }};
     editor->EditSlot(0);
+    // The loop's variable and set come from "Additional options...".
+    for (const auto &[name, text] : {std::pair{"variable", "%%f"}, {"set", "(*.txt)"}}) {
+        TQVXOperatorParameterValue v;
+        v.Text = text;
+        op->SetValue(op->Command->FindParam(name), v, true);
+    }
     ASSERT_TRUE(PressOk(*editor));
     ASSERT_EQ(op->SubOperators.size(), 2u);
     ASSERT_NE(op->SubOperators[0], nullptr);
     EXPECT_EQ(op->SubOperators[0]->Command->Name, "echo");
     EXPECT_EQ(op->SubOperators[1], nullptr);
+    EXPECT_EQ(op->GetLine(), "for %%f in (*.txt) do echo %%f");
     EXPECT_EQ(m_driver.Unexpected, 0);
 }
 

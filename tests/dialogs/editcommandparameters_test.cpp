@@ -201,7 +201,7 @@ TEST_F(ParameterEditorTest, PatternChecksFollowTheOption) {
         ASSERT_EQ(m_prompts.Messages.size(), t.Questions);
         if (t.Questions == 0) continue;
         const QString text = m_prompts.Messages[0].Text;
-        EXPECT_TRUE(text.startsWith("Parameter \"The /a:\" doesn't match the required pattern \"/a:\". "))
+        EXPECT_TRUE(text.startsWith("Parameter \"The /a:\" doesn't match the required pattern \"/a:number\". "))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(t.Mode == 0 ? "Please, fix this error." : "Do you wish to continue anyway?"));
         EXPECT_EQ(m_prompts.Messages[0].Kind, t.Mode == 0 ? TQVXPromptKind::Error : TQVXPromptKind::Warning);

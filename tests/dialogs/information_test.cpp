@@ -108,6 +108,7 @@ TEST_F(InformationTest, TheParameterEditorShowsThePositionsParameterAlsoInSubset
     for (int i = 0; i < 10; ++i) {
         auto p = std::make_unique<TQVXParam>();
         p->Name = "p" + std::to_string(i);
+        p->ParsingPattern = p->Name;
         p->ParamType = TQVXParamType::String;
         c.Params.push_back(std::move(p));
     }

@@ -100,9 +100,11 @@ TEST_F(ChooserTest, SelectingShowsNameDescriptionAndTheWarningForRedCommands) {
     EXPECT_FALSE(m_chooser->IsOtherCommand);
     EXPECT_EQ(m_catalogue.Commands().Get(m_chooser->ChosenIndex)->Name, "echo");
 
-    // The close box after an earlier OK is a cancel, not the earlier choice; the labels start empty.
+    // The close box after an earlier OK is a cancel, not the earlier choice. The
+    // chooser reopens on the command chosen last, so that Enter takes it again.
     RunShown([&] {
-        EXPECT_TRUE(m_chooser->findChild<QLabel *>("lblCommandName")->text().isEmpty());
+        EXPECT_EQ(List()->currentRow(), RowOf("echo"));
+        EXPECT_TRUE(m_chooser->findChild<QLabel *>("lblCommandName")->text().endsWith("(echo)"));
         m_chooser->close();
     });
     EXPECT_TRUE(m_chooser->Cancelled);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/frmifcommandeditor.h"
 
 #include "model/operator.h"
+#include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 
@@ -64,10 +65,20 @@ void TfrmIFCommandEditor::AdditionalOptions() {
     Services().Parameters->exec();
 }
 
+TQVXValidation TfrmIFCommandEditor::Validate() {
+    // cmd reads else only after a command in parentheses.
+    if (SlotOperator(ElseCommand) && !SlotOperator(ThenCommand))
+        return {Msg(TQVXMsg::Msg_ElseNeedsCommand), TQVXPromptKind::Warning};
+    return {};
+}
+
 void TfrmIFCommandEditor::WriteBack() {
     // Without an ELSE command the third position goes.
     if (!SlotOperator(ElseCommand) && m_op->SubOperators.size() > 2 && !m_op->SubOperators[2])
         m_op->SubOperators.erase(m_op->SubOperators.begin() + 2, m_op->SubOperators.end());
+    // A new or changed ELSE command is written in parentheses like the command before it.
+    if (m_op->SubOperators.size() > 2 && m_op->SubOperators[2] && SlotChanged(ElseCommand))
+        m_op->SubOperators[2]->Block = true;
     const TQVXParam *param = NotParam(m_op);
     if (!param || chkNOT->isChecked() == m_wasNot) return;
     if (chkNOT->isChecked()) {
