@@ -779,7 +779,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     TrimScratch(toks);
     pieces.clear();
     TrimScratch(pieces);
-    op->SubOperators.push_back(commandBegin < line.size() ? ParsePart(line, commandBegin, line.size()) : nullptr);
+    op->SubOperators.push_back(commandBegin < line.size() ? ParseBlockOrPart(line, commandBegin, line.size())
+                                                          : nullptr);
     return op;
 }
 

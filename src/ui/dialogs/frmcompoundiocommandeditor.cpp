@@ -107,7 +107,9 @@ void TfrmCompoundIOCommandEditor::WriteBack() {
     const TQVXParam *param = m_op->Command->GetParam(0);
     if (!param) return;
     std::string offending;
-    const TargetParts parts = SplitTarget(UnicodeToScript(edtFileName->text()), offending);
+    // The parts view this text, so it lives as long as they do.
+    const std::string typed = UnicodeToScript(edtFileName->text());
+    const TargetParts parts = SplitTarget(typed, offending);
     TQVXOperatorParameterValue value;
     if (const TQVXOperatorParameterValue *old = m_op->ValueOf(param)) value = *old;
     value.Param = param;
@@ -136,6 +138,10 @@ void TfrmCompoundIOCommandEditor::WriteBack() {
     target.Param = extra->GetParam(0);
     target.Text = parts.ExtraTarget;
     // A handle such as &1 is written as it is: escaped, it would name a file.
-    if (!target.Text.empty() && target.Text[0] == '&') target.Source = target.Text;
+    if (!target.Text.empty() && target.Text[0] == '&') {
+        target.Source = target.Text;
+        // After a blank, cmd would take the & for a chain.
+        m_op->SymbolAfter.clear();
+    }
     m_op->Values.push_back(std::move(target));
 }

@@ -61,6 +61,12 @@ TQVXValidation TfrmFORCommandEditor::Validate() {
 void TfrmFORCommandEditor::WriteBack() {
     // The second position keeps what it held, or is an empty slot.
     if (m_op->SubOperators.size() < 2) m_op->SubOperators.resize(2);
+    // An IF with an else as the loop's command is written in parentheses, where
+    // every cmd reads its else as part of the loop's command.
+    TQVXOperator *command = m_op->SubOperators[0].get();
+    if (command && SlotChanged(0) && command->Command && SameTextAscii(command->Command->Name, "if") &&
+        command->SubOperators.size() > 2 && command->SubOperators[2])
+        command->Block = true;
     // The keywords are no choice of the user's, so they are written whatever the options hold.
     if (!SameTextAscii(TextOf(m_op, "in"), "in")) SetText(*m_op, "in", "in");
     if (!SameTextAscii(TextOf(m_op, "do"), "do")) SetText(*m_op, "do", "do");

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The IF command's negation parameter, "[not]", stands at index 1 of its catalogue entry.
@@ -76,9 +78,25 @@ void TfrmIFCommandEditor::WriteBack() {
     // Without an ELSE command the third position goes.
     if (!SlotOperator(ElseCommand) && m_op->SubOperators.size() > 2 && !m_op->SubOperators[2])
         m_op->SubOperators.erase(m_op->SubOperators.begin() + 2, m_op->SubOperators.end());
-    // A new or changed ELSE command is written in parentheses like the command before it.
-    if (m_op->SubOperators.size() > 2 && m_op->SubOperators[2] && SlotChanged(ElseCommand))
+    // With a new or changed ELSE command both branches are written in parentheses,
+    // the form cmd runs as two branches, and the else is one of the IF's values.
+    const bool hasElse = m_op->SubOperators.size() > 2 && m_op->SubOperators[2];
+    if (hasElse && (SlotChanged(ThenCommand) || SlotChanged(ElseCommand))) {
         m_op->SubOperators[2]->Block = true;
+        if (m_op->SubOperators[1]) m_op->SubOperators[1]->Block = true;
+    }
+    if (const TQVXParam *elseParam = m_op->Command ? m_op->Command->FindParam("else") : nullptr) {
+        auto &values = m_op->Values;
+        if (!hasElse) {
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [elseParam](const auto &v) { return v.Param == elseParam; }),
+                         values.end());
+        } else if (!m_op->ValueOf(elseParam)) {
+            TQVXOperatorParameterValue value;
+            value.Text = "else";
+            m_op->SetValue(elseParam, std::move(value), true);
+        }
+    }
     const TQVXParam *param = NotParam(m_op);
     if (!param || chkNOT->isChecked() == m_wasNot) return;
     if (chkNOT->isChecked()) {
