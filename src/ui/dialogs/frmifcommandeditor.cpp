@@ -29,6 +29,7 @@ TfrmIFCommandEditor::TfrmIFCommandEditor(const TQVXCompoundServices &services, Q
             "Edit the command...", "There is no 'else' command");
     // The condition is always a plain operator for the parameter editor.
     m_parametersOnlySlot = Condition;
+    findChild<QPushButton *>(QStringLiteral("btnReplaceFirst"))->setText(QStringLiteral("Another condition..."));
     auto *remove = Named<QPushButton>("btnRemoveElse", QStringLiteral("Remove the command"), this);
     remove->setAutoDefault(false);
     connect(remove, &QPushButton::clicked, this, &TfrmIFCommandEditor::RemoveElseCommand);
