@@ -389,19 +389,18 @@ void TQVXOperator::AppendText(std::string &out) {
             // lines are usually written; a line written with one blank there
             // grows by one the first time only. Without a command the condition
             // ends the line and neither is written.
-            // cmd takes else as a keyword only after a command in parentheses.
+            // cmd takes else as a keyword only after a command in parentheses:
+            // the IF editor marks both branches as blocks when it makes an else.
             if (b) {
                 out += a ? "  " : " ";
-                AppendSubLine(*b, out, c != nullptr);
-            } else if (c) {
-                out += a ? "  ()" : " ()";
+                b->AppendLine(out);
             }
             if (c) {
                 const auto *e = ValueOf(Command->FindParam("else"));
                 out += SymbolBefore;
                 out += e && SameTextAscii(e->Text, "else") ? std::string_view(e->Text) : std::string_view("else");
                 out += SymbolAfter;
-                AppendSubLine(*c, out, false);
+                c->AppendLine(out);
             }
         }
         if (out.compare(body, std::string::npos, word) != 0) {
@@ -451,16 +450,6 @@ std::string TQVXOperator::GetLine() {
     std::string out;
     AppendLine(out);
     return out;
-}
-
-void TQVXOperator::AppendSubLine(TQVXOperator &sub, std::string &out, bool block) {
-    if (block && !sub.Block) {
-        sub.Block = true;
-        sub.AppendLine(out);
-        sub.Block = false;
-    } else {
-        sub.AppendLine(out);
-    }
 }
 
 void TQVXOperator::AppendLine(std::string &out) {

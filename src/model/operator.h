@@ -134,8 +134,6 @@ class TQVXOperator final {
     std::string_view CommandWord() const;
     // AppendLine without the indent, the parentheses of a block and the trailing blanks.
     void AppendBody(std::string &out);
-    // A sub-operator's line, in parentheses when block is set even if it is not a block itself.
-    static void AppendSubLine(TQVXOperator &sub, std::string &out, bool block);
 };
 
 // A copy of an operator that undo steps share, with the hash they find it by.

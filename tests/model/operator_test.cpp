@@ -128,8 +128,9 @@ TEST(Generator, ShapesBuiltInDialogs) {
     auto elseOp = Make("echo");
     Set(*elseOp, 0, "y");
     ifOp->SubOperators.push_back(std::move(elseOp));
-    // cmd sees an else only after a command in parentheses.
-    EXPECT_EQ(ifOp->GetLine(), "if not a==b  (echo x) else echo y");
+    EXPECT_EQ(ifOp->GetLine(), "if not a==b  echo x else echo y");
+    // cmd sees an else only after a command in parentheses, which the IF editor asks for.
+    ifOp->SubOperators[1]->Block = true;
     ifOp->SubOperators[2]->Block = true;
     EXPECT_EQ(ifOp->GetLine(), "if not a==b  (echo x) else (echo y)");
     // Inside the parentheses a value's own parenthesis would end the block; quoted ones are literal.

@@ -82,9 +82,9 @@ void TfrmIFCommandEditor::WriteBack() {
     // With a new or changed ELSE command both branches are written in parentheses,
     // the form cmd runs as two branches, and the else is one of the IF's values.
     const bool hasElse = m_op->SubOperators.size() > 2 && m_op->SubOperators[2];
-    if (hasElse && (SlotChanged(ThenCommand) || SlotChanged(ElseCommand))) {
+    if (hasElse && m_op->SubOperators[1] && (SlotChanged(ThenCommand) || SlotChanged(ElseCommand))) {
+        m_op->SubOperators[1]->Block = true;
         m_op->SubOperators[2]->Block = true;
-        if (m_op->SubOperators[1]) m_op->SubOperators[1]->Block = true;
     }
     if (const TQVXParam *elseParam = m_op->Command ? m_op->Command->FindParam("else") : nullptr) {
         auto &values = m_op->Values;
