@@ -13,6 +13,34 @@ bool IsSpecial(char c) { return c == '<' || c == '>' || c == '|' || c == '&'; }
 
 const char *const kContinuation = "^\r\n";
 
+// How many blocks in parentheses enclose the text being written on this thread:
+// inside one, a parenthesis of a value would end the block early.
+thread_local int t_blockDepth = 0;
+
+struct InBlock {
+    InBlock() { ++t_blockDepth; }
+    ~InBlock() { --t_blockDepth; }
+};
+
+// Inside a block, puts a caret before every parenthesis written from `from` on
+// outside quotes that is not escaped yet.
+void EscapeParenthesesFrom(std::string &out, std::size_t from) {
+    bool inQuotes = false;
+    for (std::size_t i = from; i < out.size(); ++i) {
+        const char c = out[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (inQuotes) {
+            continue;
+        } else if (c == '^') {
+            ++i;
+        } else if (c == '(' || c == ')') {
+            out.insert(i, 1, '^');
+            ++i;
+        }
+    }
+}
+
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
     for (auto n : names)
         if (name == n) return true;
@@ -46,6 +74,39 @@ std::string UnescapeText(std::string_view text) {
         const char c = text[i];
         if (c == '"') inQuotes = !inQuotes;
         if (c == '^' && !inQuotes && i + 1 < text.size() && IsSpecial(text[i + 1])) continue;
+        out += c;
+    }
+    return out;
+}
+
+std::size_t ClosingParenthesis(std::string_view text, std::size_t open) {
+    if (open >= text.size() || text[open] != '(') return std::string_view::npos;
+    int depth = 0;
+    bool inQuotes = false;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == '^')
+            ++i;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string UnescapeParentheses(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') inQuotes = !inQuotes;
+        if (c == '^' && !inQuotes && i + 1 < text.size() && (text[i + 1] == '(' || text[i + 1] == ')')) continue;
         out += c;
     }
     return out;
@@ -188,6 +249,7 @@ std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
     copy->SymbolBefore = SymbolBefore;
     copy->SymbolAfter = SymbolAfter;
     copy->Handle = Handle;
+    copy->Block = Block;
     return copy;
 }
 
@@ -239,9 +301,17 @@ std::string_view TQVXOperator::CommandWord() const {
 
 namespace {
 
+// A value's script text; inside a block its parentheses are escaped, except in
+// a loop's set, whose parentheses are the loop's own.
+void AppendValue(std::string &out, const TQVXOperatorParameterValue &v) {
+    const std::size_t start = out.size();
+    v.AppendScriptText(out);
+    if (t_blockDepth > 0 && !(v.Param && v.Param->Name == "set")) EscapeParenthesesFrom(out, start);
+}
+
 // A value's script text followed by its continuation when it has one.
 void AppendWithBreak(std::string &out, const TQVXOperatorParameterValue &v) {
-    v.AppendScriptText(out);
+    AppendValue(out, v);
     if (v.LineBreak) out += kContinuation;
 }
 
@@ -319,6 +389,8 @@ void TQVXOperator::AppendText(std::string &out) {
             // lines are usually written; a line written with one blank there
             // grows by one the first time only. Without a command the condition
             // ends the line and neither is written.
+            // cmd takes else as a keyword only after a command in parentheses:
+            // the IF editor marks both branches as blocks when it makes an else.
             if (b) {
                 out += a ? "  " : " ";
                 b->AppendLine(out);
@@ -367,7 +439,7 @@ void TQVXOperator::AppendText(std::string &out) {
     for (int i = 0; i < Command->ParamCount(); ++i) {
         if (const auto *v = ValueByIndex(i)) {
             out += ' ';
-            v->AppendScriptText(out);
+            AppendValue(out, *v);
             if (v->LineBreak) out += " ^\r\n";
         }
     }
@@ -382,6 +454,19 @@ std::string TQVXOperator::GetLine() {
 
 void TQVXOperator::AppendLine(std::string &out) {
     out += Indent;
+    if (Block) {
+        // The parentheses enclose the whole command, its no-echo prefix included.
+        out += '(';
+        const InBlock inside;
+        AppendBody(out);
+        out += ')';
+    } else {
+        AppendBody(out);
+    }
+    out += Trailing;
+}
+
+void TQVXOperator::AppendBody(std::string &out) {
     const std::size_t start = out.size();
     AppendText(out);
     // A no-echo prefix in front of text that starts with '@' itself is written once;
@@ -392,7 +477,6 @@ void TQVXOperator::AppendLine(std::string &out) {
             ++run;
         if (run > 1) out.erase(start, run - 1);
     }
-    out += Trailing;
 }
 
 TQVXOperator *TQVXOperatorList::Get(int index) const {

@@ -89,6 +89,9 @@ class TQVXOperator final {
     std::string SymbolBefore = " ";
     std::string SymbolAfter = " ";
     std::string Handle;
+    // Written in parentheses, as cmd needs for the command before an else and
+    // for an IF or FOR that a chain, pipe or redirection must not swallow.
+    bool Block = false;
 
     TQVXOperator();
     TQVXOperator(const TQVXOperator &) = delete;
@@ -129,6 +132,8 @@ class TQVXOperator final {
 
   private:
     std::string_view CommandWord() const;
+    // AppendLine without the indent, the parentheses of a block and the trailing blanks.
+    void AppendBody(std::string &out);
 };
 
 // A copy of an operator that undo steps share, with the hash they find it by.
@@ -184,3 +189,8 @@ std::string EscapeValue(const TQVXOperatorParameterValue &value);
 std::string UnescapeText(std::string_view text);
 // True when EscapeValue(text) is exactly source.
 bool EscapesTo(std::string_view text, std::string_view source);
+// The position of the parenthesis that closes the one at open, skipping quoted
+// text and escaped characters as cmd does; npos when it is not closed.
+std::size_t ClosingParenthesis(std::string_view text, std::size_t open);
+// Drops the carets that escape parentheses outside quotes (a block's contents as the user sees them).
+std::string UnescapeParentheses(std::string_view text);

@@ -143,7 +143,53 @@ int NestingLimit(std::string_view line) {
     return static_cast<int>(std::clamp<std::size_t>(limit, kAlwaysNesting, kMaxNesting));
 }
 
+// Marks an operator read from a block in parentheses and gives its values as the
+// user sees them: without the carets that kept their parentheses inside the block.
+void MarkBlock(TQVXOperator &op) {
+    op.Block = true;
+    const auto unescape = [](auto &self, TQVXOperator &o) -> void {
+        for (auto &v : o.Values) {
+            if (v.Text.find("^(") == std::string::npos && v.Text.find("^)") == std::string::npos) continue;
+            v.Text.assign(UnescapeParentheses(v.Text));
+            v.Source.clear();
+        }
+        for (auto &sub : o.SubOperators)
+            if (sub) self(self, *sub);
+    };
+    unescape(unescape, op);
+}
+
 } // namespace
+
+// True when the line has operators and every one of them stands inside
+// parentheses, where they belong to the blocks of its IF or FOR.
+bool OperatorsOnlyInParentheses(std::string_view line) {
+    TQVXScratch<std::vector<TQVXLineOperator>> buffer;
+    FindLineOperators(line, *buffer);
+    const std::vector<TQVXLineOperator> &hits = *buffer;
+    if (hits.empty()) return false;
+    std::size_t next = 0;
+    int depth = 0;
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < line.size() && next < hits.size(); ++i) {
+        if (i == hits[next].Begin) {
+            if (depth == 0) return false;
+            ++next;
+        }
+        const char c = line[i];
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == '^')
+            ++i;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+    }
+    return next == hits.size();
+}
 
 void FindLineOperators(std::string_view t, std::vector<TQVXLineOperator> &hits) {
     hits.clear();
@@ -324,7 +370,9 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
 
     // A lone '@' leaves nothing to analyse (and no first character to look at).
     if (!rest.empty() && !(rest.size() > 1 && rest[0] == '@' && rest[1] == '@')) {
-        if (IsCompoundLine(rest)) {
+        const bool ownsBlocks =
+            (SameTextAscii(word, "if") && Find("if")) || (SameTextAscii(word, "for") && Find("for"));
+        if (IsCompoundLine(rest) && !(ownsBlocks && OperatorsOnlyInParentheses(rest))) {
             op = BuildCompound(rest);
             if (!op && rest[0] == ':') op = ParseLabel(rest);
         } else if (SameTextAscii(word, "if") && Find("if")) {
@@ -440,10 +488,28 @@ std::unique_ptr<TQVXOperator> TBATParser::ParsePart(std::string_view line, std::
     return ParseLine(part);
 }
 
+std::unique_ptr<TQVXOperator> TBATParser::ParseBlockOrPart(std::string_view line, std::size_t begin,
+                                                           std::size_t end) const {
+    if (begin + 1 < end && line[begin] == '(' && ClosingParenthesis(line.substr(0, end), begin) == end - 1) {
+        auto op = ParsePart(line, begin + 1, end - 1);
+        if (op && !op->IsEmptyLine) {
+            MarkBlock(*op);
+            return op;
+        }
+    }
+    return ParsePart(line, begin, end);
+}
+
 std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) const {
     TQVXScratch<std::vector<TQVXLineOperator>> buffer;
     const std::vector<TQVXLineOperator> &hits = *buffer;
     FindLineOperators(line, *buffer);
+    // A leading block in parentheses is one command; the operators inside are its own.
+    if (!line.empty() && line[0] == '(') {
+        const std::size_t close = ClosingParenthesis(line, 0);
+        if (close != std::string_view::npos)
+            std::erase_if(*buffer, [close](const TQVXLineOperator &h) { return h.Begin < close; });
+    }
     if (hits.empty() || hits.size() > kMaxLineOperators) return nullptr;
     // Split where cmd binds least: '&', then '&&' and '||', then '|'; a command
     // with several redirections is split at its last one.
@@ -492,13 +558,13 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildCompound(std::string_view line) c
         op = std::move(match.Operator);
         op->Handle.assign(split->Handle);
         op->SubOperators.reserve(1);
-        op->SubOperators.push_back(ParsePart(line, 0, left.size()));
+        op->SubOperators.push_back(ParseBlockOrPart(line, 0, left.size()));
     } else {
         op = std::make_unique<TQVXOperator>();
         op->Command = command;
         // Room for the parts before they are parsed keeps it next to the operator in memory.
         op->SubOperators.reserve(2);
-        op->SubOperators.push_back(ParsePart(line, 0, left.size()));
+        op->SubOperators.push_back(ParseBlockOrPart(line, 0, left.size()));
         op->SubOperators.push_back(ParsePart(line, after, line.size()));
     }
     op->Word.assign(split->Symbol);
@@ -629,8 +695,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildIf(std::string_view line, std::st
     const bool hasCommand = commandStart < last;
     toks.clear();
     TrimScratch(toks);
-    op->SubOperators.push_back(hasCommand ? ParsePart(line, commandRange.Begin, commandRange.End) : nullptr);
-    if (hasElse) op->SubOperators.push_back(ParsePart(line, elseRange.Begin, elseRange.End));
+    op->SubOperators.push_back(hasCommand ? ParseBlockOrPart(line, commandRange.Begin, commandRange.End) : nullptr);
+    if (hasElse) op->SubOperators.push_back(ParseBlockOrPart(line, elseRange.Begin, elseRange.End));
     return op;
 }
 
@@ -713,7 +779,8 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     TrimScratch(toks);
     pieces.clear();
     TrimScratch(pieces);
-    op->SubOperators.push_back(commandBegin < line.size() ? ParsePart(line, commandBegin, line.size()) : nullptr);
+    op->SubOperators.push_back(commandBegin < line.size() ? ParseBlockOrPart(line, commandBegin, line.size())
+                                                          : nullptr);
     return op;
 }
 

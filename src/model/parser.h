@@ -28,6 +28,8 @@ struct TQVXLineOperator {
 void FindLineOperators(std::string_view line, std::vector<TQVXLineOperator> &hits);
 // True when the line chains, pipes or redirects commands (comments and labels never do).
 bool IsCompoundLine(std::string_view line);
+// True when the line has operators and all of them stand inside parentheses.
+bool OperatorsOnlyInParentheses(std::string_view line);
 
 // Below this many operators a walk over a document is not worth a second thread.
 inline constexpr std::size_t kParallelThreshold = 8192;
@@ -78,6 +80,8 @@ class TBATParser {
     std::unique_ptr<TQVXOperator> ParseCommand(std::string_view line, std::string_view word,
                                                const TQVXCommand *command) const;
     std::unique_ptr<TQVXOperator> ParsePart(std::string_view line, std::size_t begin, std::size_t end) const;
+    // A part that is one block in parentheses is read as the command inside, marked as a block.
+    std::unique_ptr<TQVXOperator> ParseBlockOrPart(std::string_view line, std::size_t begin, std::size_t end) const;
     const TQVXCommand *Find(std::string_view name) const { return Commands ? Commands->FindCommand(name) : nullptr; }
 };
 

@@ -147,7 +147,14 @@ class TQVXLanguageFile;
     X(Msg_LabelNotFound, "The script has no label \"%1\".")                                                            \
     X(Msg_BeforeFirstLabel, "(start of the script)")                                                                   \
     X(Msg_NotAColour, "\"%1\" is not a colour. Enter a name such as silver or a value such as #c0c0c0.")               \
-    X(Msg_EditorSettingsNotSaved, "The editor settings could not be saved; they apply until Quivex ends.")
+    X(Msg_EditorSettingsNotSaved, "The editor settings could not be saved; they apply until Quivex ends.")             \
+    X(Msg_ForNeedsVariableAndSet, "A loop needs its variable (such as %%f) and its set of items in parentheses (such " \
+                                  "as (*.txt)). Please, enter them under \"Additional options...\".")                  \
+    X(Msg_ForNeedsCommand, "A loop needs the command to be executed for each item. Please, choose it.")                \
+    X(Msg_TargetHoldsOperator,                                                                                         \
+      "The file name holds \"%1\", which cmd would run as another command. Please, enter only the file.")              \
+    X(Msg_ElseNeedsCommand, "An 'else' command runs when the condition is false, so the IF needs a command for the "   \
+                            "true case too. Please, choose it.")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

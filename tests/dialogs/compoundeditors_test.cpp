@@ -49,6 +49,12 @@ class CompoundEditorTest : public ChooserFixture {
         return [this, name](QDialog *d) { PickCommand(d, m_catalogue, name); };
     }
     static void Ok(QDialog *d) { d->findChild<QPushButton *>("btnOK")->click(); }
+    int RowOf(QDialog *d, const std::string &name) const {
+        auto *chooser = qobject_cast<TfrmInsertCommand *>(d);
+        for (std::size_t row = 0; row < chooser->RowCommands().size(); ++row)
+            if (m_catalogue.Commands().Get(chooser->RowCommands()[row])->Name == name) return static_cast<int>(row);
+        return -1;
+    }
 
     std::unique_ptr<TfrmEditCommandParameters> m_parameters;
     std::unique_ptr<TBATParser> m_parser;
@@ -179,11 +185,18 @@ TEST_F(CompoundEditorTest, ANewForGetsThePickedCommandAndAnEmptySecondPosition) 
                           Ok(d);
                       }};
     editor->EditSlot(0);
+    // The loop's variable and set come from "Additional options...".
+    for (const auto &[name, text] : {std::pair{"variable", "%%f"}, {"set", "(*.txt)"}}) {
+        TQVXOperatorParameterValue v;
+        v.Text = text;
+        op->SetValue(op->Command->FindParam(name), v, true);
+    }
     ASSERT_TRUE(PressOk(*editor));
     ASSERT_EQ(op->SubOperators.size(), 2u);
     ASSERT_NE(op->SubOperators[0], nullptr);
     EXPECT_EQ(op->SubOperators[0]->Command->Name, "echo");
     EXPECT_EQ(op->SubOperators[1], nullptr);
+    EXPECT_EQ(op->GetLine(), "for %%f in (*.txt) do echo %%f");
     EXPECT_EQ(m_driver.Unexpected, 0);
 }
 
@@ -208,6 +221,44 @@ TEST_F(CompoundEditorTest, AnEmptiedFileBoxGivesAnEmptyTargetAndCancelKeepsTheOl
     EXPECT_TRUE(op->ValueByIndex(0)->Text.empty());
     QTest::keyClick(editor.get(), Qt::Key_F1);
     EXPECT_EQ(m_prompts.HelpTopics, std::vector<QString>{"AditingCompoundCommands"});
+}
+
+TEST_F(CompoundEditorTest, ATargetThatHoldsAnotherCommandIsRefused) {
+    auto op = Parse("dir > list.txt");
+    auto editor = Editor(*op);
+    auto *io = qobject_cast<TfrmCompoundIOCommandEditor *>(editor.get());
+    io->FileName()->clear();
+    QTest::keyClicks(io->FileName(), "a.txt & del x");
+    EXPECT_FALSE(PressOk(*editor));
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_TRUE(m_prompts.Messages[0].Text.contains("\"& del x\"")) << m_prompts.Messages[0].Text.toStdString();
+    editor->reject();
+    EXPECT_EQ(op->GetLine(), "dir > list.txt");
+}
+
+TEST_F(CompoundEditorTest, AFilledSlotTakesAnotherCommandAndConditionsAreOfferedOnlyForTheCondition) {
+    auto op = Parse("if exist a.txt echo yes");
+    auto editor = Editor(*op);
+    m_driver.Steps = {[this](QDialog *d) {
+                          EXPECT_EQ(RowOf(d, "echo"), -1) << "a condition slot offers no commands";
+                          Choose("defined")(d);
+                      },
+                      [](QDialog *d) {
+                          QTest::keyClicks(
+                              qobject_cast<QLineEdit *>(qobject_cast<TfrmEditCommandParameters *>(d)->RowEditor(0)),
+                              "X");
+                          Ok(d);
+                      },
+                      [this](QDialog *d) {
+                          EXPECT_EQ(RowOf(d, "exist"), -1) << "a command slot offers no conditions";
+                          Choose("cls")(d);
+                      },
+                      Ok};
+    editor->findChild<QPushButton *>("btnReplaceFirst")->click();
+    editor->findChild<QPushButton *>("btnReplaceSecond")->click();
+    ASSERT_TRUE(PressOk(*editor));
+    EXPECT_EQ(op->GetLine(), "if defined X  cls");
+    EXPECT_EQ(m_driver.Unexpected, 0);
 }
 
 } // namespace

@@ -201,7 +201,7 @@ TEST_F(ParameterEditorTest, PatternChecksFollowTheOption) {
         ASSERT_EQ(m_prompts.Messages.size(), t.Questions);
         if (t.Questions == 0) continue;
         const QString text = m_prompts.Messages[0].Text;
-        EXPECT_TRUE(text.startsWith("Parameter \"The /a:\" doesn't match the required pattern \"/a:\". "))
+        EXPECT_TRUE(text.startsWith("Parameter \"The /a:\" doesn't match the required pattern \"/a:number\". "))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(t.Mode == 0 ? "Please, fix this error." : "Do you wish to continue anyway?"));
         EXPECT_EQ(m_prompts.Messages[0].Kind, t.Mode == 0 ? TQVXPromptKind::Error : TQVXPromptKind::Warning);
@@ -365,6 +365,38 @@ TEST_F(DeliveredCommandsTest, OkOrCancelWithoutAChangeLeavesEveryExampleLineAsIt
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParameterEditorTest, TheWheelScrollsTheGridAndChangesOnlyTheValueTheUserChose) {
+    TQVXCommand &c = Command("ping");
+    c.Params.push_back(Param("-n", TQVXParamType::Integer, false, "", "$integer$"));
+    c.Params.push_back(Param("-4|-6", TQVXParamType::List, false, "-4|-6"));
+    auto op = NewOperator(c);
+    m_editor->EditOperator(op.get(), true);
+    m_editor->show();
+    QApplication::setActiveWindow(m_editor.get());
+    auto *spin = qobject_cast<QSpinBox *>(m_editor->RowEditor(0));
+    auto *combo = qobject_cast<QComboBox *>(m_editor->RowEditor(1));
+    const auto wheel = [](QWidget *w) {
+        QWheelEvent event(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &event);
+    };
+    m_editor->findChild<QPushButton *>("btnOK")->setFocus();
+    for (QWidget *w : {static_cast<QWidget *>(spin), static_cast<QWidget *>(combo)})
+        wheel(w);
+    EXPECT_EQ(spin->value(), 0);
+    EXPECT_EQ(combo->currentIndex(), 0) << "still \"Don't use this parameter\"";
+    // Chosen first, a value follows the wheel.
+    spin->setFocus();
+    ASSERT_TRUE(spin->hasFocus());
+    wheel(spin);
+    EXPECT_NE(spin->value(), 0);
+    m_editor->hide();
 }
 
 } // namespace

@@ -95,6 +95,21 @@ TEST_F(InformationTest, TheParameterWindowShowsRequiredAndKindAndSearchesForTheC
     EXPECT_EQ(m_param.Required(), "YES");
     EXPECT_EQ(m_param.Type(), "List");
     EXPECT_EQ(m_param.SearchTerm(), "net");
+    // The pattern says what to type: text and numbers in their places, or the values to choose from.
+    const struct {
+        TQVXParamType Type;
+        const char *Pattern, *Allowed, *Shown;
+    } patterns[] = {{TQVXParamType::String, "($string$)", "", "(text)"},
+                    {TQVXParamType::String, "%%$string$", "", "%%text"},
+                    {TQVXParamType::Integer, "/t$integer$", "", "/tnumber"},
+                    {TQVXParamType::List, "", "in|out", "in | out"}};
+    for (const auto &p : patterns) {
+        verb->ParamType = p.Type;
+        verb->ParsingPattern = p.Pattern;
+        verb->AllowedValues = p.Allowed;
+        m_param.Fill(verb.get(), &net);
+        EXPECT_EQ(m_param.Pattern(), p.Shown) << p.Pattern;
+    }
     m_param.Fill(nullptr, nullptr);
     EXPECT_EQ(m_param.Type(), "Unknown Command");
     EXPECT_EQ(m_param.Required(), "Unknown Command");
@@ -108,6 +123,7 @@ TEST_F(InformationTest, TheParameterEditorShowsThePositionsParameterAlsoInSubset
     for (int i = 0; i < 10; ++i) {
         auto p = std::make_unique<TQVXParam>();
         p->Name = "p" + std::to_string(i);
+        p->ParsingPattern = p->Name;
         p->ParamType = TQVXParamType::String;
         c.Params.push_back(std::move(p));
     }

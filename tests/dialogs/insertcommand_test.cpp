@@ -88,9 +88,11 @@ TEST_F(ChooserTest, SelectingShowsNameDescriptionAndTheWarningForRedCommands) {
     EXPECT_FALSE(m_chooser->IsOtherCommand);
     EXPECT_EQ(m_catalogue.Commands().Get(m_chooser->ChosenIndex)->Name, "echo");
 
-    // The close box after an earlier OK is a cancel, not the earlier choice; the labels start empty.
+    // The close box after an earlier OK is a cancel, not the earlier choice. The
+    // chooser reopens on the command chosen last, so that Enter takes it again.
     RunShown([&] {
-        EXPECT_TRUE(m_chooser->findChild<QLabel *>("lblCommandName")->text().isEmpty());
+        EXPECT_EQ(List()->currentRow(), RowOf("echo"));
+        EXPECT_TRUE(m_chooser->findChild<QLabel *>("lblCommandName")->text().endsWith("(echo)"));
         m_chooser->close();
     });
     EXPECT_TRUE(m_chooser->Cancelled);
@@ -205,6 +207,92 @@ TEST_F(ChooserTest, SwitchingToNamesAndBackKeepsTheSelectedRow) {
     m_chooser->SwitchNamesAndDescriptions();
     EXPECT_EQ(List()->currentRow(), 5);
     EXPECT_EQ(List()->item(5)->text(), title);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChooserTest, EachUseOffersItsKindOfCommandAndNamesOperatorsAsWritten) {
+    const struct {
+        const char *Intent;
+        TQVXChooserUse Use;
+        std::vector<const char *> Offered, NotOffered;
+    } cases[] = {
+        {"new items: commands and compound ones, no conditions",
+         TQVXChooserUse::NewItem,
+         {"echo", "if", "&&"},
+         {"exist", "==", "defined"}},
+        {"a command slot: commands, compound ones nest",
+         TQVXChooserUse::SubCommand,
+         {"echo", "for", ">"},
+         {"exist", "errorlevel"}},
+        {"a condition slot: only conditions",
+         TQVXChooserUse::Condition,
+         {"exist", "==", "defined", "errorlevel"},
+         {"echo", "cls", ":", "rem", "if"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Intent);
+        m_chooser->FillCommandList(c.Use);
+        for (const char *name : c.Offered)
+            EXPECT_NE(RowOf(name), -1) << name;
+        for (const char *name : c.NotOffered)
+            EXPECT_EQ(RowOf(name), -1) << name;
+        for (int row = 0; row < List()->count(); ++row)
+            EXPECT_EQ(IsConditionName(RowCommand(row)->Name), c.Use == TQVXChooserUse::Condition) << row;
+    }
+
+    TQVXCommonOptions names = m_options.Values();
+    names.optNamesInsteadOfDescrs = true;
+    m_options.SetValues(names);
+    m_chooser->FillCommandList(true);
+    EXPECT_EQ(List()->item(RowOf("&&"))->text(), "&");
+    EXPECT_EQ(List()->item(RowOf("&&&&"))->text(), "&&");
+    List()->setCurrentRow(RowOf("&&&&"));
+    EXPECT_TRUE(m_chooser->findChild<QLabel *>("lblCommandName")->text().endsWith("(&&)"));
+}
+
+TEST_F(ChooserTest, AFreshChooserOpensOnItsFirstRowSoThatEnterTakesIt) {
+    m_chooser->FillCommandList(true);
+    RunShown([&] {
+        EXPECT_EQ(List()->currentRow(), 0);
+        EXPECT_FALSE(m_chooser->findChild<QLabel *>("lblCommandName")->text().isEmpty());
+        QTest::keyClick(List(), Qt::Key_Return);
+    });
+    EXPECT_FALSE(m_chooser->Cancelled);
+    EXPECT_EQ(m_chooser->ChosenIndex, m_chooser->RowCommands().front());
+    EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
+TEST_F(ChooserTest, SearchByNameRanksWholeNamesAndBeginningsFirst) {
+    TfrmSearchCommand *search = m_chooser->SearchDialog();
+    const auto find = [&](const char *text) {
+        QTimer::singleShot(0, search, [=] {
+            search->TextBox()->setText(text);
+            search->findChild<QRadioButton *>("rbSearchCmdName")->setChecked(true);
+            search->findChild<QPushButton *>("btnSearch")->click();
+        });
+        m_chooser->FindCommand();
+        return List()->currentRow() < 0 ? std::string() : RowCommand(List()->currentRow())->Name;
+    };
+    m_chooser->FillCommandList(true);
+    const struct {
+        const char *Typed, *Found;
+    } cases[] = {{"md", "md"}, {"dir", "dir"}, {"&&", "&&&&"}, {"&", "&&"}, {"ren", "ren"}};
+    for (const auto &c : cases) {
+        // From wherever the list stands, the best match comes first.
+        List()->setCurrentRow(List()->count() - 1);
+        EXPECT_EQ(find(c.Typed), c.Found) << c.Typed;
+    }
+    // Search Again goes on to the names that hold the text elsewhere, and back to the best.
+    find("md");
+    std::vector<std::string> found;
+    for (int i = 0; i < 3; ++i) {
+        m_chooser->FindNext();
+        found.push_back(RowCommand(List()->currentRow())->Name);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"rmdir", "cmd", "md"}));
 }
 
 } // namespace

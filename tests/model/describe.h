@@ -1,7 +1,8 @@
 #pragma once
 // A compact one-line picture of an operator tree for table-driven tests:
 // command(param=value,...)[sub;sub], ?(text) for unknown text, - for an empty
-// line and _ for an empty slot. Values are listed in catalogue order.
+// line and _ for an empty slot, in parentheses when written as a block. Values
+// are listed in catalogue order.
 
 #include "model/operator.h"
 
@@ -9,6 +10,13 @@
 
 inline std::string Describe(const TQVXOperator *op) {
     if (!op) return "_";
+    if (op->Block) {
+        TQVXOperator &inner = const_cast<TQVXOperator &>(*op);
+        inner.Block = false;
+        const std::string shape = "(" + Describe(op) + ")";
+        inner.Block = true;
+        return shape;
+    }
     if (op->IsEmptyLine) return "-";
     if (!op->Command) return "?(" + std::string(op->Text) + ")";
     std::string out = op->Command->Name;

@@ -85,7 +85,7 @@ TEST(Operator, AssignCopiesEveryLevel) {
         EXPECT_EQ(Describe(copy.Get(i)), Describe(parser.Operators.Get(i)));
         EXPECT_EQ(copy.Get(i)->Indent, parser.Operators.Get(i)->Indent);
     }
-    EXPECT_EQ(Describe(copy.Get(0)), "if([not]=not,else=else)[==(left=a,right=b);?((echo x));|[dir;more]]");
+    EXPECT_EQ(Describe(copy.Get(0)), "if([not]=not,else=else)[==(left=a,right=b);(echo(text=x));|[dir;more]]");
     EXPECT_TRUE(copy.Get(1)->ValueByIndex(0)->LineBreak);
     parser.Operators.Clear();
     TQVXOperatorList again;
@@ -129,6 +129,28 @@ TEST(Generator, ShapesBuiltInDialogs) {
     Set(*elseOp, 0, "y");
     ifOp->SubOperators.push_back(std::move(elseOp));
     EXPECT_EQ(ifOp->GetLine(), "if not a==b  echo x else echo y");
+    // cmd sees an else only after a command in parentheses, which the IF editor asks for.
+    ifOp->SubOperators[1]->Block = true;
+    ifOp->SubOperators[2]->Block = true;
+    EXPECT_EQ(ifOp->GetLine(), "if not a==b  (echo x) else (echo y)");
+    // Inside the parentheses a value's own parenthesis would end the block; quoted ones are literal.
+    Set(*ifOp->SubOperators[1], 0, "Found it & done > ok (1)");
+    Set(*ifOp->SubOperators[2], 0, "\"(quoted)\" a)b");
+    EXPECT_EQ(ifOp->GetLine(), "if not a==b  (echo Found it ^& done ^> ok ^(1^)) else (echo \"(quoted)\" a^)b)");
+    // A loop's set keeps its parentheses in a block; its command's values are escaped.
+    auto loop = Make("for");
+    Set(*loop, 6, "%%f");
+    Set(*loop, 7, "in");
+    Set(*loop, 8, "(a b)");
+    Set(*loop, 9, "do");
+    auto body = Make("echo");
+    Set(*body, 0, "(%%f)");
+    loop->SubOperators.push_back(std::move(body));
+    loop->Block = true;
+    auto loopChain = Make("&");
+    loopChain->SubOperators.push_back(std::move(loop));
+    loopChain->SubOperators.push_back(Unknown("echo done"));
+    EXPECT_EQ(loopChain->GetLine(), "(for %%f in (a b) do echo ^(%%f^)) & echo done");
 
     auto emptyNot = Make("if");
     Set(*emptyNot, 1, "");

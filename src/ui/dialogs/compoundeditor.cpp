@@ -86,12 +86,18 @@ QPushButton *TQVXCompoundEditor::AddSlot(int position, const char *captionName, 
     auto *label = Named<TQVXMarkupLabel>(labelName, this);
     auto *button = Named<QPushButton>(buttonName, QString::fromLatin1(buttonText), this);
     button->setAutoDefault(false);
+    // A filled slot takes another command without leaving the editor.
+    auto *replace = Named<QPushButton>(QByteArray(buttonName).replace("btnEdit", "btnReplace").constData(),
+                                       QStringLiteral("Another command..."), this);
+    replace->setAutoDefault(false);
     m_grid->addWidget(Named<QLabel>(captionName, QString::fromLatin1(caption), this), row, 0);
     m_grid->addWidget(label, row, 1);
     m_grid->addWidget(button, row, 2);
+    m_grid->addWidget(replace, row, 3);
     const int slot = static_cast<int>(m_slots.size());
-    m_slots.push_back({position, QString::fromLatin1(missing), label, nullptr});
+    m_slots.push_back({position, QString::fromLatin1(missing), label, nullptr, {}, replace});
     connect(button, &QPushButton::clicked, this, [this, slot] { EditSlot(slot); });
+    connect(replace, &QPushButton::clicked, this, [this, slot] { PickSubCommand(slot); });
     return button;
 }
 
@@ -99,19 +105,34 @@ void TQVXCompoundEditor::Open(TQVXOperator *op) {
     m_op = op;
     Accepted = false;
     const TQVXCommand *command = op ? op->Command : nullptr;
-    lblCommandName->setText(command ? ScriptToUnicode(command->Name) : QString());
+    lblCommandName->setText(command ? ScriptToUnicode(ScriptName(*command)) : QString());
     lblDescription->setText(command ? ScriptToUnicode(command->Description) : QString());
     chkDoNotPrintWhileExecution->setChecked(op && op->NoEcho);
     for (Slot &slot : m_slots) {
         const TQVXOperator *sub = op ? op->SubOperator(static_cast<std::size_t>(slot.Position)) : nullptr;
         slot.Operator = sub ? sub->Clone() : nullptr;
+        slot.OriginalLine = LineOf(slot.Operator.get());
         ShowSlot(slot);
     }
     Opened();
 }
 
+std::string TQVXCompoundEditor::LineOf(TQVXOperator *op) {
+    if (!op) return {};
+    try {
+        return op->GetLine();
+    } catch (const GeneratorError &) {
+        return {};
+    }
+}
+
 void TQVXCompoundEditor::ShowSlot(const Slot &slot) {
     slot.Label->SetMarkup(slot.Operator ? ScriptToUnicode(TBATParser::RenderItem(slot.Operator.get())) : slot.Missing);
+    slot.Replace->setEnabled(slot.Operator != nullptr);
+}
+
+bool TQVXCompoundEditor::SlotChanged(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(m_changed.size()) && m_changed[static_cast<std::size_t>(slot)];
 }
 
 TQVXMarkupLabel *TQVXCompoundEditor::SlotLabel(int slot) const {
@@ -158,7 +179,7 @@ void TQVXCompoundEditor::EditSlot(int index) {
 void TQVXCompoundEditor::PickSubCommand(int index) {
     TfrmInsertCommand *chooser = m_services.Chooser;
     if (!chooser) return;
-    chooser->FillCommandList(false);
+    chooser->FillCommandList(index == m_parametersOnlySlot ? TQVXChooserUse::Condition : TQVXChooserUse::SubCommand);
     chooser->exec();
     if (chooser->Cancelled) return;
     auto op = std::make_unique<TQVXOperator>();
@@ -167,13 +188,23 @@ void TQVXCompoundEditor::PickSubCommand(int index) {
     } else {
         const TQVXCommand *command = m_services.Commands.Get(chooser->ChosenIndex);
         if (!command || command->Name.empty()) return;
-        if (IsCompoundCommandName(command->Name)) {
-            Prompts().Error(QStringLiteral("Fatal error. Please, restart Quivex."));
+        op->Command = command;
+        // A compound command nests: an IF in a FOR in a chain is built editor by editor.
+        if (IsCompoundCommandName(command->Name) && index != m_parametersOnlySlot) {
+            if (EditCompoundOperator(m_services, *op, this)) SetSlot(index, std::move(op));
             return;
         }
-        op->Command = command;
     }
     if (EditInParameters(*op, true)) SetSlot(index, std::move(op));
+}
+
+void TQVXCompoundEditor::KeepFirstCommandWhole() {
+    if (!SlotChanged(0) || m_op->SubOperators.empty() || !m_op->SubOperators[0]) return;
+    TQVXOperator &first = *m_op->SubOperators[0];
+    // An IF or FOR takes the rest of its line as its command, so it goes in parentheses.
+    if (first.Command && EditorForName(first.Command->Name) != TQVXEditorKind::Parameters &&
+        (SameTextAscii(first.Command->Name, "if") || SameTextAscii(first.Command->Name, "for")))
+        first.Block = true;
 }
 
 void TQVXCompoundEditor::PutSubOperator(int position, std::unique_ptr<TQVXOperator> op) {
@@ -185,6 +216,9 @@ void TQVXCompoundEditor::PutSubOperator(int position, std::unique_ptr<TQVXOperat
 void TQVXCompoundEditor::Apply() {
     Accepted = true;
     if (!m_op) return;
+    m_changed.clear();
+    for (Slot &slot : m_slots)
+        m_changed.push_back(LineOf(slot.Operator.get()) != slot.OriginalLine);
     for (Slot &slot : m_slots)
         PutSubOperator(slot.Position, std::move(slot.Operator));
     WriteBack();

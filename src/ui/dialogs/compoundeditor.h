@@ -7,6 +7,7 @@
 #include "ui/common/dialog.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -47,6 +48,8 @@ class TQVXCompoundEditor : public TQVXDialog {
     const TQVXOperator *SlotOperator(int slot) const;
     // The slot's edit button: the chooser for an empty slot, the slot's editor otherwise.
     void EditSlot(int slot);
+    // The slot's "Another command..." button: the chooser, whose choice replaces the slot's command on OK.
+    void PickSubCommand(int slot);
     QCheckBox *DoNotPrint() const { return chkDoNotPrintWhileExecution; }
 
     void reject() override;
@@ -55,6 +58,11 @@ class TQVXCompoundEditor : public TQVXDialog {
     // Adds a slot's row: caption, rendering, edit button (named after the label).
     QPushButton *AddSlot(int position, const char *captionName, const char *caption, const char *labelName,
                          const char *buttonName, const char *buttonText, const char *missing);
+    // During WriteBack: whether the slot's command differs from the one the editor opened with.
+    bool SlotChanged(int slot) const;
+    // During WriteBack of a chain or redirection: a new first command that is an
+    // IF or FOR is written in parentheses, so that it does not swallow the rest.
+    void KeepFirstCommandWhole();
     // The editor's own part of opening and of OK.
     virtual void Opened() {}
     virtual void WriteBack() {}
@@ -76,13 +84,16 @@ class TQVXCompoundEditor : public TQVXDialog {
         QString Missing;
         TQVXMarkupLabel *Label;
         std::unique_ptr<TQVXOperator> Operator;
+        std::string OriginalLine; // the slot's line when the editor opened
+        QPushButton *Replace;
     };
     void ShowSlot(const Slot &slot);
-    void PickSubCommand(int slot);
+    static std::string LineOf(TQVXOperator *op);
     bool EditInParameters(TQVXOperator &op, bool isNew);
 
     TQVXCompoundServices m_services;
     std::vector<Slot> m_slots;
+    std::vector<bool> m_changed;
     QGridLayout *m_grid;
     QLabel *lblCommandName;
     QLabel *lblDescription;

@@ -7,4 +7,7 @@ class TfrmCompoundCommandEditor : public TQVXCompoundEditor {
     Q_OBJECT
   public:
     TfrmCompoundCommandEditor(const TQVXCompoundServices &services, QWidget *parent = nullptr);
+
+  protected:
+    void WriteBack() override { KeepFirstCommandWhole(); }
 };

@@ -12,6 +12,7 @@ class TfrmCompoundIOCommandEditor : public TQVXCompoundEditor {
     QLineEdit *FileName() const { return edtFileName; }
 
   protected:
+    TQVXValidation Validate() override;
     void Opened() override;
     void WriteBack() override;
 

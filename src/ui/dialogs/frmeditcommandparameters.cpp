@@ -1,5 +1,6 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 
+#include "model/argumentquoting.h"
 #include "model/matcher.h"
 #include "model/operator.h"
 #include "platform/scriptencoding.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -208,7 +210,9 @@ void TfrmEditCommandParameters::AddRow(const TQVXParam *param, const QString &in
     }
     }
     row.Item->setSizeHint(0, QSize(NameColumnWidth, RowHeight));
-    // The row of the editor that has the focus is the selected row.
+    // The row of the editor that has the focus is the selected row. The wheel
+    // scrolls the grid; it changes a value only after the user chose its editor.
+    editor->setFocusPolicy(Qt::StrongFocus);
     editor->installEventFilter(this);
     row.Editor = editor;
     inspParams->setItemWidget(row.Item, 1, editor);
@@ -284,8 +288,10 @@ TQVXValidation TfrmEditCommandParameters::Validate() {
         else
             matches = MatchesPattern(text, p.ParsingPattern);
         if (matches) continue;
+        // The pattern says what to type; the parameter's name would only repeat the caption.
         const QString message = QStringLiteral("Parameter ") + Quoted(p.Caption) +
-                                QStringLiteral(" doesn't match the required pattern ") + Quoted(p.Name);
+                                QStringLiteral(" doesn't match the required pattern \"") + ReadablePattern(p) +
+                                QLatin1Char('"');
         if (mode == 0) return {message + QStringLiteral(". Please, fix this error."), TQVXPromptKind::Error};
         const TQVXPromptAnswer answer =
             Prompts().Message(TQVXPromptKind::Warning, message + QStringLiteral(". Do you wish to continue anyway?"),
@@ -309,7 +315,8 @@ void TfrmEditCommandParameters::Apply() {
             TQVXOperatorParameterValue value = old ? *old : TQVXOperatorParameterValue();
             value.Param = row.Param;
             // Set through the dialog: the text is written with its special characters escaped.
-            value.Text = UnicodeToScript(RowText(k));
+            // A value typed as one stays one argument when it holds blanks or separators.
+            value.Text = QuoteArgument(m_operator->Command, row.Param, UnicodeToScript(RowText(k)));
             value.Source.clear();
             m_operator->SetValue(row.Param, std::move(value), true);
         }
@@ -326,6 +333,15 @@ void TfrmEditCommandParameters::SetInformationWindows(TfrmInformationOnCommand *
 }
 
 bool TfrmEditCommandParameters::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Wheel) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const bool isRowEditor =
+            std::any_of(m_rows.begin(), m_rows.end(), [widget](const Row &row) { return row.Editor == widget; });
+        if (isRowEditor && !widget->hasFocus()) {
+            QCoreApplication::sendEvent(inspParams->viewport(), event);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn)
         for (const Row &row : m_rows)
             if (row.Editor == watched) inspParams->setCurrentItem(row.Item);

@@ -10,5 +10,6 @@ class TfrmFORCommandEditor : public TQVXCompoundEditor {
     void AdditionalOptions();
 
   protected:
+    TQVXValidation Validate() override;
     void WriteBack() override;
 };

@@ -1,12 +1,15 @@
 #include "ui/dialogs/frmifcommandeditor.h"
 
 #include "model/operator.h"
+#include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,7 @@ TfrmIFCommandEditor::TfrmIFCommandEditor(const TQVXCompoundServices &services, Q
             "Edit the command...", "There is no 'else' command");
     // The condition is always a plain operator for the parameter editor.
     m_parametersOnlySlot = Condition;
+    findChild<QPushButton *>(QStringLiteral("btnReplaceFirst"))->setText(QStringLiteral("Another condition..."));
     auto *remove = Named<QPushButton>("btnRemoveElse", QStringLiteral("Remove the command"), this);
     remove->setAutoDefault(false);
     connect(remove, &QPushButton::clicked, this, &TfrmIFCommandEditor::RemoveElseCommand);
@@ -64,10 +68,36 @@ void TfrmIFCommandEditor::AdditionalOptions() {
     Services().Parameters->exec();
 }
 
+TQVXValidation TfrmIFCommandEditor::Validate() {
+    // cmd reads else only after a command in parentheses.
+    if (SlotOperator(ElseCommand) && !SlotOperator(ThenCommand))
+        return {Msg(TQVXMsg::Msg_ElseNeedsCommand), TQVXPromptKind::Warning};
+    return {};
+}
+
 void TfrmIFCommandEditor::WriteBack() {
     // Without an ELSE command the third position goes.
     if (!SlotOperator(ElseCommand) && m_op->SubOperators.size() > 2 && !m_op->SubOperators[2])
         m_op->SubOperators.erase(m_op->SubOperators.begin() + 2, m_op->SubOperators.end());
+    // With a new or changed ELSE command both branches are written in parentheses,
+    // the form cmd runs as two branches, and the else is one of the IF's values.
+    const bool hasElse = m_op->SubOperators.size() > 2 && m_op->SubOperators[2];
+    if (hasElse && m_op->SubOperators[1] && (SlotChanged(ThenCommand) || SlotChanged(ElseCommand))) {
+        m_op->SubOperators[1]->Block = true;
+        m_op->SubOperators[2]->Block = true;
+    }
+    if (const TQVXParam *elseParam = m_op->Command ? m_op->Command->FindParam("else") : nullptr) {
+        auto &values = m_op->Values;
+        if (!hasElse) {
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [elseParam](const auto &v) { return v.Param == elseParam; }),
+                         values.end());
+        } else if (!m_op->ValueOf(elseParam)) {
+            TQVXOperatorParameterValue value;
+            value.Text = "else";
+            m_op->SetValue(elseParam, std::move(value), true);
+        }
+    }
     const TQVXParam *param = NotParam(m_op);
     if (!param || chkNOT->isChecked() == m_wasNot) return;
     if (chkNOT->isChecked()) {

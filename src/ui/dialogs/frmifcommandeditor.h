@@ -14,6 +14,7 @@ class TfrmIFCommandEditor : public TQVXCompoundEditor {
     void AdditionalOptions();
 
   protected:
+    TQVXValidation Validate() override;
     void Opened() override;
     void WriteBack() override;
 

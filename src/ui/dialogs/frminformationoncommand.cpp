@@ -2,6 +2,7 @@
 
 #include "catalogue/commandlist.h"
 #include "platform/scriptencoding.h"
+#include "ui/dialogs/frminsertcommand.h"
 
 #include <QLabel>
 
@@ -15,7 +16,7 @@ TfrmInformationOnCommand::TfrmInformationOnCommand(TQVXOptions &options, TQVXPro
 
 void TfrmInformationOnCommand::Fill(const TQVXCommand *command) {
     const QString unknown = QStringLiteral("Unknown Command");
-    const QString name = command ? ScriptToUnicode(command->Name) : unknown;
+    const QString name = command ? ScriptToUnicode(ScriptName(*command)) : unknown;
     SetHeaderName(name);
     SetSearchTerm(name);
     SetDescription(command ? ScriptToUnicode(command->Description) : unknown);

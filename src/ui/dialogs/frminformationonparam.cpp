@@ -23,6 +23,21 @@ QString ParamTypeName(const TQVXParam &param) {
     return {};
 }
 
+QString ReadablePattern(const TQVXParam &param) {
+    if (param.ParamType == TQVXParamType::List || param.ParamType == TQVXParamType::Boolean) {
+        QStringList values;
+        for (const std::string &v : param.AllowedValuesToList())
+            values << ScriptToUnicode(v);
+        return values.isEmpty() ? ScriptToUnicode(param.Name) : values.join(QStringLiteral(" | "));
+    }
+    QString pattern = ScriptToUnicode(param.ParsingPattern);
+    if (pattern.isEmpty())
+        return param.ParamType == TQVXParamType::Integer ? QStringLiteral("number") : QStringLiteral("text");
+    pattern.replace(QStringLiteral("$integer$"), QStringLiteral("number"), Qt::CaseInsensitive);
+    pattern.replace(QStringLiteral("$string$"), QStringLiteral("text"), Qt::CaseInsensitive);
+    return pattern;
+}
+
 TfrmInformationOnParam::TfrmInformationOnParam(TQVXOptions &options, TQVXPrompts &prompts, QWidget *parent)
     : TQVXInformationWindow(options, prompts, QStringLiteral("GettingInformationonaParam"),
                             QStringLiteral("Information On Parameter:"), parent) {
@@ -38,7 +53,7 @@ void TfrmInformationOnParam::Fill(const TQVXParam *param, const TQVXCommand *com
     // Free text has no command; its search looks for the text of the unknown command.
     SetSearchTerm(command ? ScriptToUnicode(command->Name) : unknown);
     SetDescription(param ? ScriptToUnicode(param->Description) : unknown);
-    lblPattern->setText(param ? ScriptToUnicode(param->Name) : unknown);
+    lblPattern->setText(param ? ReadablePattern(*param) : unknown);
     lblRequired->setText(param ? (param->Needful ? QStringLiteral("YES") : QStringLiteral("NO")) : unknown);
     lblType->setText(param ? ParamTypeName(*param) : unknown);
 }

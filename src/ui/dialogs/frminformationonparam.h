@@ -25,3 +25,6 @@ class TfrmInformationOnParam : public TQVXInformationWindow {
 
 // "Integer", "String", "Boolean", "Date", "Time" or "List".
 QString ParamTypeName(const TQVXParam &param);
+// What to type for the parameter: its pattern with "text" and "number" for the
+// parts the user fills in, or the values a list or switch takes.
+QString ReadablePattern(const TQVXParam &param);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/frminsertcommand.h"
 
+#include "catalogue/commandlist.h"
 #include "model/textutils.h"
 #include "platform/scriptencoding.h"
 #include "settings/commandsets.h"
@@ -19,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool IsCompoundCommandName(std::string_view name) {
     for (std::string_view exact : {">", ">>", "<", "|", "||", "&&", "&&&&"})
         if (name == exact) return true;
@@ -31,6 +34,18 @@ TQVXEditorKind EditorForName(std::string_view name) {
     if (name == ">" || name == ">>" || name == "<") return TQVXEditorKind::Redirection;
     if (name == "|" || name == "||" || name == "&&" || name == "&&&&") return TQVXEditorKind::Chain;
     return TQVXEditorKind::Parameters;
+}
+
+bool IsConditionName(std::string_view name) {
+    for (std::string_view test : {"exist", "defined", "errorlevel", "cmdextversion"})
+        if (SameTextAscii(name, test)) return true;
+    return IsComparison(name);
+}
+
+std::string ScriptName(const TQVXCommand &command) {
+    if (command.Name == "&&") return "&";
+    if (command.Name == "&&&&") return "&&";
+    return command.Name;
 }
 
 TfrmInsertCommand::TfrmInsertCommand(const TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXPrompts &prompts,
@@ -125,18 +140,26 @@ QToolButton *TfrmInsertCommand::ToolButton(const char *name, const char *hint, Q
 }
 
 void TfrmInsertCommand::FillCommandList(bool allowCompound) {
-    m_allowCompound = allowCompound;
+    Fill(allowCompound ? TQVXChooserUse::NewItem : TQVXChooserUse::SubCommand, !allowCompound);
+}
+
+void TfrmInsertCommand::FillCommandList(TQVXChooserUse use) { Fill(use, use == TQVXChooserUse::Condition); }
+
+void TfrmInsertCommand::Fill(TQVXChooserUse use, bool withoutCompound) {
+    m_use = use;
+    m_allowCompound = !withoutCompound;
+    const QSignalBlocker quiet(lbCommands);
     lbCommands->clear();
     m_rowCommands.clear();
     const TQVXCommandList &commands = m_catalogue.Commands();
     const bool names = m_options.Values().optNamesInsteadOfDescrs;
     for (int i = 0; i < commands.Count(); ++i) {
         const TQVXCommand *c = commands.Get(i);
-        if (!c->DisplayInNew || (!allowCompound && IsCompoundCommandName(c->Name))) continue;
-        // A comparison stands only inside a condition: as a line of its own it would run its left
-        // operand as a program and read back as text, so only the editors of sub-commands offer it.
-        if (allowCompound && IsComparison(c->Name)) continue;
-        auto *row = new QListWidgetItem(ScriptToUnicode(names ? c->Name : c->Title), lbCommands);
+        if (!c->DisplayInNew || (withoutCompound && IsCompoundCommandName(c->Name))) continue;
+        // A condition stands only inside an IF: as a line of its own it would run
+        // its first word as a program, and in a command slot it would be no command.
+        if (IsConditionName(c->Name) != (use == TQVXChooserUse::Condition)) continue;
+        auto *row = new QListWidgetItem(ScriptToUnicode(names ? ScriptName(*c) : c->Title), lbCommands);
         row->setToolTip(row->text());
         m_rowCommands.push_back(i);
     }
@@ -149,6 +172,16 @@ void TfrmInsertCommand::showEvent(QShowEvent *event) {
     OtherCommandText.clear();
     m_searchText.clear();
     Cancelled = true;
+    // The command chosen last, or the first one, is selected and in view, so
+    // that Enter takes it and its description is shown.
+    int row = 0;
+    for (std::size_t k = 0; k < m_rowCommands.size(); ++k)
+        if (m_rowCommands[k] == m_lastChosen) row = static_cast<int>(k);
+    if (lbCommands->count() > 0) {
+        lbCommands->setCurrentRow(row);
+        lbCommands->scrollToItem(lbCommands->item(row));
+        RowSelected();
+    }
     lbCommands->setFocus();
     TQVXDialog::showEvent(event);
 }
@@ -158,7 +191,7 @@ void TfrmInsertCommand::RowSelected() {
     if (row < 0 || row >= static_cast<int>(m_rowCommands.size())) return;
     const TQVXCommand *c = m_catalogue.Commands().Get(m_rowCommands[static_cast<std::size_t>(row)]);
     if (!c) return;
-    lblCommandName->setText(ScriptToUnicode(c->Title) + QStringLiteral("\r\n(") + ScriptToUnicode(c->Name) +
+    lblCommandName->setText(ScriptToUnicode(c->Title) + QStringLiteral("\r\n(") + ScriptToUnicode(ScriptName(*c)) +
                             QLatin1Char(')'));
     lblCommandDescription->setText(ScriptToUnicode(c->Description));
     lblDangerous->setVisible(c->IsDangerous());
@@ -175,6 +208,7 @@ void TfrmInsertCommand::Apply() {
     IsOtherCommand = false;
     OtherCommandText.clear();
     ChosenIndex = m_rowCommands[static_cast<std::size_t>(lbCommands->currentRow())];
+    m_lastChosen = ChosenIndex;
     Cancelled = false;
 }
 
@@ -201,7 +235,7 @@ void TfrmInsertCommand::SwitchNamesAndDescriptions() {
     const int row = lbCommands->currentRow();
     // The labels keep their texts while the rows change under them.
     const QSignalBlocker quiet(lbCommands);
-    FillCommandList(m_allowCompound);
+    Fill(m_use, !m_allowCompound);
     if (row >= 0 && row < lbCommands->count()) lbCommands->setCurrentRow(row);
 }
 
@@ -238,6 +272,7 @@ void TfrmInsertCommand::FindCommand() {
     if (m_search->Cancelled) return;
     m_searchText = m_search->Text();
     m_searchKind = m_search->Kind();
+    m_freshSearch = true;
     FindNext();
 }
 
@@ -245,24 +280,32 @@ void TfrmInsertCommand::FindNext() {
     if (m_searchText.isEmpty()) return;
     const std::string wanted = LowerAscii(UnicodeToScript(m_searchText));
     const TQVXCommandList &commands = m_catalogue.Commands();
-    const auto matches = [&](int row) {
+    // How well a row matches: 0 the whole field, 1 its start, 2 elsewhere; -1 not at all.
+    const auto rank = [&](int row) {
         const TQVXCommand *c = commands.Get(m_rowCommands[static_cast<std::size_t>(row)]);
-        if (!c || lbCommands->item(row)->text().isEmpty() || c->Name.empty()) return false;
-        const std::string &field = m_searchKind == TQVXSearchKind::Name    ? c->Name
-                                   : m_searchKind == TQVXSearchKind::Title ? c->Title
-                                                                           : c->Description;
-        return LowerAscii(field).find(wanted) != std::string::npos;
+        if (!c || lbCommands->item(row)->text().isEmpty() || c->Name.empty()) return -1;
+        const std::string field = LowerAscii(m_searchKind == TQVXSearchKind::Name    ? ScriptName(*c)
+                                             : m_searchKind == TQVXSearchKind::Title ? c->Title
+                                                                                     : c->Description);
+        const auto at = field.find(wanted);
+        return at == std::string::npos ? -1 : field == wanted ? 0 : at == 0 ? 1 : 2;
     };
-    const int count = lbCommands->count();
-    int found = -1;
-    for (int row = std::max(0, m_searchPosition + 1); row < count && found < 0; ++row)
-        if (matches(row)) found = row;
-    for (int row = 0; row < count && found < 0; ++row)
-        if (matches(row)) found = row;
-    if (found < 0) {
+    // The matches in order of rank, each rank in row order; Search Again walks
+    // them from the current row on and starts again with the best one.
+    std::vector<int> ordered;
+    for (int r = 0; r <= 2; ++r)
+        for (int row = 0; row < lbCommands->count(); ++row)
+            if (rank(row) == r) ordered.push_back(row);
+    if (ordered.empty()) {
         Prompts().Information(Msg(TQVXMsg::Msg_NotFound));
         return;
     }
+    int found = ordered.front();
+    if (!m_freshSearch) {
+        const auto at = std::find(ordered.begin(), ordered.end(), m_searchPosition);
+        if (at != ordered.end()) found = std::next(at) == ordered.end() ? ordered.front() : *std::next(at);
+    }
+    m_freshSearch = false;
     lbCommands->setCurrentRow(found);
     RowSelected();
 }

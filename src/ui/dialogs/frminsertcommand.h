@@ -8,12 +8,14 @@
 
 #include <QStyle>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 class QLabel;
 class QListWidget;
 class QToolButton;
+class TQVXCommand;
 class TQVXCommandCatalogue;
 class TQVXOptions;
 
@@ -24,6 +26,16 @@ enum class TQVXEditorKind { Parameters, If, For, Redirection, Chain };
 bool IsCompoundCommandName(std::string_view name);
 // The editor of a new operator of the command with this name.
 TQVXEditorKind EditorForName(std::string_view name);
+// A test an IF condition makes (exist, defined, errorlevel, cmdextversion, a comparison).
+bool IsConditionName(std::string_view name);
+// The command's name as the user writes it: the catalogue names the single and
+// the double ampersand "&&" and "&&&&".
+std::string ScriptName(const TQVXCommand &command);
+
+// What a use of the chooser offers: new items (commands and compound commands),
+// the command of a compound command (commands, and compound ones for nesting),
+// or an IF condition (only the tests).
+enum class TQVXChooserUse { NewItem, SubCommand, Condition };
 
 class TfrmInsertCommand : public TQVXDialog {
     Q_OBJECT
@@ -34,6 +46,7 @@ class TfrmInsertCommand : public TQVXDialog {
 
     // Fills the list for the coming use; callers call it before every showing.
     void FillCommandList(bool allowCompound);
+    void FillCommandList(TQVXChooserUse use);
 
     // The outcome, tested in this order: Cancelled; IsOtherCommand with
     // OtherCommandText; the catalogue command at ChosenIndex.
@@ -63,6 +76,7 @@ class TfrmInsertCommand : public TQVXDialog {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    void Fill(TQVXChooserUse use, bool withoutCompound);
     void RowSelected();
     QToolButton *ToolButton(const char *name, const char *hint, QStyle::StandardPixmap icon);
 
@@ -70,10 +84,15 @@ class TfrmInsertCommand : public TQVXDialog {
     TQVXOptions &m_options;
     TfrmSearchCommand *m_search;
     bool m_allowCompound = true;
+    TQVXChooserUse m_use = TQVXChooserUse::NewItem;
+    // The command chosen last, selected again when the chooser reopens.
+    int m_lastChosen = -1;
     std::vector<int> m_rowCommands;
     QString m_searchText;
     TQVXSearchKind m_searchKind = TQVXSearchKind::Name;
     int m_searchPosition = -1;
+    // The next FindNext starts with the best match instead of the one after the current row.
+    bool m_freshSearch = false;
 
     QListWidget *lbCommands;
     QLabel *lblCommandName;
