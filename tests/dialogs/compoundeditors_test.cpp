@@ -6,6 +6,7 @@
 
 #include "documents/scriptfile.h"
 #include "model/parser.h"
+#include "platform/scriptencoding.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"

@@ -5,6 +5,7 @@
 #include "documents/scriptfile.h"
 #include "model/parser.h"
 #include "model/textutils.h"
+#include "platform/scriptencoding.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"

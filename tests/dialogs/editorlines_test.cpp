@@ -6,8 +6,8 @@
 #include "common/settingsfixture.h"
 #include "model/describe.h"
 
-#include "documents/scriptfile.h"
 #include "model/parser.h"
+#include "platform/scriptencoding.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
