@@ -387,7 +387,7 @@ void TfrmMain::BuildActions() {
         {.Id = "ClearConsole1",
          .Text = "Clear Console Output",
          .Fallback = P::SP_DialogResetButton,
-         .ToolTip = "Cleat Console Output",
+         .ToolTip = "Clear Console Output",
          .Run = [this] { m_console->ClearOutput(); }},
         // Tools
         {.Id = "EnvironmentVariables1",
