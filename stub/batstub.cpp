@@ -149,6 +149,16 @@ void RemoveTree(const std::wstring &folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// The interpreter that just ended may still hold the folder as its working
+// folder for a moment, so removal is tried again for up to two seconds.
+void RemoveExtractionFolder(const std::wstring &folder) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        RemoveTree(folder);
+        if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+        Sleep(50);
+    }
+}
+
 // A new folder of our own under the temporary folder; empty when none can be made.
 std::wstring MakeExtractionFolder() {
     wchar_t temp[MAX_PATH + 1];
@@ -302,13 +312,13 @@ int wmain() {
         return ExitCannotExtract;
     }
     if (!Extract(source, *p, password, folder)) {
-        RemoveTree(folder);
+        RemoveExtractionFolder(folder);
         Report("The script's files could not be written to the temporary folder.");
         return ExitCannotExtract;
     }
     CloseHandle(file);
     const int code = RunScript(*p, folder);
-    RemoveTree(folder);
+    RemoveExtractionFolder(folder);
     if (code == -1) {
         Report("The command interpreter could not be started.");
         return ExitCannotRun;
