@@ -79,6 +79,12 @@ const TQVXCommand *TQVXCommandList::Get(int index) const {
     return m_commands[static_cast<std::size_t>(index)].get();
 }
 
+std::string ScriptName(const TQVXCommand &command) {
+    if (command.Name == "&&") return "&";
+    if (command.Name == "&&&&") return "&&";
+    return command.Name;
+}
+
 const TQVXCommand *TQVXCommandList::FindCommand(std::string_view name) const {
     if (name.empty() || m_commands.empty()) return nullptr;
     if (name == "&")

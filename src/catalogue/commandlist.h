@@ -60,6 +60,10 @@ inline constexpr const char *DefaultMsgFormatVersionIsTooHigh =
 inline constexpr const char *DefaultMsgCommandTooltipsXMLFormatError =
     "The file specified is not a valid Quivex XML file with command tooltips and descriptions.";
 
+// The command's name as the user writes it: the catalogue names the single and
+// the double ampersand "&&" and "&&&&".
+std::string ScriptName(const TQVXCommand &command);
+
 // The header of one command-set file.
 struct TQVXCommandListFile {
     std::string FileName;

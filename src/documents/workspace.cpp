@@ -414,7 +414,7 @@ void TQVXDocumentWorkspace::ReplaceItem(int row, std::unique_ptr<TQVXOperator> o
 }
 
 std::string CommandTemplate(const TQVXCommand &command, bool withDescription) {
-    std::string text = command.Name + "\r\n";
+    std::string text = ScriptName(command) + "\r\n";
     if (!withDescription) return text;
     text += "rem " + command.Description + "\r\n";
     for (const auto &param : command.Params)

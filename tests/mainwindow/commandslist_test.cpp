@@ -49,6 +49,20 @@ TEST_F(CommandsListTest, ADropOnLineThreeStartsTheFiveTemplateLinesThereAndUndoT
     EXPECT_EQ(EditorText(), "a\r\nb\r\nc\r\nd\r\n");
 }
 
+TEST_F(CommandsListTest, ChainsAreListedAndInsertedAsTheUserWritesThem) {
+    SetOption(&TQVXCommonOptions::optAddCommandDescription, false);
+    Open("a\r\n");
+    QStringList names;
+    for (int row = 0; row < m_window->CommandsList()->count(); ++row)
+        names << m_window->CommandsList()->item(row)->text();
+    EXPECT_TRUE(names.contains("&")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("&&"));
+    EXPECT_FALSE(names.contains("&&&&"));
+    SelectCommand("&&");
+    m_window->InsertTemplate(1);
+    EXPECT_EQ(EditorText(), "a\r\n&&\r\n");
+}
+
 TEST_F(CommandsListTest, TheButtonEnterAndDoubleClickInsertBelowTheCaretLine) {
     SetOption(&TQVXCommonOptions::optAddCommandDescription, false);
     const struct {

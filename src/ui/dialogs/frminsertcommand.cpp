@@ -42,12 +42,6 @@ bool IsConditionName(std::string_view name) {
     return IsComparison(name);
 }
 
-std::string ScriptName(const TQVXCommand &command) {
-    if (command.Name == "&&") return "&";
-    if (command.Name == "&&&&") return "&&";
-    return command.Name;
-}
-
 TfrmInsertCommand::TfrmInsertCommand(const TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXPrompts &prompts,
                                      QWidget *parent, const QString &historyFile)
     : TQVXDialog(prompts, QStringLiteral("AddingorInsertingaCommand"), parent), m_catalogue(catalogue),

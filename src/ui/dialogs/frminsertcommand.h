@@ -28,9 +28,6 @@ bool IsCompoundCommandName(std::string_view name);
 TQVXEditorKind EditorForName(std::string_view name);
 // A test an IF condition makes (exist, defined, errorlevel, cmdextversion, a comparison).
 bool IsConditionName(std::string_view name);
-// The command's name as the user writes it: the catalogue names the single and
-// the double ampersand "&&" and "&&&&".
-std::string ScriptName(const TQVXCommand &command);
 
 // What a use of the chooser offers: new items (commands and compound commands),
 // the command of a compound command (commands, and compound ones for nesting),

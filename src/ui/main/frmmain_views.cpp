@@ -355,7 +355,7 @@ void TfrmMain::FillCommandsList() {
     lbCommands->clear();
     const TQVXCommandList &commands = m_catalogue.Commands();
     for (int i = 0; i < commands.Count(); ++i)
-        lbCommands->addItem(ScriptToUnicode(commands.Get(i)->Name));
+        lbCommands->addItem(ScriptToUnicode(ScriptName(*commands.Get(i))));
     for (int i = 0; i < lbCommands->count(); ++i)
         lbCommands->item(i)->setToolTip(lbCommands->item(i)->text());
 }
