@@ -9,6 +9,7 @@
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/windowfactory.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv) {
     // The other windows come after the main window; the options are read with their dialog.
     TQVXWindowFactory windows(&window, {catalogue, options, localizer, prompts, appDir, local.InterfaceLanguage});
     window.SetWindows(&windows);
+    prompts.SetRemovalQuestion([&windows] { return windows.MakeDeleteConfirmation()->Ask(); });
 
     const QStringList args = QApplication::arguments();
     QObject::connect(&splash, &TfrmSplash::Finished, &window, [&window, args] {

@@ -1,6 +1,6 @@
 #pragma once
 // The one way the program asks the user something or sends them elsewhere:
-// message boxes, input boxes, file dialogs, help topics and addresses. It knows
+// message boxes, input boxes, file, print and removal dialogs, help topics and addresses. It knows
 // no widgets, so documents, runs, generators and online services ask through it
 // too; the application installs TQVXQtPrompts, tests TQVXScriptedPrompts.
 
@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include <optional>
+
+class QPrinter;
 
 enum class TQVXPromptKind { Information, Warning, Error, Confirmation };
 enum class TQVXPromptButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoYesToAll };
@@ -21,6 +23,12 @@ struct TQVXFileDialogRequest {
     QString DefaultSuffix;       // without a dot; added when the chosen name has none
     QString InitialPath;         // a folder or a file name
     bool PreviewScripts = false; // the open dialog shows the text of a highlighted .bat or .cmd file
+};
+
+// The answer to "remove this item?" with its "Don't show this message again" box.
+struct TQVXRemovalAnswer {
+    bool Remove = false;
+    bool DontShowAgain = false;
 };
 
 class TQVXPrompts {
@@ -36,6 +44,11 @@ class TQVXPrompts {
     virtual std::optional<QStringList> OpenFileNames(const TQVXFileDialogRequest &request) = 0;
     virtual std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) = 0;
     virtual std::optional<QString> ExistingFolder(const QString &title, const QString &initial) = 0;
+    // The page setup, then the print dialog, both working on printer; false when
+    // the print dialog was cancelled.
+    virtual bool PrintSettings(QPrinter &printer) = 0;
+    // Asks before a Simple Mode item is removed; closing the question answers No.
+    virtual TQVXRemovalAnswer ConfirmRemoval() = 0;
     // Opens a topic of the help ("CommonOptions" and so on).
     virtual void ShowHelp(const QString &topic) = 0;
     // Hands an address (web, mailto:, a local folder) to the desktop; false when

@@ -65,6 +65,28 @@ std::optional<QString> TQVXScriptedPrompts::ExistingFolder(const QString &title,
     return files->first();
 }
 
+bool TQVXScriptedPrompts::PrintSettings(QPrinter &printer) {
+    ++PrintDialogs;
+    if (PrintAnswers.empty()) {
+        ++Unanswered;
+        return false;
+    }
+    const auto answer = std::move(PrintAnswers.front());
+    PrintAnswers.pop_front();
+    return answer(printer);
+}
+
+TQVXRemovalAnswer TQVXScriptedPrompts::ConfirmRemoval() {
+    ++RemovalQuestions;
+    if (Removals.empty()) {
+        ++Unanswered;
+        return {};
+    }
+    const TQVXRemovalAnswer answer = Removals.front();
+    Removals.pop_front();
+    return answer;
+}
+
 void TQVXScriptedPrompts::ShowHelp(const QString &topic) { HelpTopics.push_back(topic); }
 
 bool TQVXScriptedPrompts::OpenUrl(const QUrl &url) {

@@ -5,6 +5,7 @@
 #include "prompts/prompts.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class TQVXScriptedPrompts : public TQVXPrompts {
@@ -24,11 +25,16 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::deque<TQVXPromptAnswer> Answers;
     std::deque<std::optional<QString>> Inputs;
     std::deque<std::optional<QStringList>> Files;
+    // Each acts as the user in the print dialogs on the printer they were given.
+    std::deque<std::function<bool(QPrinter &)>> PrintAnswers;
+    std::deque<TQVXRemovalAnswer> Removals;
 
     std::vector<Asked> Messages;
     std::vector<FileAsked> FileDialogs;
     std::vector<QString> InputPrompts;
     std::vector<QString> HelpTopics;
+    int PrintDialogs = 0;
+    int RemovalQuestions = 0;
     std::vector<QUrl> Urls;
     // Whether the desktop opens addresses; false stands for a system without a browser or file manager.
     bool UrlsOpen = true;
@@ -40,6 +46,8 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::optional<QStringList> OpenFileNames(const TQVXFileDialogRequest &request) override;
     std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
     std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
+    bool PrintSettings(QPrinter &printer) override;
+    TQVXRemovalAnswer ConfirmRemoval() override;
     void ShowHelp(const QString &topic) override;
     bool OpenUrl(const QUrl &url) override;
 

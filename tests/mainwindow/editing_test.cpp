@@ -11,6 +11,7 @@
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/main/findreplace.h"
+#include "ui/main/windowfactory.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -523,12 +524,15 @@ TEST_F(EditingTest, EditorOptionsAreStoredAppliedAndReadAtStart) {
     EXPECT_EQ(Editor()->edgeColumn(), 80);
     EXPECT_TRUE(Editor()->overwriteMode());
 
-    // A window made later reads the user's stored settings when it starts.
+    // A window made later starts with the user's stored settings, as its editor options dialog reads them.
     TQVXXmlSettings stored;
     stored.Load();
     WriteEditorSettings(stored, *applied);
     ASSERT_TRUE(stored.Save());
     auto later = MakeWindow();
+    TQVXWindowFactory laterWindows(
+        later.get(), {m_catalogue, m_options, m_localizer, m_prompts, QStringLiteral(QUIVEX_SOURCE_DATA), QString()});
+    later->SetWindows(&laterWindows);
     EXPECT_EQ(later->Editor()->tabWidth(), 8);
     EXPECT_EQ(later->Editor()->wrapMode(), QsciScintilla::WrapNone);
     QFile::remove(stored.FilePath());

@@ -154,65 +154,28 @@ TEST_F(ListOperationsTest, TheKeysOfTheListRunTheirCommandsAndTheSelectionFollow
     EXPECT_EQ(Text(d), "echo b\r\necho c\r\n");
 }
 
-// Answers the removal confirmation as a user would, from a queue; a question
-// nobody queued an answer for is closed with Esc and counted.
 class RemovalConfirmationTest : public ListOperationsTest {
   protected:
-    enum class Answer { Yes, No, Escape };
-    struct Reply {
-        Answer Given;
-        bool DontShowAgain;
-    };
-
-    void SetUp() override {
-        ListOperationsTest::SetUp();
-        QObject::connect(&m_answerer, &QTimer::timeout, [this] {
-            TfrmDeleteConfirmation *dialog = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *shown = qobject_cast<TfrmDeleteConfirmation *>(w); shown && shown->isVisible())
-                    dialog = shown;
-            if (!dialog) return;
-            ++m_asked;
-            Reply reply{Answer::Escape, false};
-            if (!m_replies.empty()) {
-                reply = m_replies.front();
-                m_replies.pop_front();
-            }
-            m_captions << dialog->windowTitle();
-            EXPECT_FALSE(dialog->DontShowAgain()->isChecked()) << "unchecked on every opening";
-            dialog->DontShowAgain()->setChecked(reply.DontShowAgain);
-            if (reply.Given == Answer::Escape)
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            else
-                dialog->findChild<QPushButton *>(reply.Given == Answer::Yes ? "btnYes" : "btnNo")->click();
-        });
-        m_answerer.start(10);
-    }
     void StoreOption(bool on) {
         SetOption(&TQVXCommonOptions::optShowDeleteCommandConfirmation, on);
         m_options.WriteOne("optShowDeleteCommandConfirmation");
     }
-
-    QTimer m_answerer;
-    std::deque<Reply> m_replies;
-    int m_asked = 0;
-    QStringList m_captions;
 };
 
 TEST_F(RemovalConfirmationTest, TheOptionDecidesWhetherToAskAndTheCheckBoxSwitchesItOffWhateverTheAnswer) {
     const struct {
         const char *Intent;
-        std::optional<bool> Stored; // none: absent from the store
-        std::optional<Reply> Given; // none: no question expected
+        std::optional<bool> Stored;             // none: absent from the store
+        std::optional<TQVXRemovalAnswer> Given; // none: no question expected
         bool Removed;
         const char *StoredAfter;
     } cases[] = {
         {"absent option asks nothing", std::nullopt, std::nullopt, true, nullptr},
         {"option off asks nothing", false, std::nullopt, true, "0"},
-        {"Yes, box unchecked: removed, the question stays on", true, Reply{Answer::Yes, false}, true, "1"},
-        {"No, box checked: kept, the question is off", true, Reply{Answer::No, true}, false, "0"},
-        {"Esc counts as No", true, Reply{Answer::Escape, false}, false, "1"},
-        {"Yes, box checked: removed, the question is off", true, Reply{Answer::Yes, true}, true, "0"},
+        {"Yes, box unchecked: removed, the question stays on", true, TQVXRemovalAnswer{true, false}, true, "1"},
+        {"No, box checked: kept, the question is off", true, TQVXRemovalAnswer{false, true}, false, "0"},
+        {"No, box unchecked: kept, the question stays on", true, TQVXRemovalAnswer{false, false}, false, "1"},
+        {"Yes, box checked: removed, the question is off", true, TQVXRemovalAnswer{true, true}, true, "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Intent);
@@ -222,12 +185,12 @@ TEST_F(RemovalConfirmationTest, TheOptionDecidesWhetherToAskAndTheCheckBoxSwitch
         if (c.Stored) StoreOption(*c.Stored);
         // The value in memory is not what counts: it is read afresh.
         SetOption(&TQVXCommonOptions::optShowDeleteCommandConfirmation, !c.Stored.value_or(false));
-        m_asked = 0;
-        if (c.Given) m_replies.push_back(*c.Given);
+        const int askedBefore = m_prompts.RemovalQuestions;
+        if (c.Given) m_prompts.Removals.push_back(*c.Given);
         TQVXOpenedFile &d = Open("echo a\r\necho b\r\n", false);
         Select(1);
         Trigger("Remove1");
-        EXPECT_EQ(m_asked, c.Given ? 1 : 0);
+        EXPECT_EQ(m_prompts.RemovalQuestions - askedBefore, c.Given ? 1 : 0);
         EXPECT_EQ(Text(d), c.Removed ? "echo a\r\n" : "echo a\r\necho b\r\n");
         EXPECT_EQ(d.Saved, !c.Removed);
         EXPECT_EQ(d.UndoStack.size(), c.Removed ? 1u : 0u);
@@ -237,21 +200,20 @@ TEST_F(RemovalConfirmationTest, TheOptionDecidesWhetherToAskAndTheCheckBoxSwitch
                   c.StoredAfter ? QString::fromLatin1(c.StoredAfter) : QStringLiteral("<absent>"));
         CloseAllDiscarding();
     }
-    EXPECT_TRUE(m_replies.empty());
+    EXPECT_TRUE(m_prompts.Removals.empty());
+    EXPECT_EQ(m_prompts.Unanswered, 0);
 }
 
-TEST_F(RemovalConfirmationTest, AfterDontShowAgainTheNextRemovalAsksNothingAndTheDialogIsTranslated) {
+TEST_F(RemovalConfirmationTest, AfterDontShowAgainTheNextRemovalAsksNothing) {
     StoreOption(true);
-    ASSERT_TRUE(m_localizer.Load(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
-    m_replies.push_back({Answer::No, true});
+    m_prompts.Removals.push_back({false, true});
     TQVXOpenedFile &d = Open("echo a\r\necho b\r\necho c\r\n", false);
     Select(0);
     Trigger("Remove1");
     EXPECT_EQ(Text(d), "echo a\r\necho b\r\necho c\r\n");
     Trigger("Remove1");
     EXPECT_EQ(Text(d), "echo b\r\necho c\r\n");
-    EXPECT_EQ(m_asked, 1);
-    EXPECT_EQ(m_captions, QStringList{QString::fromUtf8("Entfernen eines Befehls bestätigen")});
+    EXPECT_EQ(m_prompts.RemovalQuestions, 1);
 }
 
 TEST(DeleteConfirmation, NoIsTheDefaultAndF1OpensItsTopic) {
@@ -262,6 +224,37 @@ TEST(DeleteConfirmation, NoIsTheDefaultAndF1OpensItsTopic) {
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(prompts.HelpTopics, std::vector<QString>{"RemovingCommandConfirmation"});
+}
+
+TEST(DeleteConfirmation, TheAnswerCarriesTheCheckBoxWhicheverWayTheQuestionIsClosed) {
+    enum class Close { Yes, No, Escape };
+    const struct {
+        Close How;
+        bool Check;
+        bool Remove;
+    } cases[] = {{Close::Yes, false, true},
+                 {Close::Yes, true, true},
+                 {Close::No, true, false},
+                 {Close::Escape, true, false},
+                 {Close::Escape, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.How) * 2 + c.Check);
+        TQVXScriptedPrompts prompts;
+        TfrmDeleteConfirmation dialog(prompts);
+        bool startedUnchecked = false;
+        QTimer::singleShot(0, [&] {
+            startedUnchecked = !dialog.DontShowAgain()->isChecked();
+            dialog.DontShowAgain()->setChecked(c.Check);
+            if (c.How == Close::Escape)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                dialog.findChild<QPushButton *>(c.How == Close::Yes ? "btnYes" : "btnNo")->click();
+        });
+        const TQVXRemovalAnswer answer = dialog.Ask();
+        EXPECT_TRUE(startedUnchecked);
+        EXPECT_EQ(answer.Remove, c.Remove);
+        EXPECT_EQ(answer.DontShowAgain, c.Check);
+    }
 }
 
 } // namespace

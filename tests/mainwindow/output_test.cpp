@@ -342,11 +342,11 @@ TEST_F(OutputTest, PrintingToAPdfFileHoldsTheScriptsTextAndItsName) {
     m_window->SwitchToSimpleMode();
     const QString pdf = TempPath(QStringLiteral("printed.pdf"));
     QString jobTitle;
-    m_window->AskPrintSettings = [&](QPrinter &printer) {
+    m_prompts.PrintAnswers.push_back([&](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
-    };
+    });
     Trigger("Print1");
     EXPECT_TRUE(m_prompts.Messages.empty());
     const QString text = PdfText(pdf);
@@ -368,12 +368,13 @@ TEST_F(OutputTest, PrintingToAPdfFileHoldsTheScriptsTextAndItsName) {
 TEST_F(OutputTest, ACancelledPrintDialogPrintsNothing) {
     ASSERT_NE(OpenScript("echo x\r\n"), nullptr);
     const QString pdf = TempPath(QStringLiteral("never.pdf"));
-    m_window->AskPrintSettings = [&](QPrinter &printer) {
+    m_prompts.PrintAnswers.push_back([&](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return false;
-    };
+    });
     Trigger("Print1");
+    EXPECT_EQ(m_prompts.PrintDialogs, 1);
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(m_prompts.Messages.empty());
 }
@@ -382,10 +383,10 @@ TEST_F(OutputTest, ThePreviewCountsPagesLikeThePrinterAndLabelsThem) {
     ASSERT_NE(OpenScript(Lines(200)), nullptr);
     // The preview's own Print command prints what it shows.
     const QString pdf = TempPath(QStringLiteral("preview.pdf"));
-    m_window->AskPrintSettings = [&](QPrinter &printer) {
+    m_prompts.PrintAnswers.push_back([&](QPrinter &printer) {
         printer.setOutputFileName(pdf);
         return true;
-    };
+    });
     int pages = 0;
     QStringList labels, panels;
     QString jobTitle;

@@ -4,9 +4,16 @@
 #include "mainwindowfixture.h"
 
 #include "ui/common/dialog.h"
+#include "ui/dialogs/compoundeditor.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/main/printpreview.h"
+#include "ui/main/scriptprint.h"
 #include "ui/main/windowfactory.h"
 #include "ui/wizards/frmcompile.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <QListWidget>
@@ -80,6 +87,45 @@ TEST_F(WindowFactoryTest, TheOptionsAreReadWithTheirDialogAndEveryWindowIsTransl
         ASSERT_FALSE(title.isEmpty()) << c.className;
         EXPECT_EQ(windows->Window(c.role)->windowTitle(), title) << c.className;
     }
+}
+
+TEST_F(WindowFactoryTest, PerUseWindowsAreMadeAfreshInTheCurrentLanguage) {
+    auto windows = MakeWindows();
+    TQVXLanguageFile german;
+    ASSERT_TRUE(german.LoadFromFile(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
+    // Loaded after the factory: a per-use window takes the language of the moment it is made.
+    ASSERT_TRUE(m_localizer.Load(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
+    const auto germanTitle = [&](QWidget *w) {
+        return german.Value(QLatin1String(w->metaObject()->className()), QStringLiteral("Caption"));
+    };
+
+    auto first = windows->MakeDeleteConfirmation();
+    first->DontShowAgain()->setChecked(true);
+    const auto second = windows->MakeDeleteConfirmation();
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_FALSE(second->DontShowAgain()->isChecked()) << "each question starts unchecked";
+    EXPECT_EQ(second->windowTitle(), QString::fromUtf8("Entfernen eines Befehls bestätigen"));
+
+    std::vector<std::unique_ptr<TQVXCommand>> commands;
+    for (const char *name : {"if", "for", "|", ">", "&&"}) {
+        commands.push_back(std::make_unique<TQVXCommand>());
+        commands.back()->Name = name;
+        TQVXOperator op;
+        op.Command = commands.back().get();
+        const auto editor = windows->MakeCompoundEditor(op);
+        ASSERT_NE(editor, nullptr) << name;
+        const QString title = germanTitle(editor.get());
+        ASSERT_FALSE(title.isEmpty()) << name;
+        EXPECT_EQ(editor->windowTitle(), title) << name;
+        EXPECT_EQ(editor->parentWidget(), m_window.get()) << name;
+    }
+    EXPECT_EQ(windows->MakeCompoundEditor(TQVXOperator{}), nullptr) << "an operator without a command has no editor";
+
+    TQVXScriptPrinter printer(QPrinter::HighResolution);
+    QsciScintilla editor;
+    const auto preview = windows->MakePrintPreview(printer, editor, {});
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Druckvorschau"));
+    EXPECT_EQ(preview->parentWidget(), m_window.get());
 }
 
 TEST_F(WindowFactoryTest, OkInTheLanguageWindowRefillsTheCommandList) {

@@ -58,20 +58,17 @@ int main(int argc, char **argv) {
     QWidget *frmAbout = windows.Window(TQVXWindowRole::About);
     QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
     // The windows made for each use, registered here only to be dumped and shown.
-    TfrmDeleteConfirmation frmDeleteConfirmation(prompts);
-    QList<TQVXDialog *> perUse = {&frmDeleteConfirmation};
+    const auto frmDeleteConfirmation = windows.MakeDeleteConfirmation();
+    QList<TQVXDialog *> perUse = {frmDeleteConfirmation.get()};
     // One compound editor of each kind, opened on a typical line.
     TBATParser sample(&catalogue.Commands());
     std::vector<std::unique_ptr<TQVXOperator>> samples;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> compound;
-    const TQVXCompoundServices services{
-        prompts, catalogue.Commands(), qobject_cast<TfrmInsertCommand *>(windows.Window(TQVXWindowRole::InsertCommand)),
-        qobject_cast<TfrmEditCommandParameters *>(windows.Window(TQVXWindowRole::EditCommandParameters)), nullptr};
     for (const char *line :
          {"if not exist \"%TEMP%\\log.txt\" (echo missing) else type \"%TEMP%\\log.txt\"",
           "for %%f in (*.txt) do copy %%f D:\\Backup", "dir /b *.bat | sort", "echo done >> \"%TEMP%\\run.log\""}) {
         samples.push_back(sample.ParseLine(line));
-        compound.push_back(MakeCompoundEditor(services, *samples.back(), nullptr));
+        compound.push_back(windows.MakeCompoundEditor(*samples.back()));
         compound.back()->Open(samples.back().get());
         perUse.append(compound.back().get());
     }

@@ -155,21 +155,22 @@ class DeliveredFiles : public TranslationTest {
             nullptr, TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts, TempPath("app"), {}});
         for (TQVXDialog *w : m_factory->Windows())
             m_checked.push_back(w);
-        m_checked.push_back(&m_deleteConfirmation);
+        m_deleteConfirmation = m_factory->MakeDeleteConfirmation();
+        m_checked.push_back(m_deleteConfirmation.get());
         // One compound editor of each kind, chosen by the command's name.
-        const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), nullptr, nullptr, nullptr};
         for (const char *name : {"if", "for", "|", ">"}) {
             auto command = std::make_unique<TQVXCommand>();
             command->Name = name;
             TQVXOperator op;
             op.Command = command.get();
-            m_compound.push_back(MakeCompoundEditor(services, op, nullptr));
+            m_compound.push_back(m_factory->MakeCompoundEditor(op));
             m_checked.push_back(m_compound.back().get());
             m_commands.push_back(std::move(command));
         }
     }
     void TearDown() override {
         m_compound.clear();
+        m_deleteConfirmation.reset();
         m_factory.reset();
         TranslationTest::TearDown();
     }
@@ -185,7 +186,7 @@ class DeliveredFiles : public TranslationTest {
     TQVXLocalizer m_localizer;
     TQVXCommandCatalogue m_catalogue{TempPath("app")};
     std::unique_ptr<TQVXWindowFactory> m_factory;
-    TfrmDeleteConfirmation m_deleteConfirmation{m_prompts};
+    std::unique_ptr<TfrmDeleteConfirmation> m_deleteConfirmation;
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_checked; // every window the language files must translate

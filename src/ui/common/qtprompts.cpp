@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 
 namespace {
 
@@ -76,6 +78,18 @@ QWidget *ActiveWindow() {
 } // namespace
 
 TQVXQtPrompts::TQVXQtPrompts(QString helpFolder) : m_helpFolder(std::move(helpFolder)) {}
+
+bool TQVXQtPrompts::PrintSettings(QPrinter &printer) {
+    QPageSetupDialog setup(&printer, ActiveWindow());
+    setup.exec();
+    QPrintDialog print(&printer, ActiveWindow());
+    print.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return print.exec() == QDialog::Accepted;
+}
+
+TQVXRemovalAnswer TQVXQtPrompts::ConfirmRemoval() { return m_askRemoval ? m_askRemoval() : TQVXRemovalAnswer{}; }
+
+void TQVXQtPrompts::SetRemovalQuestion(std::function<TQVXRemovalAnswer()> ask) { m_askRemoval = std::move(ask); }
 
 TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) {
     QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::NoButton, ActiveWindow());

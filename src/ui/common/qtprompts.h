@@ -4,6 +4,8 @@
 
 #include "prompts/prompts.h"
 
+#include <functional>
+
 class TQVXQtPrompts : public TQVXPrompts {
   public:
     // helpFolder holds one "<Topic>.html" per help topic.
@@ -15,9 +17,16 @@ class TQVXQtPrompts : public TQVXPrompts {
     std::optional<QStringList> OpenFileNames(const TQVXFileDialogRequest &request) override;
     std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
     std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
+    bool PrintSettings(QPrinter &printer) override;
+    TQVXRemovalAnswer ConfirmRemoval() override;
     void ShowHelp(const QString &topic) override;
+
+    // The removal question is a window of the application, made and translated
+    // afresh for each question; until one is set, nothing is removed.
+    void SetRemovalQuestion(std::function<TQVXRemovalAnswer()> ask);
     bool OpenUrl(const QUrl &url) override;
 
   private:
     QString m_helpFolder;
+    std::function<TQVXRemovalAnswer()> m_askRemoval;
 };

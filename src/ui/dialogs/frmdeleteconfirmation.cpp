@@ -51,16 +51,19 @@ TfrmDeleteConfirmation::TfrmDeleteConfirmation(TQVXPrompts &prompts, QWidget *pa
     no->setFocus();
 }
 
-bool ConfirmRemove(TQVXOptions &options, TQVXPrompts &prompts, const TQVXLanguageFile &language, QWidget *parent) {
+TQVXRemovalAnswer TfrmDeleteConfirmation::Ask() {
+    const bool yes = exec() == QDialog::Accepted;
+    return {yes, chkDontShowAgain->isChecked()};
+}
+
+bool ConfirmRemove(TQVXOptions &options, TQVXPrompts &prompts) {
     const char *const key = "optShowDeleteCommandConfirmation";
     options.ReadOne(key);
     if (!options.Values().optShowDeleteCommandConfirmation) return true;
-    TfrmDeleteConfirmation dialog(prompts, parent);
-    TranslateWindow(&dialog, language);
-    const bool yes = dialog.exec() == QDialog::Accepted;
+    const TQVXRemovalAnswer answer = prompts.ConfirmRemoval();
     TQVXCommonOptions values = options.Values();
-    values.optShowDeleteCommandConfirmation = !dialog.DontShowAgain()->isChecked();
+    values.optShowDeleteCommandConfirmation = !answer.DontShowAgain;
     options.SetValues(values);
     options.WriteOne(key);
-    return yes;
+    return answer.Remove;
 }

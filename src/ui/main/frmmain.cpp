@@ -4,7 +4,6 @@
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
-#include "settings/xmlsettings.h"
 #include "ui/common/dialog.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmeditoroptions.h"
@@ -98,11 +97,8 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     RestoreState();
-    {
-        TQVXXmlSettings stored;
-        stored.Load();
-        ApplyEditorSettings(ReadEditorSettings(stored));
-    }
+    // The stored settings come with the editor options dialog; until then the editor shows the defaults.
+    ApplyEditorSettings(TQVXEditorSettings());
     UpdateModeButtons(false, false);
     ShowWelcomeScreen();
     UpdateActions();
@@ -125,8 +121,11 @@ void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
     if (m_windows) connect(m_windows, &TQVXWindowFactory::CommandSetsApplied, this, &TfrmMain::FillCommandsList);
     if (auto *editorOptions =
             m_windows ? qobject_cast<TfrmEditorOptionsDialog *>(m_windows->Window(TQVXWindowRole::EditorOptions))
-                      : nullptr)
+                      : nullptr) {
+        // The editor options dialog owns the stored editor settings: the editor starts with them and follows its OK.
         connect(editorOptions, &TfrmEditorOptionsDialog::SettingsApplied, this, &TfrmMain::ApplyEditorSettings);
+        ApplyEditorSettings(editorOptions->Stored());
+    }
 }
 
 void TfrmMain::ShowDialog(TQVXWindowRole role) {

@@ -27,7 +27,6 @@ class QDialog;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QListView;
 class QListWidget;
 class QMenu;
@@ -115,9 +114,6 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     // Shows the editor with the settings of the editor options dialog.
     void ApplyEditorSettings(const TQVXEditorSettings &settings);
 
-    // Printing asks the user through Qt's page setup and print dialogs; tests put
-    // their own answer here. False when the user cancelled the print dialog.
-    std::function<bool(QPrinter &)> AskPrintSettings;
     // The preview window while it is shown, for tests; null otherwise.
     QPointer<QDialog> PreviewWindow;
 

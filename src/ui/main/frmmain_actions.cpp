@@ -313,9 +313,7 @@ void TfrmMain::BuildActions() {
          .WhileRunning = false,
          .Run =
              [this] {
-                 m_workspace->RemoveItem(SelectedListRow(), [this] {
-                     return ConfirmRemove(m_options, m_prompts, m_localizer.File(), this);
-                 });
+                 m_workspace->RemoveItem(SelectedListRow(), [this] { return ConfirmRemove(m_options, m_prompts); });
              }},
         {.Id = "MoveUp1",
          .Text = "Move Up",

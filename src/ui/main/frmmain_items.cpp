@@ -33,13 +33,11 @@ bool TfrmMain::EditInParameterEditor(TQVXOperator &op, bool isNew) {
 }
 
 bool TfrmMain::EditInCompoundEditor(TQVXOperator &op) {
-    const TQVXCompoundServices services{m_prompts,
-                                        m_catalogue.Commands(),
-                                        Window<TfrmInsertCommand>(TQVXWindowRole::InsertCommand),
-                                        Window<TfrmEditCommandParameters>(TQVXWindowRole::EditCommandParameters),
-                                        &m_localizer.File(),
-                                        Window<TfrmInformationOnCommand>(TQVXWindowRole::InformationOnCommand)};
-    return EditCompoundOperator(services, op, this);
+    auto editor = m_windows ? m_windows->MakeCompoundEditor(op) : nullptr;
+    if (!editor) return false;
+    editor->Open(&op);
+    editor->exec();
+    return editor->Accepted;
 }
 
 void TfrmMain::AddOrInsertItem(bool insert) {

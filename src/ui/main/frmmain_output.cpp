@@ -19,8 +19,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFileInfo>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 
 namespace {
 
@@ -35,15 +33,6 @@ constexpr ExportFormat ExportFormats[] = {
     {TQVXExportFormat::Rtf, "RTF|*.rtf", "rtf"},
     {TQVXExportFormat::TeX, "TeX|*.tex", "tex"},
 };
-
-// The page setup first, then the print dialog, as printing a document has always asked.
-bool AskWithQtDialogs(QPrinter &printer, QWidget *parent) {
-    QPageSetupDialog setup(&printer, parent);
-    setup.exec();
-    QPrintDialog print(&printer, parent);
-    print.setOption(QAbstractPrintDialog::PrintSelection, false);
-    return print.exec() == QDialog::Accepted;
-}
 
 } // namespace
 
@@ -110,8 +99,7 @@ void TfrmMain::PrintDocument() {
         m_prompts.Error(Msg(TQVXMsg::StrThereAreNoPrinters));
         return;
     }
-    const bool confirmed = AskPrintSettings ? AskPrintSettings(printer) : AskWithQtDialogs(printer, this);
-    if (!confirmed) return;
+    if (!m_prompts.PrintSettings(printer)) return;
     printer.setDocName(ActiveDocument() ? ActiveDocument()->FileName : QString());
     auto editor = MakePrintEditor(*edtCode);
     if (!PrintScript(printer, *editor))
@@ -130,14 +118,14 @@ void TfrmMain::PreviewDocument() {
     const auto printWhole = [this, &printer, &editor] {
         // Without a printer the pages go to a file, which the user names first.
         const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-        if (toFile && !(AskPrintSettings ? AskPrintSettings(printer) : AskWithQtDialogs(printer, this))) return;
+        if (toFile && !m_prompts.PrintSettings(printer)) return;
         if (!PrintScript(printer, *editor))
             m_prompts.Error(Msg(TQVXMsg::Msg_PrintFailed) + QStringLiteral("\r\n") + printer.printerName());
     };
-    TTestPrintPreviewDlg preview(m_prompts, printer, *editor, printWhole, this);
-    TranslateWindow(&preview, m_localizer.File());
-    PreviewWindow = &preview;
-    preview.exec();
+    if (!m_windows) return;
+    const auto preview = m_windows->MakePrintPreview(printer, *editor, printWhole);
+    PreviewWindow = preview.get();
+    preview->exec();
 }
 
 void TfrmMain::RunBackupWizard() {

@@ -1,9 +1,12 @@
 #include "ui/main/windowfactory.h"
 
+#include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
+#include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmabout.h"
 #include "ui/dialogs/frmcommonoptions.h"
+#include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
@@ -13,11 +16,13 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/main/printpreview.h"
 #include "ui/wizards/frmbackupwizard.h"
 #include "ui/wizards/frmcompile.h"
 #include "ui/wizards/sourcechooser.h"
 
-TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s) : m_localizer(s.Localizer) {
+TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s)
+    : m_mainWindow(mainWindow), m_catalogue(s.Catalogue), m_localizer(s.Localizer), m_prompts(s.Prompts) {
     auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
     auto *commandInformation = new TfrmInformationOnCommand(s.Options, s.Prompts, mainWindow);
     auto *paramInformation = new TfrmInformationOnParam(s.Options, s.Prompts, mainWindow);
@@ -65,4 +70,30 @@ QList<TQVXDialog *> TQVXWindowFactory::Windows() const {
     for (int role = 0; role < static_cast<int>(TQVXWindowRole::Count); ++role)
         if (TQVXDialog *window = Window(static_cast<TQVXWindowRole>(role))) windows.append(window);
     return windows;
+}
+
+std::unique_ptr<TQVXCompoundEditor> TQVXWindowFactory::MakeCompoundEditor(const TQVXOperator &op) const {
+    const TQVXCompoundServices services{
+        m_prompts,
+        m_catalogue.Commands(),
+        qobject_cast<TfrmInsertCommand *>(Window(TQVXWindowRole::InsertCommand)),
+        qobject_cast<TfrmEditCommandParameters *>(Window(TQVXWindowRole::EditCommandParameters)),
+        &m_localizer.File(),
+        qobject_cast<TfrmInformationOnCommand *>(Window(TQVXWindowRole::InformationOnCommand))};
+    return ::MakeCompoundEditor(services, op, m_mainWindow);
+}
+
+std::unique_ptr<TfrmDeleteConfirmation> TQVXWindowFactory::MakeDeleteConfirmation() const {
+    auto dialog = std::make_unique<TfrmDeleteConfirmation>(m_prompts, m_mainWindow);
+    TranslateWindow(dialog.get(), m_localizer.File());
+    return dialog;
+}
+
+std::unique_ptr<TTestPrintPreviewDlg> TQVXWindowFactory::MakePrintPreview(TQVXScriptPrinter &printer,
+                                                                          QsciScintilla &printEditor,
+                                                                          std::function<void()> printWhole) const {
+    auto preview =
+        std::make_unique<TTestPrintPreviewDlg>(m_prompts, printer, printEditor, std::move(printWhole), m_mainWindow);
+    TranslateWindow(preview.get(), m_localizer.File());
+    return preview;
 }

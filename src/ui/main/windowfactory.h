@@ -1,19 +1,28 @@
 #pragma once
 // TQVXWindowFactory: the one place that makes the windows beside the main window.
-// It makes them in start-up order, registers them with the localizer in the
-// order of their roles, hands them out by role and destroys them in the reverse
-// order of making.
+// It makes the lasting ones in start-up order, registers them with the localizer
+// in the order of their roles, hands them out by role and destroys them in the
+// reverse order of making. The per-use windows (compound editors, the removal
+// confirmation, the print preview) it makes afresh for each use, translated.
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
+class QsciScintilla;
 class QWidget;
+class TfrmDeleteConfirmation;
 class TQVXCommandCatalogue;
+class TQVXCompoundEditor;
 class TQVXDialog;
+class TQVXOperator;
+class TQVXScriptPrinter;
+class TTestPrintPreviewDlg;
 class TQVXLocalizer;
 class TQVXOptions;
 class TQVXPrompts;
@@ -63,6 +72,13 @@ class TQVXWindowFactory : public QObject {
     // Every window that exists, in the order of their roles.
     QList<TQVXDialog *> Windows() const;
 
+    // Per-use windows, owned by the caller and parented to the main window.
+    // The editor that suits op's command; null when op has no command.
+    std::unique_ptr<TQVXCompoundEditor> MakeCompoundEditor(const TQVXOperator &op) const;
+    std::unique_ptr<TfrmDeleteConfirmation> MakeDeleteConfirmation() const;
+    std::unique_ptr<TTestPrintPreviewDlg> MakePrintPreview(TQVXScriptPrinter &printer, QsciScintilla &printEditor,
+                                                           std::function<void()> printWhole) const;
+
   signals:
     // The Language Options window rebuilt the catalogue on OK.
     void CommandSetsApplied();
@@ -70,6 +86,9 @@ class TQVXWindowFactory : public QObject {
   private:
     void Add(TQVXWindowRole role, TQVXDialog *window);
 
+    QWidget *m_mainWindow;
+    TQVXCommandCatalogue &m_catalogue;
     TQVXLocalizer &m_localizer;
+    TQVXPrompts &m_prompts;
     QList<std::pair<TQVXWindowRole, QPointer<TQVXDialog>>> m_windows; // in the order they were made
 };
