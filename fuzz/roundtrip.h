@@ -1,8 +1,10 @@
 #pragma once
 // The properties every parse must keep, checked by the parser's fuzz targets:
-// writing back is idempotent, no non-blank character is lost or added, and
-// the number of logical lines stays the same. A violation prints what differs
-// and aborts, so that the fuzzer saves the input as a reproducer.
+// text nobody changed is written back byte for byte; and where the generator
+// writes every line, writing back is idempotent, no non-blank character is
+// lost or added, and the number of logical lines stays the same. A violation
+// prints what differs and aborts, so that the fuzzer saves the input as a
+// reproducer.
 
 #include "model/parser.h"
 
@@ -66,20 +68,27 @@ inline std::string FirstDifference(std::string_view a, std::string_view b) {
     std::abort();
 }
 
-// Parses text with the catalogue, writes it back, and checks the three properties.
+// Parses text with the catalogue, writes it back as read and generated, and
+// checks the properties.
 inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view text) {
     TBATParser parser(&catalogue);
     parser.ParseText(text);
     const int lines = parser.Operators.Count();
-    std::string once, twice;
+    std::string asRead, once, twice;
     try {
-        once = parser.GetScriptText();
+        asRead = parser.GetScriptText();
+    } catch (const GeneratorError &e) {
+        Fail(e.what(), text, "(not written)", "");
+    }
+    if (asRead != text) Fail("text nobody changed was not written back byte for byte", text, asRead, "");
+    try {
+        once = parser.GetScriptText(TQVXTextForm::Generated);
     } catch (const GeneratorError &e) {
         Fail(e.what(), text, "(not written)", "");
     }
     parser.ParseText(once);
     try {
-        twice = parser.GetScriptText();
+        twice = parser.GetScriptText(TQVXTextForm::Generated);
     } catch (const GeneratorError &e) {
         Fail(e.what(), text, once, "(not written)");
     }

@@ -36,6 +36,7 @@ std::size_t HashOf(const TQVXOperator &op) {
           std::string_view(op.Trailing), std::string_view(op.SymbolBefore), std::string_view(op.SymbolAfter),
           std::string_view(op.Handle)})
         Mix(seed, text(s));
+    Mix(seed, text(op.Kept.View()));
     Mix(seed, (op.NoEcho ? 1u : 0u) | (op.IsEmptyLine ? 2u : 0u));
     for (const auto &v : op.Values) {
         Mix(seed, std::hash<const void *>()(v.Param));
@@ -54,7 +55,8 @@ bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
     if (a.Command != b.Command || a.Text != b.Text || a.NoEcho != b.NoEcho || a.Indent != b.Indent || a.Gap != b.Gap ||
         a.IsEmptyLine != b.IsEmptyLine || a.Word != b.Word || a.Trailing != b.Trailing ||
         a.SymbolBefore != b.SymbolBefore || a.SymbolAfter != b.SymbolAfter || a.Handle != b.Handle ||
-        a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size())
+        a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size() || !a.Kept != !b.Kept ||
+        a.Kept.View() != b.Kept.View())
         return false;
     for (std::size_t i = 0; i < a.Values.size(); ++i) {
         const auto &x = a.Values[i];

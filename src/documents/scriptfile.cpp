@@ -37,7 +37,7 @@ TQVXResult<std::string> ReadScriptFile(const QString &path) {
     if (!file.open(QIODevice::ReadOnly)) return FailureOf(file);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return FailureOf(file);
-    return NormalizeLineEnds(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 TQVXResult<void> WriteScriptFile(const QString &path, std::string_view text) {
@@ -48,11 +48,10 @@ TQVXResult<void> WriteScriptFile(const QString &path, std::string_view text) {
     // A file without any write permission is read-only even for an administrator.
     if (info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite)))
         return TQVXFailure{"The file is read-only."};
-    const std::string bytes = NormalizeLineEnds(text);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return FailureOf(file);
-    const qint64 size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    const qint64 size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size) {
         TQVXFailure failure = FailureOf(file);
         file.cancelWriting();
         return failure;
@@ -68,7 +67,7 @@ QString BackupFileName(const QString &path, const QString &suffix) {
 TQVXResult<void> MakeBackupCopy(const QString &path, const QString &suffix) {
     const auto text = ReadScriptFile(path);
     if (!text) return TQVXFailure{text.error()};
-    return WriteScriptFile(BackupFileName(path, suffix), *text);
+    return WriteScriptFile(BackupFileName(path, suffix), NormalizeLineEnds(*text));
 }
 
 QString ScriptToUnicode(std::string_view ansi) {

@@ -188,6 +188,7 @@ std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
     copy->SymbolBefore = SymbolBefore;
     copy->SymbolAfter = SymbolAfter;
     copy->Handle = Handle;
+    copy->Kept = Kept;
     return copy;
 }
 
@@ -246,6 +247,18 @@ void AppendWithBreak(std::string &out, const TQVXOperatorParameterValue &v) {
 }
 
 } // namespace
+
+std::string_view TQVXSourceSpan::Line() const noexcept {
+    std::string_view line = View();
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+std::string TQVXOperator::ScriptLine() {
+    if (Kept) return std::string(Kept.Line());
+    return GetLine();
+}
 
 std::string TQVXOperator::GetText() {
     std::string out;
@@ -438,6 +451,8 @@ void TQVXOperatorList::Move(int from, int to) {
 
 void TQVXOperatorList::Replace(int index, std::unique_ptr<TQVXOperator> op) {
     if (index < 0 || index >= Count()) return;
+    // A replacement is a change, whatever text the operator came with.
+    if (op) op->Kept = {};
     m_items[static_cast<std::size_t>(index)] = std::move(op);
     if (!m_copies.empty()) m_copies[static_cast<std::size_t>(index)] = TQVXSharedOperator();
 }

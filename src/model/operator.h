@@ -5,6 +5,7 @@
 #include "catalogue/commandlist.h"
 #include "model/arena.h"
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -51,6 +52,21 @@ struct TQVXOperatorParameterValue {
     void AppendScriptText(std::string &out) const;
 };
 
+// The bytes an operator was read from: its logical line with the line end that
+// closed it, in one copy of the text shared by every operator of that reading.
+struct TQVXSourceSpan {
+    std::shared_ptr<const std::string> Text;
+    std::uint32_t Offset = 0;
+    std::uint32_t Length = 0;
+
+    explicit operator bool() const noexcept { return Text != nullptr; }
+    std::string_view View() const noexcept {
+        return Text ? std::string_view(*Text).substr(Offset, Length) : std::string_view();
+    }
+    // The bytes without their line end.
+    std::string_view Line() const noexcept;
+};
+
 // Raised when an operator cannot be written; the message names its text.
 class GeneratorError : public std::runtime_error {
   public:
@@ -89,6 +105,9 @@ class TQVXOperator final {
     std::string SymbolBefore = " ";
     std::string SymbolAfter = " ";
     std::string Handle;
+    // The text the operator was read from, while it is unchanged: it is written
+    // back as it stood. Empty for operators made or changed since.
+    TQVXSourceSpan Kept;
 
     TQVXOperator();
     TQVXOperator(const TQVXOperator &) = delete;
@@ -119,6 +138,10 @@ class TQVXOperator final {
         return index < SubOperators.size() ? SubOperators[index].get() : nullptr;
     }
 
+    // The line as the script holds it: the kept text without its line end, or
+    // else the generated line; throws GeneratorError.
+    std::string ScriptLine();
+
     // Script text of the operator without indent; throws GeneratorError.
     std::string GetText();
     // Indent, GetText with a doubled no-echo prefix reduced, and the trailing blanks.
@@ -148,6 +171,8 @@ class TQVXOperatorList {
     // goes through Replace, so that the shared copy kept for it is dropped (undo
     // steps take an operator whose kept copy is theirs for unchanged).
     TQVXOperator *Get(int index) const;
+    // Add, Insert and Replace take the operator as it is (an undo step's copy
+    // keeps the text it was read from); a changed operator lets go of it first.
     TQVXOperator *Add(std::unique_ptr<TQVXOperator> op);
     TQVXOperator *Insert(int index, std::unique_ptr<TQVXOperator> op);
     void Delete(int index);

@@ -27,7 +27,7 @@ TEST_P(TypicalLine, IsKnownAndWrittenBackUnchanged) {
     parser.ParseText(line);
     ASSERT_EQ(parser.Operators.Count(), 1);
     EXPECT_TRUE(Recognised(parser.Operators.Get(0)));
-    EXPECT_EQ(parser.GetScriptText(), line + "\r\n");
+    EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), line + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

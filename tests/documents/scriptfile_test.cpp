@@ -40,13 +40,16 @@ TEST(ScriptFile, EveryLineEndBecomesCrLfAndTheLastLineGetsOne) {
         EXPECT_EQ(NormalizeLineEnds(row.in), row.out) << row.name;
 }
 
-TEST(ScriptFile, ReadsBytesUnchangedApartFromLineEnds) {
+TEST(ScriptFile, ReadsAndWritesTheBytesAsTheyAre) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.bat");
-    Write(path, QByteArray("echo \xE4\x80\nrem x"));
+    const std::string bytes("echo \xE4\x80\nrem x\r\r\necho\ty\rz");
+    Write(path, QByteArray::fromStdString(bytes));
     const auto text = ReadScriptFile(path);
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, std::string("echo \xE4\x80\r\nrem x\r\n"));
+    EXPECT_EQ(*text, bytes);
+    ASSERT_TRUE(WriteScriptFile(dir.filePath("b.bat"), bytes));
+    EXPECT_EQ(Read(dir.filePath("b.bat")).toStdString(), bytes);
     const auto missing = ReadScriptFile(dir.filePath("missing.bat"));
     EXPECT_FALSE(missing);
     EXPECT_FALSE(missing.error().empty());

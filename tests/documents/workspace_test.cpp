@@ -17,7 +17,7 @@ TEST_F(WorkspaceTest, OpeningAddsATabActivatesAndListsTheFileOnce) {
     EXPECT_EQ(m_views.Selected, Doc(1));
     EXPECT_FALSE(m_views.Welcome);
     EXPECT_EQ(m_views.Caption, "a.bat - Quivex");
-    EXPECT_EQ(m_views.Editor, "echo a\r\n");
+    EXPECT_EQ(m_views.Editor, "echo a\n") << "the file's bytes as they are";
     EXPECT_EQ(m_workspace.RecentFiles.Items(), QStringList{a});
     EXPECT_FALSE(m_workspace.OpenFile(Path("missing.bat"), TQVXModeRule::User));
     EXPECT_TRUE(m_prompts.Messages.empty());
@@ -162,7 +162,7 @@ TEST_F(WorkspaceTest, UndoCapacityTwoLeavesThreeStepsAndUndoRedoRoundTrips) {
     EXPECT_TRUE(d->RedoStack.empty());
 }
 
-TEST_F(WorkspaceTest, SaveWritesCrLfMakesBackupsAndClearsTheAsterisk) {
+TEST_F(WorkspaceTest, SaveWritesTheTextMakesBackupsAndClearsTheAsterisk) {
     SetOption(&TQVXCommonOptions::optBackup, true);
     const QString path = Write("run.bat", "echo one\necho two");
     m_workspace.OpenFile(path, TQVXModeRule::User);
@@ -176,7 +176,7 @@ TEST_F(WorkspaceTest, SaveWritesCrLfMakesBackupsAndClearsTheAsterisk) {
     EXPECT_EQ(m_views.Tabs[d], "run.bat");
     m_views.Editor = "echo four";
     ASSERT_TRUE(m_workspace.Save());
-    EXPECT_EQ(Read(path), "echo four\r\n");
+    EXPECT_EQ(Read(path), "echo four") << "saved as typed";
     EXPECT_EQ(Read(path + ".backup.bat"), "echo three\r\n");
 }
 
@@ -282,7 +282,7 @@ TEST_F(WorkspaceTest, ConvertingRefusesInSimpleModeAndWithAnUnknownCodePage) {
     ASSERT_EQ(m_prompts.Messages.size(), 1u);
     EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Error);
     EXPECT_TRUE(m_prompts.Messages[0].Text.contains("9999"));
-    EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
+    EXPECT_EQ(m_views.Editor, "echo \xE4\n");
     EXPECT_TRUE(d->UndoStack.empty());
     EXPECT_TRUE(d->Saved);
 
@@ -291,7 +291,7 @@ TEST_F(WorkspaceTest, ConvertingRefusesInSimpleModeAndWithAnUnknownCodePage) {
     m_workspace.ConvertToDos();
     ASSERT_EQ(m_prompts.Messages.size(), 2u);
     EXPECT_EQ(m_prompts.Messages[1].Text, "Please, switch to professional mode.");
-    EXPECT_EQ(m_views.Editor, "echo \xE4\r\n");
+    EXPECT_EQ(m_views.Editor, "echo \xE4\n");
 }
 
 TEST_F(WorkspaceTest, ShutdownStoresTheOpenFilesAndTheNextStartReopensThemInOrder) {
@@ -332,7 +332,7 @@ TEST_F(WorkspaceTest, DocumentsSurviveACatalogueRebuild) {
     ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
     m_catalogue.Load(QString());
     ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
-    EXPECT_EQ(d->Parser.GetScriptText(), "copy a b\r\n");
+    EXPECT_EQ(d->Parser.GetScriptText(), "copy a b\n");
     EXPECT_EQ(d->UndoStack.back()->Get(0)->Command, d->Parser.Operators.Get(0)->Command);
 }
 

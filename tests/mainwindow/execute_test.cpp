@@ -128,8 +128,8 @@ TEST_F(RunTest, AnUnsavedDocumentRunsFromATemporaryScriptInTheRunFolder) {
     const QStringList temps = QDir(RunFolder()).entryList({QStringLiteral("*.bat")});
     ASSERT_EQ(temps.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{32}\\.bat$")).match(temps[0]).hasMatch());
-    EXPECT_EQ(Read(RunFolder() + QLatin1Char('/') + temps[0]), QByteArray("pwd\r\necho from the editor\r\n"))
-        << "the text generated from the items";
+    EXPECT_EQ(Read(RunFolder() + QLatin1Char('/') + temps[0]), QByteArray("pwd\necho from the editor\n"))
+        << "the text of the items, as typed";
     EXPECT_FALSE(m_window->ActiveDocument()->Saved);
 }
 

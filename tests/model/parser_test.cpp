@@ -135,7 +135,7 @@ TEST(Parser, LogicalLinesAndContinuations) {
          2},
         {"two empty lines after a caret end it", "set nl=^\r\n\r\n\r\necho b\r\n", 2},
         {"an escaped caret does not continue", "echo a^^\r\necho b\r\n", 2},
-        {"lone CR and lone LF end lines", "a\rb\nc\r\nd", 4},
+        {"LF and CR LF end lines; a lone CR is part of its line, as cmd reads it", "a\rb\nc\r\nd", 3},
         {"no line end after the last line", "a\r\nb", 2},
         {"empty text", "", 0},
     };
@@ -149,7 +149,7 @@ TEST(Parser, LogicalLinesAndContinuations) {
     parser.ParseText("copy a ^\r\n  b\r\n");
     ASSERT_EQ(parser.Operators.Count(), 1);
     EXPECT_EQ(Describe(parser.Operators.Get(0)), "copy(source=a^,target=b)");
-    EXPECT_EQ(parser.GetScriptText(), "copy a ^\r\n b\r\n");
+    EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), "copy a ^\r\n b\r\n");
 }
 
 TEST(Parser, ContinuationsThatCannotBeMovedKeepTheLine) {
