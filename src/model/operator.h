@@ -4,6 +4,7 @@
 
 #include "catalogue/commandlist.h"
 #include "model/arena.h"
+#include "model/shorttext.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,22 +90,22 @@ class TQVXOperator final {
     // Nested operators; a null entry is an empty slot.
     std::pmr::vector<std::unique_ptr<TQVXOperator>> SubOperators;
     std::pmr::string Text;
-    // The short pieces below rarely outgrow a string's own buffer, so they are
-    // plain strings, which are smaller.
-    std::string Indent;
-    std::string Gap;
+    // The short pieces below rarely outgrow the object's own bytes, so they are
+    // short texts, which are smaller than strings.
+    TQVXShortText Indent;
+    TQVXShortText Gap;
 
     // The command word as the script spelled it (letter case kept); empty for
     // operators made in dialogs, which are written with the catalogue's name.
-    std::string Word;
+    TQVXShortText Word;
     // Blanks that ended the line; they can matter (set x=a  keeps them in x).
-    std::string Trailing;
+    TQVXShortText Trailing;
     // Pipes, chains and redirections: the blanks around the operator symbol,
     // and the handle digit of a redirection such as 2>nul. IF: the blanks
     // around its else.
-    std::string SymbolBefore = " ";
-    std::string SymbolAfter = " ";
-    std::string Handle;
+    TQVXShortText SymbolBefore = " ";
+    TQVXShortText SymbolAfter = " ";
+    TQVXShortText Handle;
     // The text the operator was read from, while it is unchanged: it is written
     // back as it stood. Empty for operators made or changed since.
     TQVXSourceSpan Kept;
