@@ -42,7 +42,8 @@ std::size_t HashOf(const TQVXOperator &op) {
         Mix(seed, std::hash<const void *>()(v.Param));
         Mix(seed, text(v.Text));
         Mix(seed, text(v.Source));
-        Mix(seed, v.LineBreak ? 1u : 0u);
+        Mix(seed, text(v.Before));
+        Mix(seed, (v.LineBreak ? 1u : 0u) | (v.BreakTouches ? 2u : 0u));
     }
     for (const auto &sub : op.SubOperators)
         Mix(seed, sub ? HashOf(*sub) : 7u);
@@ -61,7 +62,9 @@ bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
     for (std::size_t i = 0; i < a.Values.size(); ++i) {
         const auto &x = a.Values[i];
         const auto &y = b.Values[i];
-        if (x.Param != y.Param || x.Text != y.Text || x.LineBreak != y.LineBreak || x.Source != y.Source) return false;
+        if (x.Param != y.Param || x.Text != y.Text || x.LineBreak != y.LineBreak || x.Source != y.Source ||
+            x.BreakTouches != y.BreakTouches || x.Before != y.Before)
+            return false;
     }
     for (std::size_t i = 0; i < a.SubOperators.size(); ++i) {
         const TQVXOperator *x = a.SubOperators[i].get();

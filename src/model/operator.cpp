@@ -379,9 +379,9 @@ void TQVXOperator::AppendText(std::string &out) {
     }
     for (int i = 0; i < Command->ParamCount(); ++i) {
         if (const auto *v = ValueByIndex(i)) {
-            out += ' ';
+            out += v->Before.empty() ? std::string_view(" ") : v->Before.View();
             v->AppendScriptText(out);
-            if (v->LineBreak) out += " ^\r\n";
+            if (v->LineBreak) out += v->BreakTouches ? "^\r\n" : " ^\r\n";
         }
     }
     Text.assign(out, body);

@@ -24,22 +24,31 @@ struct TQVXOperatorParameterValue {
     const TQVXParam *Param = nullptr;
     // What the user sees: without the escape carets of script text.
     std::pmr::string Text;
-    // Followed in the script by a caret line continuation.
+    // Followed in the script by a caret line continuation; BreakTouches when no
+    // blank stood between the value and its caret (a blank there would end the
+    // argument, so it is written back as read).
     bool LineBreak = false;
+    bool BreakTouches = false;
     // The value exactly as it stood in the script, kept only where escaping Text
     // would not give it back (a caret the script did not need, an operator in a
     // comment). Written back as long as Text still corresponds to it, so that a
     // line that was not edited keeps its meaning.
     std::pmr::string Source;
+    // The blanks that stood before the value in the script when they were not
+    // one blank (cmd hands them to the command, which may read them); empty
+    // for one blank and for values set in dialogs, which get one.
+    TQVXShortText Before;
 
     TQVXOperatorParameterValue() = default;
     explicit TQVXOperatorParameterValue(const allocator_type &a) : Text(a), Source(a) {}
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&) noexcept = default;
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &o, const allocator_type &a)
-        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), Source(o.Source, a) {}
+        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches), Source(o.Source, a),
+          Before(o.Before) {}
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&o, const allocator_type &a)
-        : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), Source(std::move(o.Source), a) {}
+        : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches),
+          Source(std::move(o.Source), a), Before(std::move(o.Before)) {}
     TQVXOperatorParameterValue &operator=(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue &operator=(TQVXOperatorParameterValue &&) = default;
 

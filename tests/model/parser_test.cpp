@@ -22,8 +22,10 @@ const LineCase kLines[] = {
     {"quoted operators stay text, without added carets", "echo \"Usage: x <file>\"", "echo(text=\"Usage: x <file>\")",
      nullptr},
     {"quoted pipe is not compound", "echo \"a|b\"", "echo(text=\"a|b\")", nullptr},
-    {"separate arguments are written one blank apart", "copy a  b", "copy(source=a,target=b)", "copy a b"},
-    {"unordered arguments come out in catalogue order", "dir /s  *.txt", "dir(path=*.txt,/s=/s)", "dir *.txt /s"},
+    {"separate arguments keep the blanks between them", "copy a  b", "copy(source=a,target=b)", nullptr},
+    {"unordered arguments come out in catalogue order, each with its blanks", "dir /s  *.txt", "dir(path=*.txt,/s=/s)",
+     "dir  *.txt /s"},
+    {"a tab before the text stays", "echo \tx", "echo(text=x)", nullptr},
     {"a token no parameter takes keeps the line as text", "timeout /t 5", "?(timeout /t 5)", nullptr},
     {"an accepted value is matched", "timeout 5", "timeout(seconds=5)", nullptr},
     {"@ in a value is script text", "echo user@@@host", "echo(text=user@@@host)", nullptr},
@@ -149,7 +151,7 @@ TEST(Parser, LogicalLinesAndContinuations) {
     parser.ParseText("copy a ^\r\n  b\r\n");
     ASSERT_EQ(parser.Operators.Count(), 1);
     EXPECT_EQ(Describe(parser.Operators.Get(0)), "copy(source=a^,target=b)");
-    EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), "copy a ^\r\n b\r\n");
+    EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), "copy a ^\r\n  b\r\n");
 }
 
 TEST(Parser, ContinuationsThatCannotBeMovedKeepTheLine) {
@@ -196,6 +198,6 @@ TEST(Parser, TouchingTokensAreOneArgument) {
     TBATParser parser(&TestCatalogue());
     auto op = parser.ParseLine("copy \"a\"b.txt  c");
     EXPECT_EQ(Describe(op.get()), "copy(source=\"a\"b.txt,target=c)");
-    EXPECT_EQ(op->GetLine(), "copy \"a\"b.txt c");
+    EXPECT_EQ(op->GetLine(), "copy \"a\"b.txt  c");
     EXPECT_EQ(Describe(parser.ParseLine("find /c:\"not found\"").get()), "find(file=/c:\"not found\")");
 }

@@ -37,7 +37,7 @@ TEST(ReadText, UnchangedTextIsWrittenBackByteForByte) {
 
 TEST(ReadText, TheGeneratedFormKeepsTheGeneratorsRules) {
     TBATParser parser(&TestCatalogue());
-    parser.ParseText("if a==b goto x\ndir /s  *.txt\necho a\rb");
+    parser.ParseText("if a==b goto x\ndir /s *.txt\necho a\rb");
     EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), "if a==b  goto x\r\ndir *.txt /s\r\necho a\rb\r\n");
 }
 
@@ -68,14 +68,14 @@ TEST(ReadText, NewLinesTakeTheLineEndMostLinesHave) {
 
 TEST(ReadText, AReplacedOperatorIsGeneratedAndACopyKeepsTheText) {
     TBATParser parser(&TestCatalogue());
-    parser.ParseText("if a==b goto x\ndir /s  *.txt\necho  last");
+    parser.ParseText("if a==b goto x\ndir /s *.txt\necho  last");
     TQVXOperatorList &ops = parser.Operators;
 
     // An undo step's copy put back writes the bytes the operator was read from.
     auto copy = ops.Get(0)->Clone();
     ops.Delete(0);
     ops.Insert(0, std::move(copy));
-    EXPECT_EQ(parser.GetScriptText(), "if a==b goto x\ndir /s  *.txt\necho  last");
+    EXPECT_EQ(parser.GetScriptText(), "if a==b goto x\ndir /s *.txt\necho  last");
 
     // A replacement is a change, even when it brings the old text along.
     ops.Replace(1, ops.Get(1)->Clone());
