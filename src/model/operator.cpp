@@ -68,12 +68,12 @@ void TQVXOperatorParameterValue::TakeScriptText() {
     // Without carets the text is already what the user sees; the script text is
     // kept only when it holds an operator that escaping would mark.
     if (Text.find('^') == std::string::npos) {
-        if (!EscapesTo(Text, Text)) Source = Text;
+        if (!EscapesTo(Text, Text)) Source.assign(Text);
         return;
     }
     std::pmr::string script(std::move(Text), Text.get_allocator());
     Text.assign(UnescapeText(script));
-    if (!EscapesTo(Text, script)) Source = std::move(script);
+    if (!EscapesTo(Text, script)) Source.assign(script);
 }
 
 std::string TQVXOperatorParameterValue::ScriptText() const {
@@ -83,10 +83,11 @@ std::string TQVXOperatorParameterValue::ScriptText() const {
 }
 
 void TQVXOperatorParameterValue::AppendScriptText(std::string &out) const {
-    if (!Source.empty()) {
+    if (const std::string_view source = Source; !source.empty()) {
         // Cheap test first: most values hold no caret, so Source spells Text exactly.
-        if (Source.find('^') == std::string::npos ? Source == Text : std::string_view(UnescapeText(Source)) == Text) {
-            out += Source;
+        if (source.find('^') == std::string_view::npos ? source == Text
+                                                       : std::string_view(UnescapeText(source)) == Text) {
+            out += source;
             return;
         }
     }

@@ -33,22 +33,22 @@ struct TQVXOperatorParameterValue {
     // would not give it back (a caret the script did not need, an operator in a
     // comment). Written back as long as Text still corresponds to it, so that a
     // line that was not edited keeps its meaning.
-    std::pmr::string Source;
+    TQVXShortText Source;
     // The blanks that stood before the value in the script when they were not
     // one blank (cmd hands them to the command, which may read them); empty
     // for one blank and for values set in dialogs, which get one.
     TQVXShortText Before;
 
     TQVXOperatorParameterValue() = default;
-    explicit TQVXOperatorParameterValue(const allocator_type &a) : Text(a), Source(a) {}
+    explicit TQVXOperatorParameterValue(const allocator_type &a) : Text(a) {}
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&) noexcept = default;
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &o, const allocator_type &a)
-        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches), Source(o.Source, a),
+        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches), Source(o.Source),
           Before(o.Before) {}
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&o, const allocator_type &a)
         : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches),
-          Source(std::move(o.Source), a), Before(std::move(o.Before)) {}
+          Source(std::move(o.Source)), Before(std::move(o.Before)) {}
     TQVXOperatorParameterValue &operator=(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue &operator=(TQVXOperatorParameterValue &&) = default;
 
