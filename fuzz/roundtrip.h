@@ -2,7 +2,8 @@
 // The properties every parse must keep, checked by the parser's fuzz targets:
 // text nobody changed is written back byte for byte; and where the generator
 // writes every line, writing back is idempotent, no non-blank character is
-// lost or added, and the number of logical lines stays the same. A violation
+// lost or added, the number of logical lines stays the same, and every value
+// keeps its text and the blanks before it. A violation
 // prints what differs and aborts, so that the fuzzer saves the input as a
 // reproducer.
 
@@ -68,6 +69,29 @@ inline std::string FirstDifference(std::string_view a, std::string_view b) {
     std::abort();
 }
 
+// The values of an operator and of the operators nested in it, in order: the
+// text cmd hands to each command, with the blanks that stood before it.
+inline void AppendValues(const TQVXOperator *op, std::string &out) {
+    if (!op) return;
+    for (const auto &v : op->Values) {
+        out += '[';
+        out += v.Before.empty() ? std::string_view(" ") : v.Before.View();
+        out += v.Text;
+        out += ']';
+    }
+    for (const auto &sub : op->SubOperators)
+        AppendValues(sub.get(), out);
+}
+
+inline std::string ValuesOf(const TBATParser &parser) {
+    std::string out;
+    for (int i = 0; i < parser.Operators.Count(); ++i) {
+        AppendValues(parser.Operators.Get(i), out);
+        out += '\n';
+    }
+    return out;
+}
+
 // Parses text with the catalogue, writes it back as read and generated, and
 // checks the properties.
 inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view text) {
@@ -86,6 +110,7 @@ inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view te
     } catch (const GeneratorError &e) {
         Fail(e.what(), text, "(not written)", "");
     }
+    const std::string values = ValuesOf(parser);
     parser.ParseText(once);
     try {
         twice = parser.GetScriptText(TQVXTextForm::Generated);
@@ -96,6 +121,8 @@ inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view te
     if (NonBlankCharacters(once) != NonBlankCharacters(text))
         Fail("non-blank characters were lost or added", text, once, twice);
     if (twice != once) Fail("writing back twice changed the text", text, once, twice);
+    // Generated lines keep the text of every value and the blanks before it.
+    if (ValuesOf(parser) != values) Fail("a value or the blanks before it changed", text, once, twice);
 }
 
 } // namespace fuzzcheck

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -124,9 +125,18 @@ TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVX
         for (const std::size_t i : missing)
             m_hashes[i] = HashOf(*operators.Get(static_cast<int>(i)));
     }
+    // A step that copies a few operators gives them their own bytes: sharing the
+    // text they were read from would keep a copy of the whole file per step.
+    const auto copies = static_cast<std::size_t>(
+        std::count_if(missing.begin(), missing.end(), [&](std::size_t i) { return !m_items[i]; }));
+    const bool few = copies <= count / 16;
     for (const std::size_t i : missing) {
         const int at = static_cast<int>(i);
-        if (!m_items[i]) m_items[i] = std::shared_ptr<const TQVXOperator>(operators.Get(at)->Clone());
+        if (!m_items[i]) {
+            auto copy = operators.Get(at)->Clone();
+            if (few) copy->Kept = copy->Kept.Detached();
+            m_items[i] = std::shared_ptr<const TQVXOperator>(std::move(copy));
+        }
         operators.KeepCopy(at, {m_items[i], m_hashes[i]});
     }
 }

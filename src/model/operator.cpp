@@ -256,6 +256,11 @@ std::string_view TQVXSourceSpan::Line() const noexcept {
     return line;
 }
 
+TQVXSourceSpan TQVXSourceSpan::Detached() const {
+    if (!Text) return {};
+    return {std::make_shared<const std::string>(View()), 0, Length};
+}
+
 std::string TQVXOperator::ScriptLine() {
     if (Kept) return std::string(Kept.Line());
     return GetLine();

@@ -75,6 +75,9 @@ struct TQVXSourceSpan {
     }
     // The bytes without their line end.
     std::string_view Line() const noexcept;
+    // The same bytes in a copy of their own, so that the span no longer keeps
+    // the whole text alive.
+    TQVXSourceSpan Detached() const;
 };
 
 // Raised when an operator cannot be written; the message names its text.
