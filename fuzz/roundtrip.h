@@ -8,12 +8,14 @@
 // reproducer.
 
 #include "model/parser.h"
+#include "model/textutils.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzzcheck {
 
@@ -70,15 +72,24 @@ inline std::string FirstDifference(std::string_view a, std::string_view b) {
 }
 
 // The values of an operator and of the operators nested in it, in order: the
-// text cmd hands to each command, with the blanks that stood before it.
+// text cmd hands to each command, with the blanks that stood before it where
+// the command reads them (IF, FOR, labels, comparisons and redirection targets
+// take the generator's own blanks).
 inline void AppendValues(const TQVXOperator *op, std::string &out) {
     if (!op) return;
+    const bool plain =
+        op->Command && op->SubOperators.empty() && !IsComparison(op->Command->Name) && op->Command->Name != ":";
+    // In any order: the generator writes values in catalogue order.
+    std::vector<std::string> values;
     for (const auto &v : op->Values) {
-        out += '[';
-        out += v.Before.empty() ? std::string_view(" ") : v.Before.View();
-        out += v.Text;
-        out += ']';
+        std::string &value = values.emplace_back("[");
+        if (plain) value += v.Before.empty() ? std::string_view(" ") : v.Before.View();
+        value += v.Text;
+        value += ']';
     }
+    std::sort(values.begin(), values.end());
+    for (const auto &value : values)
+        out += value;
     for (const auto &sub : op->SubOperators)
         AppendValues(sub.get(), out);
 }

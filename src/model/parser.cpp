@@ -383,7 +383,11 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     }
     op->NoEcho = noEcho;
     op->Indent.assign(indent);
-    if (!label) op->Gap.assign(gap);
+    // A command written value by value has the blanks after its word with its
+    // first value, so that they move with it when the values are reordered.
+    const bool valueByValue = op->Command && op->SubOperators.empty() && !op->Values.empty() &&
+                              !IsComparison(op->Command->Name) && op->Command->Name != ":";
+    if (!label && !valueByValue) op->Gap.assign(gap);
     op->Trailing.assign(trailing);
     return op;
 }

@@ -78,7 +78,7 @@ class TQVXShortText {
     bool IsLong() const noexcept { return m_bytes[kMarker] == kLong; }
     void Set(std::string_view text) {
         if (text.size() <= kMarker) {
-            std::memcpy(m_bytes, text.data(), text.size());
+            if (!text.empty()) std::memcpy(m_bytes, text.data(), text.size()); // an empty view may have no data
             m_bytes[kMarker] = static_cast<char>(text.size());
             return;
         }

@@ -117,9 +117,12 @@ TEST(Parser, LineFields) {
     EXPECT_TRUE(echoOff->NoEcho);
     EXPECT_EQ(echoOff->Command, TestCatalogue().FindCommand("echo"));
 
+    // The blanks after the word go with the first value, so they move with it.
     auto gap = parser.ParseLine("echo   x");
-    EXPECT_EQ(gap->Gap, "  ");
+    EXPECT_EQ(gap->Gap, "");
+    EXPECT_EQ(gap->Values[0].Before, "   ");
     EXPECT_EQ(gap->Text, "  x");
+    EXPECT_EQ(parser.ParseLine("dir /s\t *.txt")->GetLine(), "dir\t *.txt /s");
 
     auto mixed = parser.ParseLine("  \t\techo x");
     EXPECT_EQ(mixed->Indent, "  \t\t");
