@@ -360,7 +360,11 @@ void TQVXOperator::AppendText(std::string &out) {
     if (IsComparison(name)) {
         const auto *left = ValueByIndex(0);
         const auto *right = ValueByIndex(1);
-        const char *pad = name == "==" ? "" : " ";
+        // == is written without blanks unless an operand would run into it
+        // (a===b reads differently from a== =b).
+        const bool touches = (left && !left->Text.empty() && left->Text.back() == '=') ||
+                             (right && !right->Text.empty() && right->Text.front() == '=');
+        const char *pad = name == "==" && !touches ? "" : " ";
         out.resize(body);
         if (left) {
             AppendWithBreak(out, *left);

@@ -78,6 +78,8 @@ const LineCase kLines[] = {
      "if(/i=/i,[not]=not)[==(left=a,right=b);echo(text=x)]", "if not /i a==b  echo x"},
     {"condition without a known test", "if x y z", "if[?(x y z);_]", nullptr},
     {"a command word later in the line", "if x y echo z", "if[?(x y);echo(text=z)]", "if x y  echo z"},
+    {"an operand starting with = is kept apart from the ==", "if a== =b echo x", "if[==(left=a,right==b);echo(text=x)]",
+     "if a == =b  echo x"},
     {"a lone operand cannot be written back", "if x", "?(if x)", nullptr},
     {"if alone", "if", "if[_;_]", nullptr},
     // FOR.
