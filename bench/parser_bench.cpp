@@ -84,6 +84,7 @@ void BM_ParseTextAndBuildItems(benchmark::State &state) {
     Processed(state, script);
 }
 
+// Writing back a document nobody edited: every line from its kept text.
 void BM_GetScriptText(benchmark::State &state) {
     const std::string script = MakeScript(static_cast<int>(state.range(0)));
     std::unique_ptr<TBATParser> holder;
@@ -91,6 +92,17 @@ void BM_GetScriptText(benchmark::State &state) {
     parser.ParseText(script);
     for (auto _ : state)
         benchmark::DoNotOptimize(parser.GetScriptText());
+    Processed(state, script);
+}
+
+// Every line from the generator, as for edited items and serial --normalise.
+void BM_GetGeneratedText(benchmark::State &state) {
+    const std::string script = MakeScript(static_cast<int>(state.range(0)));
+    std::unique_ptr<TBATParser> holder;
+    TBATParser &parser = Parser(state, holder);
+    parser.ParseText(script);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.GetScriptText(TQVXTextForm::Generated));
     Processed(state, script);
 }
 
@@ -116,4 +128,5 @@ BENCHMARK(BM_ParseTextFirstTime)
 BENCHMARK(BM_BuildItems)->Apply(Sizes);
 BENCHMARK(BM_ParseTextAndBuildItems)->Apply(Sizes);
 BENCHMARK(BM_GetScriptText)->Apply(Sizes);
+BENCHMARK(BM_GetGeneratedText)->Apply(Sizes);
 BENCHMARK_MAIN();

@@ -1,16 +1,21 @@
 #pragma once
 // The properties every parse must keep, checked by the parser's fuzz targets:
-// writing back is idempotent, no non-blank character is lost or added, and
-// the number of logical lines stays the same. A violation prints what differs
-// and aborts, so that the fuzzer saves the input as a reproducer.
+// text nobody changed is written back byte for byte; and where the generator
+// writes every line, writing back is idempotent, no non-blank character is
+// lost or added, the number of logical lines stays the same, and every value
+// keeps its text and the blanks before it. A violation
+// prints what differs and aborts, so that the fuzzer saves the input as a
+// reproducer.
 
 #include "model/parser.h"
+#include "model/textutils.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzzcheck {
 
@@ -66,20 +71,60 @@ inline std::string FirstDifference(std::string_view a, std::string_view b) {
     std::abort();
 }
 
-// Parses text with the catalogue, writes it back, and checks the three properties.
+// The values of an operator and of the operators nested in it, in order: the
+// text cmd hands to each command, with the blanks that stood before it where
+// the command reads them (IF, FOR, labels, comparisons and redirection targets
+// take the generator's own blanks).
+inline void AppendValues(const TQVXOperator *op, std::string &out) {
+    if (!op) return;
+    const bool plain =
+        op->Command && op->SubOperators.empty() && !IsComparison(op->Command->Name) && op->Command->Name != ":";
+    // In any order: the generator writes values in catalogue order.
+    std::vector<std::string> values;
+    for (const auto &v : op->Values) {
+        std::string &value = values.emplace_back("[");
+        if (plain) value += v.Before.empty() ? std::string_view(" ") : v.Before.View();
+        value += v.Text;
+        value += ']';
+    }
+    std::sort(values.begin(), values.end());
+    for (const auto &value : values)
+        out += value;
+    for (const auto &sub : op->SubOperators)
+        AppendValues(sub.get(), out);
+}
+
+inline std::string ValuesOf(const TBATParser &parser) {
+    std::string out;
+    for (int i = 0; i < parser.Operators.Count(); ++i) {
+        AppendValues(parser.Operators.Get(i), out);
+        out += '\n';
+    }
+    return out;
+}
+
+// Parses text with the catalogue, writes it back as read and generated, and
+// checks the properties.
 inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view text) {
     TBATParser parser(&catalogue);
     parser.ParseText(text);
     const int lines = parser.Operators.Count();
-    std::string once, twice;
+    std::string asRead, once, twice;
     try {
-        once = parser.GetScriptText();
+        asRead = parser.GetScriptText();
     } catch (const GeneratorError &e) {
         Fail(e.what(), text, "(not written)", "");
     }
+    if (asRead != text) Fail("text nobody changed was not written back byte for byte", text, asRead, "");
+    try {
+        once = parser.GetScriptText(TQVXTextForm::Generated);
+    } catch (const GeneratorError &e) {
+        Fail(e.what(), text, "(not written)", "");
+    }
+    const std::string values = ValuesOf(parser);
     parser.ParseText(once);
     try {
-        twice = parser.GetScriptText();
+        twice = parser.GetScriptText(TQVXTextForm::Generated);
     } catch (const GeneratorError &e) {
         Fail(e.what(), text, once, "(not written)");
     }
@@ -87,6 +132,8 @@ inline void CheckRoundTrip(const TQVXCommandList &catalogue, std::string_view te
     if (NonBlankCharacters(once) != NonBlankCharacters(text))
         Fail("non-blank characters were lost or added", text, once, twice);
     if (twice != once) Fail("writing back twice changed the text", text, once, twice);
+    // Generated lines keep the text of every value and the blanks before it.
+    if (ValuesOf(parser) != values) Fail("a value or the blanks before it changed", text, once, twice);
 }
 
 } // namespace fuzzcheck

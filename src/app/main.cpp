@@ -24,11 +24,15 @@
 
 int main(int argc, char **argv) {
     // The conversion command line runs without any window, display or settings write.
+    // "serial SCRIPT" writes the script back as read; "serial --normalise SCRIPT"
+    // has the generator write every line.
     if (argc >= 2 && std::string_view(argv[1]) == "serial") {
-        if (argc < 3) return 2;
+        const bool normalise = argc >= 3 && std::string_view(argv[2]) == "--normalise";
+        const int script = normalise ? 3 : 2;
+        if (argc <= script) return 2;
         TQVXCommandList catalogue;
         LoadStartupCatalogue(catalogue, ExecutableDirectory(argv[0]));
-        return RunSerial(argv[2], catalogue);
+        return RunSerial(argv[script], catalogue, normalise ? TQVXTextForm::Generated : TQVXTextForm::AsRead);
     }
     // So is the check; it needs no catalogue, since it reads scripts the way cmd does.
     if (argc >= 2 && std::string_view(argv[1]) == "check") {

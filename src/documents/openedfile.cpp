@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -36,12 +37,14 @@ std::size_t HashOf(const TQVXOperator &op) {
           std::string_view(op.Trailing), std::string_view(op.SymbolBefore), std::string_view(op.SymbolAfter),
           std::string_view(op.Handle)})
         Mix(seed, text(s));
+    Mix(seed, text(op.Kept.View()));
     Mix(seed, (op.NoEcho ? 1u : 0u) | (op.IsEmptyLine ? 2u : 0u) | (op.Block ? 4u : 0u));
     for (const auto &v : op.Values) {
         Mix(seed, std::hash<const void *>()(v.Param));
         Mix(seed, text(v.Text));
         Mix(seed, text(v.Source));
-        Mix(seed, v.LineBreak ? 1u : 0u);
+        Mix(seed, text(v.Before));
+        Mix(seed, (v.LineBreak ? 1u : 0u) | (v.BreakTouches ? 2u : 0u));
     }
     for (const auto &sub : op.SubOperators)
         Mix(seed, sub ? HashOf(*sub) : 7u);
@@ -54,12 +57,15 @@ bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
     if (a.Command != b.Command || a.Text != b.Text || a.NoEcho != b.NoEcho || a.Indent != b.Indent || a.Gap != b.Gap ||
         a.IsEmptyLine != b.IsEmptyLine || a.Word != b.Word || a.Trailing != b.Trailing ||
         a.SymbolBefore != b.SymbolBefore || a.SymbolAfter != b.SymbolAfter || a.Handle != b.Handle ||
-        a.Block != b.Block || a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size())
+        a.Block != b.Block || a.Values.size() != b.Values.size() || a.SubOperators.size() != b.SubOperators.size() ||
+        !a.Kept != !b.Kept || a.Kept.View() != b.Kept.View())
         return false;
     for (std::size_t i = 0; i < a.Values.size(); ++i) {
         const auto &x = a.Values[i];
         const auto &y = b.Values[i];
-        if (x.Param != y.Param || x.Text != y.Text || x.LineBreak != y.LineBreak || x.Source != y.Source) return false;
+        if (x.Param != y.Param || x.Text != y.Text || x.LineBreak != y.LineBreak || x.Source != y.Source ||
+            x.BreakTouches != y.BreakTouches || x.Before != y.Before)
+            return false;
     }
     for (std::size_t i = 0; i < a.SubOperators.size(); ++i) {
         const TQVXOperator *x = a.SubOperators[i].get();
@@ -119,9 +125,18 @@ TQVXUndoSnapshot::TQVXUndoSnapshot(const TQVXOperatorList &operators, const TQVX
         for (const std::size_t i : missing)
             m_hashes[i] = HashOf(*operators.Get(static_cast<int>(i)));
     }
+    // A step that copies a few operators gives them their own bytes: sharing the
+    // text they were read from would keep a copy of the whole file per step.
+    const auto copies = static_cast<std::size_t>(
+        std::count_if(missing.begin(), missing.end(), [&](std::size_t i) { return !m_items[i]; }));
+    const bool few = copies <= count / 16;
     for (const std::size_t i : missing) {
         const int at = static_cast<int>(i);
-        if (!m_items[i]) m_items[i] = std::shared_ptr<const TQVXOperator>(operators.Get(at)->Clone());
+        if (!m_items[i]) {
+            auto copy = operators.Get(at)->Clone();
+            if (few) copy->Kept = copy->Kept.Detached();
+            m_items[i] = std::shared_ptr<const TQVXOperator>(std::move(copy));
+        }
         operators.KeepCopy(at, {m_items[i], m_hashes[i]});
     }
 }

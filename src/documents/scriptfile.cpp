@@ -82,5 +82,5 @@ QString BackupFileName(const QString &path, const QString &suffix) {
 TQVXResult<void> MakeBackupCopy(const QString &path, const QString &suffix) {
     const auto text = ReadScriptFile(path);
     if (!text) return TQVXFailure{text.error()};
-    return WriteScriptFile(BackupFileName(path, suffix), *text);
+    return WriteScriptFile(BackupFileName(path, suffix), NormalizeLineEnds(*text));
 }

@@ -96,7 +96,10 @@ TQVXTemplateDescription ReadTemplateDescription(const QString &folder, const QSt
 }
 
 TQVXResult<std::string> ReadTemplateScript(const QString &folder, const QString &name) {
-    return ReadScriptFile(FindFile(folder, name + QStringLiteral(".bat")));
+    // A template is new text for the document, so it takes the line ends the generator writes.
+    auto text = ReadScriptFile(FindFile(folder, name + QStringLiteral(".bat")));
+    if (text) *text = NormalizeLineEnds(*text);
+    return text;
 }
 
 std::string NewDocumentText(const std::string &script, bool withCopyright, const QString &copyright) {

@@ -370,7 +370,11 @@ void TQVXDocumentWorkspace::MoveItem(int row, TQVXMove move) {
 
 std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ItemCopy(int row) const {
     const int a = SelectedItem(row);
-    return a < 0 ? nullptr : ActiveDocument()->Parser.Operators.Get(a)->Clone();
+    if (a < 0) return nullptr;
+    auto copy = ActiveDocument()->Parser.Operators.Get(a)->Clone();
+    // The copy is for changing: it is written by the generator, not as the item was read.
+    copy->Kept = {};
+    return copy;
 }
 
 std::unique_ptr<TQVXOperator> TQVXDocumentWorkspace::ReadBack(const TQVXOpenedFile &d,
@@ -427,7 +431,7 @@ std::optional<std::string> TQVXDocumentWorkspace::ItemLine(int row) const {
     const int a = SelectedItem(row);
     if (!d || a < 0) return std::nullopt;
     try {
-        return d->Parser.Operators.Get(a)->GetLine();
+        return d->Parser.Operators.Get(a)->ScriptLine();
     } catch (const GeneratorError &) {
         // An item that cannot be written has no line to give; saving reports it.
         return std::nullopt;
@@ -465,8 +469,21 @@ bool TQVXDocumentWorkspace::PasteItems(int row, std::string_view text) {
     SaveUndoStep(*d);
     TQVXOperatorList &ops = d->Parser.Operators;
     const int at = std::max(0, SelectedItem(row));
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        ops.Insert(at + static_cast<int>(k), d->Parser.ParseLine(lines[k]));
+    // The pasted lines are written as pasted, each with the document's line end,
+    // from one copy of their own.
+    auto pasted = std::make_shared<std::string>();
+    std::vector<std::uint32_t> starts;
+    for (const std::string &line : lines) {
+        starts.push_back(static_cast<std::uint32_t>(pasted->size()));
+        *pasted += line;
+        *pasted += d->Parser.LineEnd;
+    }
+    starts.push_back(static_cast<std::uint32_t>(pasted->size()));
+    const std::shared_ptr<const std::string> kept = std::move(pasted);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        TQVXOperator *op = ops.Insert(at + static_cast<int>(k), d->Parser.ParseLine(lines[k]));
+        op->Kept = {kept, starts[k], starts[k + 1] - starts[k]};
+    }
     ShowListChange(*d, {{at, 0, static_cast<int>(lines.size())}}, at, std::max(0, row));
     return true;
 }

@@ -455,8 +455,23 @@ void Matcher::Finish() {
             m_result.Complete = false;
             continue;
         }
-        values[static_cast<std::size_t>(id)].LineBreak = true;
+        auto &broken = values[static_cast<std::size_t>(id)];
+        broken.LineBreak = true;
+        broken.BreakTouches = m_toks[c].Begin == m_toks[m_ranges[static_cast<std::size_t>(id)].Last].End;
         m_owner[c] = id;
+    }
+    // The blanks before each value as the script had them, back to the token
+    // before it (for the first token, back to the command word).
+    for (std::size_t id = 0; id < m_ranges.size(); ++id) {
+        const std::size_t first = m_ranges[id].First;
+        const std::size_t begin = m_toks[first].Begin;
+        if (begin > m_line.size()) continue;
+        const std::size_t floor = first > 0 ? m_toks[first - 1].End : 0;
+        std::size_t from = begin;
+        while (from > floor && IsBlank(m_line[from - 1]))
+            --from;
+        const std::string_view before = m_line.substr(from, begin - from);
+        if (!before.empty() && before != " ") values[id].Before.assign(before);
     }
     for (std::size_t s = 0; s < Count(); ++s)
         if (Free(s)) m_result.Complete = false;

@@ -129,12 +129,12 @@ void TQVXOperatorParameterValue::TakeScriptText() {
     // Without carets the text is already what the user sees; the script text is
     // kept only when it holds an operator that escaping would mark.
     if (Text.find('^') == std::string::npos) {
-        if (!EscapesTo(Text, Text)) Source = Text;
+        if (!EscapesTo(Text, Text)) Source.assign(Text);
         return;
     }
     std::pmr::string script(std::move(Text), Text.get_allocator());
     Text.assign(UnescapeText(script));
-    if (!EscapesTo(Text, script)) Source = std::move(script);
+    if (!EscapesTo(Text, script)) Source.assign(script);
 }
 
 std::string TQVXOperatorParameterValue::ScriptText() const {
@@ -144,10 +144,11 @@ std::string TQVXOperatorParameterValue::ScriptText() const {
 }
 
 void TQVXOperatorParameterValue::AppendScriptText(std::string &out) const {
-    if (!Source.empty()) {
+    if (const std::string_view source = Source; !source.empty()) {
         // Cheap test first: most values hold no caret, so Source spells Text exactly.
-        if (Source.find('^') == std::string::npos ? Source == Text : std::string_view(UnescapeText(Source)) == Text) {
-            out += Source;
+        if (source.find('^') == std::string_view::npos ? source == Text
+                                                       : std::string_view(UnescapeText(source)) == Text) {
+            out += source;
             return;
         }
     }
@@ -250,6 +251,7 @@ std::unique_ptr<TQVXOperator> TQVXOperator::Clone() const {
     copy->SymbolAfter = SymbolAfter;
     copy->Handle = Handle;
     copy->Block = Block;
+    copy->Kept = Kept;
     return copy;
 }
 
@@ -316,6 +318,23 @@ void AppendWithBreak(std::string &out, const TQVXOperatorParameterValue &v) {
 }
 
 } // namespace
+
+std::string_view TQVXSourceSpan::Line() const noexcept {
+    std::string_view line = View();
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+TQVXSourceSpan TQVXSourceSpan::Detached() const {
+    if (!Text) return {};
+    return {std::make_shared<const std::string>(View()), 0, Length};
+}
+
+std::string TQVXOperator::ScriptLine() {
+    if (Kept) return std::string(Kept.Line());
+    return GetLine();
+}
 
 std::string TQVXOperator::GetText() {
     std::string out;
@@ -413,7 +432,11 @@ void TQVXOperator::AppendText(std::string &out) {
     if (IsComparison(name)) {
         const auto *left = ValueByIndex(0);
         const auto *right = ValueByIndex(1);
-        const char *pad = name == "==" ? "" : " ";
+        // == is written without blanks unless an operand would run into it
+        // (a===b reads differently from a== =b).
+        const bool touches = (left && !left->Text.empty() && left->Text.back() == '=') ||
+                             (right && !right->Text.empty() && right->Text.front() == '=');
+        const char *pad = name == "==" && !touches ? "" : " ";
         out.resize(body);
         if (left) {
             AppendWithBreak(out, *left);
@@ -438,9 +461,9 @@ void TQVXOperator::AppendText(std::string &out) {
     }
     for (int i = 0; i < Command->ParamCount(); ++i) {
         if (const auto *v = ValueByIndex(i)) {
-            out += ' ';
+            out += v->Before.empty() ? std::string_view(" ") : v->Before.View();
             AppendValue(out, *v);
-            if (v->LineBreak) out += " ^\r\n";
+            if (v->LineBreak) out += v->BreakTouches ? "^\r\n" : " ^\r\n";
         }
     }
     Text.assign(out, body);
@@ -522,6 +545,8 @@ void TQVXOperatorList::Move(int from, int to) {
 
 void TQVXOperatorList::Replace(int index, std::unique_ptr<TQVXOperator> op) {
     if (index < 0 || index >= Count()) return;
+    // A replacement is a change, whatever text the operator came with.
+    if (op) op->Kept = {};
     m_items[static_cast<std::size_t>(index)] = std::move(op);
     if (!m_copies.empty()) m_copies[static_cast<std::size_t>(index)] = TQVXSharedOperator();
 }

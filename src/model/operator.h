@@ -4,7 +4,9 @@
 
 #include "catalogue/commandlist.h"
 #include "model/arena.h"
+#include "model/shorttext.h"
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -22,22 +24,31 @@ struct TQVXOperatorParameterValue {
     const TQVXParam *Param = nullptr;
     // What the user sees: without the escape carets of script text.
     std::pmr::string Text;
-    // Followed in the script by a caret line continuation.
+    // Followed in the script by a caret line continuation; BreakTouches when no
+    // blank stood between the value and its caret (a blank there would end the
+    // argument, so it is written back as read).
     bool LineBreak = false;
+    bool BreakTouches = false;
     // The value exactly as it stood in the script, kept only where escaping Text
     // would not give it back (a caret the script did not need, an operator in a
     // comment). Written back as long as Text still corresponds to it, so that a
     // line that was not edited keeps its meaning.
-    std::pmr::string Source;
+    TQVXShortText Source;
+    // The blanks that stood before the value in the script when they were not
+    // one blank (cmd hands them to the command, which may read them); empty
+    // for one blank and for values set in dialogs, which get one.
+    TQVXShortText Before;
 
     TQVXOperatorParameterValue() = default;
-    explicit TQVXOperatorParameterValue(const allocator_type &a) : Text(a), Source(a) {}
+    explicit TQVXOperatorParameterValue(const allocator_type &a) : Text(a) {}
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&) noexcept = default;
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &o, const allocator_type &a)
-        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), Source(o.Source, a) {}
+        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches), Source(o.Source),
+          Before(o.Before) {}
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&o, const allocator_type &a)
-        : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), Source(std::move(o.Source), a) {}
+        : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches),
+          Source(std::move(o.Source)), Before(std::move(o.Before)) {}
     TQVXOperatorParameterValue &operator=(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue &operator=(TQVXOperatorParameterValue &&) = default;
 
@@ -49,6 +60,24 @@ struct TQVXOperatorParameterValue {
     // otherwise Text with its special characters escaped.
     std::string ScriptText() const;
     void AppendScriptText(std::string &out) const;
+};
+
+// The bytes an operator was read from: its logical line with the line end that
+// closed it, in one copy of the text shared by every operator of that reading.
+struct TQVXSourceSpan {
+    std::shared_ptr<const std::string> Text;
+    std::uint32_t Offset = 0;
+    std::uint32_t Length = 0;
+
+    explicit operator bool() const noexcept { return Text != nullptr; }
+    std::string_view View() const noexcept {
+        return Text ? std::string_view(*Text).substr(Offset, Length) : std::string_view();
+    }
+    // The bytes without their line end.
+    std::string_view Line() const noexcept;
+    // The same bytes in a copy of their own, so that the span no longer keeps
+    // the whole text alive.
+    TQVXSourceSpan Detached() const;
 };
 
 // Raised when an operator cannot be written; the message names its text.
@@ -73,22 +102,25 @@ class TQVXOperator final {
     // Nested operators; a null entry is an empty slot.
     std::pmr::vector<std::unique_ptr<TQVXOperator>> SubOperators;
     std::pmr::string Text;
-    // The short pieces below rarely outgrow a string's own buffer, so they are
-    // plain strings, which are smaller.
-    std::string Indent;
-    std::string Gap;
+    // The short pieces below rarely outgrow the object's own bytes, so they are
+    // short texts, which are smaller than strings.
+    TQVXShortText Indent;
+    TQVXShortText Gap;
 
     // The command word as the script spelled it (letter case kept); empty for
     // operators made in dialogs, which are written with the catalogue's name.
-    std::string Word;
+    TQVXShortText Word;
     // Blanks that ended the line; they can matter (set x=a  keeps them in x).
-    std::string Trailing;
+    TQVXShortText Trailing;
     // Pipes, chains and redirections: the blanks around the operator symbol,
     // and the handle digit of a redirection such as 2>nul. IF: the blanks
     // around its else.
-    std::string SymbolBefore = " ";
-    std::string SymbolAfter = " ";
-    std::string Handle;
+    TQVXShortText SymbolBefore = " ";
+    TQVXShortText SymbolAfter = " ";
+    TQVXShortText Handle;
+    // The text the operator was read from, while it is unchanged: it is written
+    // back as it stood. Empty for operators made or changed since.
+    TQVXSourceSpan Kept;
     // Written in parentheses, as cmd needs for the command before an else and
     // for an IF or FOR that a chain, pipe or redirection must not swallow.
     bool Block = false;
@@ -122,6 +154,10 @@ class TQVXOperator final {
         return index < SubOperators.size() ? SubOperators[index].get() : nullptr;
     }
 
+    // The line as the script holds it: the kept text without its line end, or
+    // else the generated line; throws GeneratorError.
+    std::string ScriptLine();
+
     // Script text of the operator without indent; throws GeneratorError.
     std::string GetText();
     // Indent, GetText with a doubled no-echo prefix reduced, and the trailing blanks.
@@ -153,6 +189,8 @@ class TQVXOperatorList {
     // goes through Replace, so that the shared copy kept for it is dropped (undo
     // steps take an operator whose kept copy is theirs for unchanged).
     TQVXOperator *Get(int index) const;
+    // Add, Insert and Replace take the operator as it is (an undo step's copy
+    // keeps the text it was read from); a changed operator lets go of it first.
     TQVXOperator *Add(std::unique_ptr<TQVXOperator> op);
     TQVXOperator *Insert(int index, std::unique_ptr<TQVXOperator> op);
     void Delete(int index);

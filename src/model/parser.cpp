@@ -255,19 +255,26 @@ bool IsCompoundLine(std::string_view line) {
     return false;
 }
 
-void TBATParser::ParseText(std::string_view text) {
+void TBATParser::ParseText(std::string_view text) { ParseText(std::make_shared<const std::string>(text)); }
+
+void TBATParser::ParseText(std::shared_ptr<const std::string> file) {
+    const std::string_view text = file ? std::string_view(*file) : std::string_view();
     // Reused between calls: a fresh large buffer per parse makes the allocator
     // sweep all the small blocks the old operators just freed.
     thread_local std::vector<std::string_view> lines;
     lines.clear();
-    std::size_t start = 0;
+    // cmd ends a line at LF (a CR before it belongs to the line end); a CR
+    // anywhere else is part of the line.
+    std::size_t start = 0, crlf = 0, lf = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] != '\n') continue;
+        const bool withCr = i > start && text[i - 1] == '\r';
+        ++(withCr ? crlf : lf);
+        lines.push_back(text.substr(start, i - start - (withCr ? 1 : 0)));
         start = i + 1;
     }
     if (start < text.size()) lines.push_back(text.substr(start));
+    if (crlf + lf > 0) LineEnd = lf > crlf ? "\n" : "\r\n";
 
     // Logical lines first, so that they can be parsed in any order; the few
     // joined ones live in a deque, which never moves its strings.
@@ -276,8 +283,13 @@ void TBATParser::ParseText(std::string_view text) {
     // would mean that thread's own, empty buffer.
     std::vector<std::string_view> &logical = logicalBuffer;
     logical.clear();
+    // Where each logical line starts in the text; it runs to where the next starts.
+    thread_local std::vector<std::size_t> startsBuffer;
+    std::vector<std::size_t> &starts = startsBuffer;
+    starts.clear();
     std::deque<std::string> joinedLines;
     for (std::size_t i = 0; i < lines.size();) {
+        starts.push_back(static_cast<std::size_t>(lines[i].data() - text.data()));
         std::string_view line = lines[i++];
         if (EndsWithContinuation(line) && i < lines.size()) {
             // As cmd does: the line after a caret joins; when it is empty its line
@@ -298,8 +310,11 @@ void TBATParser::ParseText(std::string_view text) {
         }
         logical.push_back(line);
     }
+    starts.push_back(text.size());
     FitScratch(lines);
     FitScratch(logical);
+    // Spans count in 32 bits; a text beyond that is generated instead.
+    const bool keep = file && text.size() <= UINT32_MAX;
 
     const TQVXBlockRecycling recycling;
     std::vector<std::unique_ptr<TQVXOperator>> old = Operators.Release();
@@ -314,9 +329,14 @@ void TBATParser::ParseText(std::string_view text) {
         // The new operators share an arena per half; it lives as long as any of them.
         const TQVXArenaRef arena(new TQVXArena);
         const TQVXArenaScope scope(arena.get());
-        for (std::size_t k = begin; k < std::min(end, logical.size()); ++k)
+        for (std::size_t k = begin; k < std::min(end, logical.size()); ++k) {
             parsed[k] = ParseLine(logical[k]);
+            if (keep)
+                parsed[k]->Kept = {file, static_cast<std::uint32_t>(starts[k]),
+                                   static_cast<std::uint32_t>(starts[k + 1] - starts[k])};
+        }
     });
+    FitScratch(starts);
     Operators.Adopt(std::move(parsed));
     GiveBackFreedMemory();
 }
@@ -411,7 +431,11 @@ std::unique_ptr<TQVXOperator> TBATParser::ParseLine(std::string_view line) const
     }
     op->NoEcho = noEcho;
     op->Indent.assign(indent);
-    if (!label) op->Gap.assign(gap);
+    // A command written value by value has the blanks after its word with its
+    // first value, so that they move with it when the values are reordered.
+    const bool valueByValue = op->Command && op->SubOperators.empty() && !op->Values.empty() &&
+                              !IsComparison(op->Command->Name) && op->Command->Name != ":";
+    if (!label && !valueByValue) op->Gap.assign(gap);
     op->Trailing.assign(trailing);
     return op;
 }
@@ -784,15 +808,25 @@ std::unique_ptr<TQVXOperator> TBATParser::BuildFor(std::string_view line, std::s
     return op;
 }
 
-std::string TBATParser::GetScriptText() const {
+std::string TBATParser::GetScriptText(TQVXTextForm form) const {
     std::string out, second;
     const auto count = static_cast<std::size_t>(Operators.Count());
+    const bool asRead = form == TQVXTextForm::AsRead;
+    const std::string_view lineEnd = asRead ? std::string_view(LineEnd) : std::string_view("\r\n");
     const auto write = [&](std::string &text, std::size_t begin, std::size_t end) {
         text.reserve((begin == 0 ? count : end - begin) * 40);
         for (std::size_t i = begin; i < end; ++i) {
             if (i + kPrefetchAhead < end) PrefetchOperator(Operators.Get(static_cast<int>(i + kPrefetchAhead)), 128);
-            Operators.Get(static_cast<int>(i))->AppendLine(text);
-            text += "\r\n";
+            TQVXOperator *op = Operators.Get(static_cast<int>(i));
+            if (asRead && op->Kept) {
+                const std::string_view kept = op->Kept.View();
+                text += kept;
+                // The last line of the text may lack a line end; one follows it once it is last no more.
+                if (i + 1 < count && (kept.empty() || kept.back() != '\n')) text += lineEnd;
+                continue;
+            }
+            op->AppendLine(text);
+            text += lineEnd;
         }
     };
     InHalves(count, ParallelThreshold,

@@ -31,6 +31,10 @@ bool IsCompoundLine(std::string_view line);
 // True when the line has operators and all of them stand inside parentheses.
 bool OperatorsOnlyInParentheses(std::string_view line);
 
+// How the generator writes a document: operators keep the text they were read
+// from (AsRead), or every line comes from the generator with CR LF (Generated).
+enum class TQVXTextForm { AsRead, Generated };
+
 // Below this many operators a walk over a document is not worth a second thread.
 inline constexpr std::size_t kParallelThreshold = 8192;
 
@@ -50,14 +54,23 @@ class TBATParser {
     // on two threads (when the machine has them); the result is the same.
     std::size_t ParallelThreshold = kParallelThreshold;
 
-    // Rebuilds Operators from script text, one operator per logical line.
+    // The line end the generator gives lines it writes: the one most lines of
+    // the text read last end with, CR LF when it has none.
+    std::string LineEnd = "\r\n";
+
+    // Rebuilds Operators from script text, one operator per logical line; each
+    // keeps its bytes as a span of one shared copy of the text.
     void ParseText(std::string_view text);
+    void ParseText(std::shared_ptr<const std::string> text);
     // Parses one logical line (continuations included) into a new operator.
     std::unique_ptr<TQVXOperator> ParseLine(std::string_view line) const;
-    // The script text of Operators, CR LF after every line; throws GeneratorError.
-    std::string GetScriptText() const;
+    // The script text of Operators: unchanged operators as they were read, the
+    // others generated and ended with LineEnd; a line that ended the text
+    // without a line end gets one when another follows it. Generated: every line
+    // from the generator, CR LF after each. Throws GeneratorError.
+    std::string GetScriptText(TQVXTextForm form = TQVXTextForm::AsRead) const;
     // The same, with an operator that cannot be written reported as the message.
-    TQVXResult<std::string> TryGetScriptText() const;
+    TQVXResult<std::string> TryGetScriptText(TQVXTextForm form = TQVXTextForm::AsRead) const;
 
     // The Simple Mode rows of Operators; refills RowMap.
     TQVXItemRows BuildRows();

@@ -3,9 +3,9 @@
 #include "model/parser.h"
 #include "platform/ansitext.h"
 
-TQVXResult<std::string> TBATParser::TryGetScriptText() const {
+TQVXResult<std::string> TBATParser::TryGetScriptText(TQVXTextForm form) const {
     try {
-        return GetScriptText();
+        return GetScriptText(form);
     } catch (const GeneratorError &e) {
         // The message quotes the operator's script bytes; the result speaks UTF-8.
         return TQVXFailure{AnsiToUtf8(e.what())};

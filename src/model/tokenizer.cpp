@@ -56,7 +56,8 @@ void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
         const bool hasNext = i + 1 < n;
-        if (c == '\r' || c == '\n') continue;
+        // Line ends (after a caret) separate; a lone CR is part of the text, as cmd reads it.
+        if (c == '\n' || (c == '\r' && hasNext && text[i + 1] == '\n')) continue;
         if (IsBlank(c)) {
             if (inQuotes) {
                 scan.Append(i);
@@ -83,7 +84,8 @@ void Tokenize(std::string_view text, std::string_view commandWord, TQVXTokenList
             continue;
         }
         if (c == '^') {
-            if (hasNext && text[i + 1] == '\r') {
+            // A caret before a line end continues the line; before a lone CR it escapes it.
+            if (i + 2 < n && text[i + 1] == '\r' && text[i + 2] == '\n') {
                 scan.Flush();
                 scan.AddContinuation(i);
                 afterSeparator = true;

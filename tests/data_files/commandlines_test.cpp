@@ -1,11 +1,19 @@
 // Typical command lines read with the delivered command sets: each is known to
 // the catalogue and comes back exactly as written, arguments in their order.
+#include "common/scripttest.h"
 #include "deliveredsets.h"
 #include "model/parser.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <string_view>
+
+namespace fs = std::filesystem;
+using namespace scripttest;
 
 namespace {
 
@@ -27,7 +35,7 @@ TEST_P(TypicalLine, IsKnownAndWrittenBackUnchanged) {
     parser.ParseText(line);
     ASSERT_EQ(parser.Operators.Count(), 1);
     EXPECT_TRUE(Recognised(parser.Operators.Get(0)));
-    EXPECT_EQ(parser.GetScriptText(), line + "\r\n");
+    EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), line + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,3 +94,76 @@ INSTANTIATE_TEST_SUITE_P(
                       "cd /d \"%work%\" || exit /b 1", "mkdir \"%work%\" 2>nul & cd /d \"%work%\"",
                       "xcopy \"%src%\" \"%dst%\" /e /i /y >> \"%log%\" 2>&1", "dir /b | find /v /c \"\"",
                       "type \"%log%\" | find \"ERROR\" > errors.txt", "endlocal & set \"%~2=%value%\""));
+
+namespace {
+
+// A script whose lines the generator must write back without changing what
+// cmd does: tabs and runs of blanks before values, a caret touching its value,
+// a lone CR inside a line, quotes and substitutions with blanks in them.
+const char *const kHostileLines[] = {
+    "@echo off",
+    "echo\tx",
+    "echo.\ty",
+    "echo \t  tab first",
+    "call echo   three blanks",
+    "call :show   a  \"b  c\"",
+    "if 1==1 echo \"a  echo b\"",
+    "set \"v=a b  c\"",
+    "echo %v: =_%",
+    "echo [%v:  =_%]",
+    "find \"l\"^",
+    " lines.txt",
+    "echo a\rb",
+    "echo ^& ^| ^< ^> \"&|<>\" ^^ 100%%",
+    "echo trailing \\",
+    "goto :eof",
+    ":show",
+    "echo [%1] [%~2] [%*]",
+    "goto :eof",
+};
+
+std::string HostileScript() {
+    std::string text;
+    for (const char *line : kHostileLines)
+        text += std::string(line) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+// An edited item is written by the generator: the values it did not change keep
+// their text, with the blanks cmd hands to the command.
+TEST(EditedLines, KeepTheTextOfTheirValues) {
+    TBATParser parser(&DeliveredCatalogue());
+    for (const char *line : kHostileLines) {
+        const std::string_view text(line);
+        if (text == "find \"l\"^" || text == " lines.txt") continue;
+        SCOPED_TRACE(line);
+        // IF follows the generator's rule of two blanks before its command.
+        const std::string written = text.starts_with("if 1==1 ") ? "if 1==1  " + std::string(text.substr(8)) : line;
+        EXPECT_EQ(parser.ParseLine(line)->GetLine(), written);
+    }
+    const auto find = parser.ParseLine("find \"l\"^\r\n lines.txt");
+    EXPECT_EQ(find->GetLine(), "find \"l\"^\r\n lines.txt") << "the caret still touches its value";
+}
+
+TEST(EditedLines, BehaveTheSameUnderTheInterpreter) {
+    if (!WineAvailable()) GTEST_SKIP() << "wine is not installed";
+    const fs::path work = fs::temp_directory_path() / ("quivex-edited-" + std::to_string(::getpid()));
+    fs::create_directories(work / "run");
+    WriteFile(work / "run" / "lines.txt", "lines\r\nl\r\nnone\r\n");
+    TBATParser parser(&DeliveredCatalogue());
+    parser.ParseText(HostileScript());
+    // Every item as though the user had changed it: the generator writes every line.
+    const std::string generated = parser.GetScriptText(TQVXTextForm::Generated);
+    std::string outputs[2];
+    const std::string texts[2] = {HostileScript(), generated};
+    for (int k = 0; k < 2; ++k) {
+        WriteFile(work / "run" / "t.bat", texts[k]);
+        const RunResult r = RunUnderWine(work / "run", "t.bat", work / "scratch");
+        outputs[k] = r.Out + "\n--- errors\n" + r.Err + "--- exit " + std::to_string(r.Code);
+    }
+    EXPECT_NE(outputs[0].find("three blanks"), std::string::npos) << outputs[0];
+    EXPECT_EQ(outputs[1], outputs[0]);
+    fs::remove_all(work);
+}

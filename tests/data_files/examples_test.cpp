@@ -1,6 +1,6 @@
 // The example scripts read with the delivered command sets: every line is
-// recognised, writing them back changes nothing twice and loses nothing, and
-// the written-back scripts behave the same under the interpreter.
+// recognised, the generator's form of them changes nothing twice and loses
+// nothing, and it behaves the same under the interpreter.
 #include "common/scripttest.h"
 #include "deliveredsets.h"
 #include "model/parser.h"
@@ -60,7 +60,7 @@ Recognition Recognise(const std::string &text) {
 std::string WrittenBack(const std::string &text) {
     TBATParser parser(&DeliveredCatalogue());
     parser.ParseText(text);
-    return parser.GetScriptText();
+    return parser.GetScriptText(TQVXTextForm::Generated);
 }
 
 std::string Join(const std::vector<std::string> &lines) {

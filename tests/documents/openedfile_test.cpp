@@ -112,6 +112,28 @@ TEST(UndoSnapshot, StepsShareTheOperatorsThatDidNotChangeAndRestoreFullCopies) {
     EXPECT_EQ(d.Parser.GetScriptText(), "echo a\r\necho B\r\necho c\r\necho d\r\n");
 }
 
+// Typing in a long document records a step per burst: the few operators a step
+// copies must not keep that moment's whole text alive.
+TEST(UndoSnapshot, AStepWithFewChangesKeepsOnlyTheirOwnText) {
+    TQVXOpenedFile d(nullptr);
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "echo line " + std::to_string(i) + "\n";
+    d.Parser.ParseText(text);
+    d.PushUndo(10);
+    d.Parser.ParseText("echo typed\n" + text.substr(text.find('\n') + 1));
+    d.PushUndo(10);
+    const TQVXOperator &typed = *d.UndoStack[1]->Get(0);
+    EXPECT_EQ(typed.Kept.View(), "echo typed\n");
+    EXPECT_EQ(typed.Kept.Text->size(), typed.Kept.View().size()) << "its own bytes, not the document's";
+    ASSERT_TRUE(d.Undo(10));
+    ASSERT_TRUE(d.Undo(10));
+    EXPECT_EQ(Text(d), text);
+    ASSERT_TRUE(d.Redo(10));
+    ASSERT_TRUE(d.Redo(10));
+    EXPECT_EQ(Text(d), "echo typed\n" + text.substr(text.find('\n') + 1));
+}
+
 // Steps after insertions, removals, moves and replacements reuse the copies the
 // list carried along; every step must still give back exactly its text.
 TEST(UndoSnapshot, StepsAfterListChangesRestoreEveryEarlierText) {

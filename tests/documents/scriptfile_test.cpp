@@ -57,25 +57,27 @@ TEST(ScriptFile, TheFirstLineEndIsTheOneLinesAreGiven) {
     }
 }
 
-TEST(ScriptFile, AsIsReadsAndWritesEveryByte) {
-    QTemporaryDir dir;
-    const QByteArray bytes("echo \xE4\x80\nrem x\r\r\n\techo  y ");
-    const QString path = dir.filePath("a.bat");
-    Write(path, bytes);
-    const auto text = ReadScriptFile(path, TQVXLineEnds::AsIs);
-    ASSERT_TRUE(text);
-    EXPECT_EQ(*text, bytes.toStdString());
-    ASSERT_TRUE(WriteScriptFile(dir.filePath("b.bat"), *text, TQVXLineEnds::AsIs));
-    EXPECT_EQ(Read(dir.filePath("b.bat")), bytes);
-}
-
-TEST(ScriptFile, ReadsBytesUnchangedApartFromLineEnds) {
+TEST(ScriptFile, NewTextGetsCrLfAfterEveryLineWhenAsked) {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.bat");
     Write(path, QByteArray("echo \xE4\x80\nrem x"));
-    const auto text = ReadScriptFile(path);
+    const auto text = ReadScriptFile(path, TQVXLineEnds::CrLf);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, std::string("echo \xE4\x80\r\nrem x\r\n"));
+    ASSERT_TRUE(WriteScriptFile(dir.filePath("b.bat"), "a\nb\rc", TQVXLineEnds::CrLf));
+    EXPECT_EQ(Read(dir.filePath("b.bat")), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+TEST(ScriptFile, ReadsAndWritesTheBytesAsTheyAre) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.bat");
+    const std::string bytes("echo \xE4\x80\nrem x\r\r\necho\ty\rz");
+    Write(path, QByteArray::fromStdString(bytes));
+    const auto text = ReadScriptFile(path);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, bytes);
+    ASSERT_TRUE(WriteScriptFile(dir.filePath("b.bat"), bytes));
+    EXPECT_EQ(Read(dir.filePath("b.bat")).toStdString(), bytes);
     const auto missing = ReadScriptFile(dir.filePath("missing.bat"));
     EXPECT_FALSE(missing);
     EXPECT_FALSE(missing.error().empty());

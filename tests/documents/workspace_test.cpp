@@ -17,7 +17,7 @@ TEST_F(WorkspaceTest, OpeningAddsATabActivatesAndListsTheFileOnce) {
     EXPECT_EQ(m_views.Selected, Doc(1));
     EXPECT_FALSE(m_views.Welcome);
     EXPECT_EQ(m_views.Caption, "a.bat - Quivex");
-    EXPECT_EQ(m_views.Editor, "echo a\n");
+    EXPECT_EQ(m_views.Editor, "echo a\n") << "the file's bytes as they are";
     EXPECT_EQ(m_workspace.RecentFiles.Items(), QStringList{a});
     EXPECT_FALSE(m_workspace.OpenFile(Path("missing.bat"), TQVXModeRule::User));
     EXPECT_TRUE(m_prompts.Messages.empty());
@@ -162,7 +162,7 @@ TEST_F(WorkspaceTest, UndoCapacityTwoLeavesThreeStepsAndUndoRedoRoundTrips) {
     EXPECT_TRUE(d->RedoStack.empty());
 }
 
-TEST_F(WorkspaceTest, SaveWritesTheTypedTextMakesBackupsAndClearsTheAsterisk) {
+TEST_F(WorkspaceTest, SaveWritesTheTextMakesBackupsAndClearsTheAsterisk) {
     SetOption(&TQVXCommonOptions::optBackup, true);
     const QString path = Write("run.bat", "echo one\necho two");
     m_workspace.OpenFile(path, TQVXModeRule::User);
@@ -176,7 +176,7 @@ TEST_F(WorkspaceTest, SaveWritesTheTypedTextMakesBackupsAndClearsTheAsterisk) {
     EXPECT_EQ(m_views.Tabs[d], "run.bat");
     m_views.Editor = "echo four";
     ASSERT_TRUE(m_workspace.Save());
-    EXPECT_EQ(Read(path), "echo four");
+    EXPECT_EQ(Read(path), "echo four") << "saved as typed";
     EXPECT_EQ(Read(path + ".backup.bat"), "echo three\r\n");
 }
 
@@ -332,7 +332,7 @@ TEST_F(WorkspaceTest, DocumentsSurviveACatalogueRebuild) {
     ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
     m_catalogue.Load(QString());
     ASSERT_NE(d->Parser.Operators.Get(0)->Command, nullptr);
-    EXPECT_EQ(d->Parser.GetScriptText(), "copy a b\r\n");
+    EXPECT_EQ(d->Parser.GetScriptText(), "copy a b\n");
     EXPECT_EQ(d->UndoStack.back()->Get(0)->Command, d->Parser.Operators.Get(0)->Command);
 }
 

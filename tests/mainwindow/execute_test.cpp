@@ -129,7 +129,7 @@ TEST_F(RunTest, AnUnsavedDocumentRunsFromATemporaryScriptInTheRunFolder) {
     ASSERT_EQ(temps.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{32}\\.bat$")).match(temps[0]).hasMatch());
     EXPECT_EQ(Read(RunFolder() + QLatin1Char('/') + temps[0]), QByteArray("pwd\necho from the editor\n"))
-        << "the text as typed, since no item changed";
+        << "the text of the items, as typed";
     EXPECT_FALSE(m_window->ActiveDocument()->Saved);
 }
 

@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode)
     EXPECT_FALSE(m_window->ActiveDocument()->SimpleMode);
     EXPECT_EQ(TabTexts(), QStringList{"run.bat"});
     EXPECT_EQ(m_window->windowTitle(), "run.bat - Quivex");
-    EXPECT_EQ(m_window->Editor()->text(), "echo one\necho two\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo one\necho two\n") << "the file's bytes as they are";
     EXPECT_EQ(m_window->StatusText(0), "     1:  1");
     EXPECT_EQ(m_window->StatusText(1), "Saved");
     EXPECT_EQ(m_window->StatusText(2), "Insert");
@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode)
     EXPECT_EQ(m_window->Editor()->wrapMode(), QsciScintilla::WrapWord);
 }
 
-TEST_F(MainWindowTest, ViewSwitchesWithoutAnEditKeepTheTextAndLeaveSavedAlone) {
+TEST_F(MainWindowTest, ViewSwitchesKeepTheTextAndLeaveSavedAlone) {
     m_window->StartUp(Script("a.bat", "copy   a.txt    b.txt\nfrobnicate  x   y\n"));
     const QMenu *command = m_window->menuBar()->findChild<QMenu *>("Command1");
     ASSERT_NE(command, nullptr);
@@ -54,8 +54,9 @@ TEST_F(MainWindowTest, ViewSwitchesWithoutAnEditKeepTheTextAndLeaveSavedAlone) {
     EXPECT_TRUE(command->menuAction()->isVisible());
     EXPECT_EQ(m_window->ListRows().size(), 2);
     Trigger("ProfessionalMode1");
-    // Nothing changed in the list, so the editor holds the text exactly as it was read.
-    EXPECT_EQ(UnicodeToScript(m_window->Editor()->text()), "copy   a.txt    b.txt\nfrobnicate  x   y\n");
+    // Nothing was edited, so every line comes back as it was read.
+    EXPECT_EQ(UnicodeToScript(m_window->Editor()->text()), m_window->ActiveDocument()->Parser.GetScriptText());
+    EXPECT_EQ(m_window->Editor()->text(), "copy   a.txt    b.txt\nfrobnicate  x   y\n");
     EXPECT_TRUE(m_window->ActiveDocument()->Saved);
     EXPECT_EQ(TabTexts(), QStringList{"a.bat"});
     EXPECT_TRUE(m_prompts.Messages.empty());
@@ -102,11 +103,11 @@ TEST_F(MainWindowTest, TypingMarksTheTabAndTheUndoTimerRecordsOneStepPerBurst) {
     EXPECT_EQ(m_window->StatusText(1), "Modified");
     ASSERT_TRUE(WaitFor([&] { return !m_window->UndoTimer()->isActive(); }));
     ASSERT_EQ(d->UndoStack.size(), 1u);
-    EXPECT_EQ(d->Parser.GetScriptText(), "echo abc\r\n");
+    EXPECT_EQ(d->Parser.GetScriptText(), "echo abc\n");
 
     // The first undo after the pause holds the current text, and it moves to redo.
     Trigger("Undo1");
-    EXPECT_EQ(m_window->Editor()->text(), "echo abc\r\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo abc\n");
     EXPECT_EQ(d->RedoStack.size(), 1u);
     EXPECT_TRUE(d->UndoStack.empty());
 }
@@ -119,9 +120,9 @@ TEST_F(MainWindowTest, UndoRightAfterTypingKeepsTheKeystrokesForRedo) {
     m_window->Editor()->setCursorPosition(0, 6);
     Type("z");
     Trigger("Undo1");
-    EXPECT_EQ(m_window->Editor()->text(), "echo a\r\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo a\n");
     Trigger("Redo1");
-    EXPECT_EQ(m_window->Editor()->text(), "echo az\r\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo az\n");
 }
 
 TEST_F(MainWindowTest, UndoAndRedoAreEnabledExactlyWhileTheirStacksHoldSteps) {
@@ -146,7 +147,7 @@ TEST_F(MainWindowTest, UndoAndRedoAreEnabledExactlyWhileTheirStacksHoldSteps) {
     Trigger("Redo1");
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
-    EXPECT_EQ(m_window->Editor()->text(), "echo ab\r\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo ab\n");
 }
 
 TEST_F(MainWindowTest, PendingTypingIsRecordedForItsOwnDocumentWhenTheViewsChange) {
@@ -163,7 +164,7 @@ TEST_F(MainWindowTest, PendingTypingIsRecordedForItsOwnDocumentWhenTheViewsChang
     m_window->Tabs()->setCurrentIndex(0);
     EXPECT_FALSE(m_window->UndoTimer()->isActive());
     ASSERT_EQ(second->UndoStack.size(), 1u);
-    EXPECT_EQ(second->Parser.GetScriptText(), "echo bx\r\n");
+    EXPECT_EQ(second->Parser.GetScriptText(), "echo bx\n");
     EXPECT_TRUE(first->UndoStack.empty());
 
     // A switch to Simple Mode stores it as well, and nothing is recorded later.
@@ -172,7 +173,7 @@ TEST_F(MainWindowTest, PendingTypingIsRecordedForItsOwnDocumentWhenTheViewsChang
     Trigger("SimpleMode1");
     EXPECT_FALSE(m_window->UndoTimer()->isActive());
     ASSERT_EQ(first->UndoStack.size(), 1u);
-    EXPECT_EQ(first->Parser.GetScriptText(), "echo ay\r\n");
+    EXPECT_EQ(first->Parser.GetScriptText(), "echo ay\n");
     EXPECT_EQ(second->UndoStack.size(), 1u);
 }
 

@@ -43,6 +43,7 @@ struct Result {
     std::string Rows;
     std::vector<int> RowMap;
     std::string Script;
+    std::string AsRead;
 };
 
 Result Parse(const std::string &text, std::size_t threshold, bool showEmptyLines) {
@@ -57,7 +58,8 @@ Result Parse(const std::string &text, std::size_t threshold, bool showEmptyLines
         r.Operators.push_back(Describe(parser.Operators.Get(i)));
     r.Rows = parser.BuildItems();
     r.RowMap = parser.RowMap;
-    r.Script = parser.GetScriptText();
+    r.Script = parser.GetScriptText(TQVXTextForm::Generated);
+    r.AsRead = parser.GetScriptText();
     return r;
 }
 
@@ -74,6 +76,8 @@ TEST(LargeScript, HalvesGiveTheSameResultAsOnePiece) {
             EXPECT_EQ(halves.Rows, whole.Rows);
             EXPECT_EQ(halves.RowMap, whole.RowMap);
             EXPECT_EQ(halves.Script, whole.Script);
+            EXPECT_EQ(whole.AsRead, text);
+            EXPECT_EQ(halves.AsRead, text);
             EXPECT_EQ(RoundTrip(whole.Script), whole.Script);
         }
     }

@@ -273,7 +273,7 @@ TEST(Generator, TryGetScriptTextReportsAnOperatorThatCannotBeWritten) {
     TBATParser parser(&TestCatalogue());
     parser.ParallelThreshold = 2;
     parser.ParseText("echo a\necho b\necho c\necho d");
-    const auto text = parser.TryGetScriptText();
+    const auto text = parser.TryGetScriptText(TQVXTextForm::Generated);
     ASSERT_TRUE(text) << text.error();
     EXPECT_EQ(*text, "echo a\r\necho b\r\necho c\r\necho d\r\n");
 }

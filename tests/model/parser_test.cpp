@@ -22,8 +22,10 @@ const LineCase kLines[] = {
     {"quoted operators stay text, without added carets", "echo \"Usage: x <file>\"", "echo(text=\"Usage: x <file>\")",
      nullptr},
     {"quoted pipe is not compound", "echo \"a|b\"", "echo(text=\"a|b\")", nullptr},
-    {"separate arguments are written one blank apart", "copy a  b", "copy(source=a,target=b)", "copy a b"},
-    {"unordered arguments come out in catalogue order", "dir /s  *.txt", "dir(path=*.txt,/s=/s)", "dir *.txt /s"},
+    {"separate arguments keep the blanks between them", "copy a  b", "copy(source=a,target=b)", nullptr},
+    {"unordered arguments come out in catalogue order, each with its blanks", "dir /s  *.txt", "dir(path=*.txt,/s=/s)",
+     "dir  *.txt /s"},
+    {"a tab before the text stays", "echo \tx", "echo(text=x)", nullptr},
     {"a token no parameter takes keeps the line as text", "timeout /t 5", "?(timeout /t 5)", nullptr},
     {"an accepted value is matched", "timeout 5", "timeout(seconds=5)", nullptr},
     {"@ in a value is script text", "echo user@@@host", "echo(text=user@@@host)", nullptr},
@@ -90,6 +92,8 @@ const LineCase kLines[] = {
      "if(/i=/i,[not]=not)[==(left=a,right=b);echo(text=x)]", "if not /i a==b  echo x"},
     {"condition without a known test", "if x y z", "if[?(x y z);_]", nullptr},
     {"a command word later in the line", "if x y echo z", "if[?(x y);echo(text=z)]", "if x y  echo z"},
+    {"an operand starting with = is kept apart from the ==", "if a== =b echo x", "if[==(left=a,right==b);echo(text=x)]",
+     "if a == =b  echo x"},
     {"a lone operand cannot be written back", "if x", "?(if x)", nullptr},
     {"if alone", "if", "if[_;_]", nullptr},
     // FOR.
@@ -129,9 +133,12 @@ TEST(Parser, LineFields) {
     EXPECT_TRUE(echoOff->NoEcho);
     EXPECT_EQ(echoOff->Command, TestCatalogue().FindCommand("echo"));
 
+    // The blanks after the word go with the first value, so they move with it.
     auto gap = parser.ParseLine("echo   x");
-    EXPECT_EQ(gap->Gap, "  ");
+    EXPECT_EQ(gap->Gap, "");
+    EXPECT_EQ(gap->Values[0].Before, "   ");
     EXPECT_EQ(gap->Text, "  x");
+    EXPECT_EQ(parser.ParseLine("dir /s\t *.txt")->GetLine(), "dir\t *.txt /s");
 
     auto mixed = parser.ParseLine("  \t\techo x");
     EXPECT_EQ(mixed->Indent, "  \t\t");
@@ -149,7 +156,7 @@ TEST(Parser, LogicalLinesAndContinuations) {
          2},
         {"two empty lines after a caret end it", "set nl=^\r\n\r\n\r\necho b\r\n", 2},
         {"an escaped caret does not continue", "echo a^^\r\necho b\r\n", 2},
-        {"lone CR and lone LF end lines", "a\rb\nc\r\nd", 4},
+        {"LF and CR LF end lines; a lone CR is part of its line, as cmd reads it", "a\rb\nc\r\nd", 3},
         {"no line end after the last line", "a\r\nb", 2},
         {"empty text", "", 0},
     };
@@ -163,7 +170,7 @@ TEST(Parser, LogicalLinesAndContinuations) {
     parser.ParseText("copy a ^\r\n  b\r\n");
     ASSERT_EQ(parser.Operators.Count(), 1);
     EXPECT_EQ(Describe(parser.Operators.Get(0)), "copy(source=a^,target=b)");
-    EXPECT_EQ(parser.GetScriptText(), "copy a ^\r\n b\r\n");
+    EXPECT_EQ(parser.GetScriptText(TQVXTextForm::Generated), "copy a ^\r\n  b\r\n");
 }
 
 TEST(Parser, ContinuationsThatCannotBeMovedKeepTheLine) {
@@ -210,6 +217,6 @@ TEST(Parser, TouchingTokensAreOneArgument) {
     TBATParser parser(&TestCatalogue());
     auto op = parser.ParseLine("copy \"a\"b.txt  c");
     EXPECT_EQ(Describe(op.get()), "copy(source=\"a\"b.txt,target=c)");
-    EXPECT_EQ(op->GetLine(), "copy \"a\"b.txt c");
+    EXPECT_EQ(op->GetLine(), "copy \"a\"b.txt  c");
     EXPECT_EQ(Describe(parser.ParseLine("find /c:\"not found\"").get()), "find(file=/c:\"not found\")");
 }

@@ -102,7 +102,7 @@ std::string WrittenBack(const TQVXCommandList &catalogue, std::string_view text,
     TBATParser parser(&catalogue);
     parser.ParseText(text);
     if (lines) *lines = parser.Operators.Count();
-    return parser.GetScriptText();
+    return parser.GetScriptText(TQVXTextForm::Generated);
 }
 
 struct WriteBackCase {

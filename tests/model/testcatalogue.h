@@ -16,11 +16,11 @@ inline const TQVXCommandList &TestCatalogue() {
     return *catalogue;
 }
 
-// Parses text with the test catalogue and writes it back.
+// Parses text with the test catalogue and has the generator write every line.
 inline std::string RoundTrip(std::string_view text) {
     TBATParser parser(&TestCatalogue());
     parser.ParseText(text);
-    return parser.GetScriptText();
+    return parser.GetScriptText(TQVXTextForm::Generated);
 }
 
 // Parses one line and writes it back without its line end.

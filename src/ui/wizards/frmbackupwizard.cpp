@@ -500,7 +500,7 @@ void TfrmBackupWizard::Finish() {
     const QStringList lines =
         rbTypeBackup->isChecked() ? BackupScriptLines(BackupChoices()) : RestoreScriptLines(RestoreChoices());
     const QString file = edtOutFile->text();
-    const auto written = WriteScriptFile(file, UnicodeToScript(ScriptText(lines)));
+    const auto written = WriteScriptFile(file, UnicodeToScript(ScriptText(lines)), TQVXLineEnds::CrLf);
     if (!written) {
         Prompts().Error(Msg(TQVXMsg::Msg_CannotSaveFile) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") +
                         QString::fromStdString(written.error()));
