@@ -125,13 +125,13 @@ TEST_F(DocumentTextTest, SwitchingViewsWritesTheTextAnewOnlyAfterAListChange) {
     EXPECT_EQ(*generated, d->Parser.GetScriptText());
     m_workspace.SwitchToProfessionalMode();
     EXPECT_EQ(m_views.Editor, *generated);
-    EXPECT_EQ(ModelOf(*d, m_views.Editor), ModelOf(*d, "if exist a  (echo b)\r\necho   a\r\n"));
+    EXPECT_EQ(m_views.Editor, "if exist a  (echo b)\necho   a\n") << "moved lines keep their own text";
 
     // Undone in Simple Mode, the list changed again: the editor gets the text of the step.
     m_workspace.SwitchToSimpleMode();
     m_workspace.Undo();
     m_workspace.SwitchToProfessionalMode();
-    EXPECT_EQ(ModelOf(*d, m_views.Editor), ModelOf(*d, read));
+    EXPECT_EQ(m_views.Editor, read);
     EXPECT_FALSE(d->Saved);
 }
 

@@ -174,9 +174,9 @@ TEST_F(EditingTest, ProfessionalModeCutAndPasteAreOneStepEachAndPasteTakesTheScr
     EXPECT_EQ(Text(), QString::fromLatin1("echo \xF6\nrem \xFC\ndir\n"));
     EXPECT_EQ(Editor()->SendScintilla(Sci::SCI_GETCURRENTPOS), Position(2, 0)) << "the caret follows the pasted text";
     EXPECT_EQ(d.UndoStack.size(), 2u);
-    EXPECT_EQ(d.Parser.GetScriptText(), "echo \xF6\r\nrem \xFC\r\ndir\r\n") << "the model follows at once";
+    EXPECT_EQ(d.Parser.GetScriptText(), "echo \xF6\nrem \xFC\ndir\n") << "the model follows at once";
     Trigger("Undo1");
-    EXPECT_EQ(d.Parser.GetScriptText(), "echo \xF6\r\ndir\r\n");
+    EXPECT_EQ(d.Parser.GetScriptText(), "echo \xF6\ndir\n");
 }
 
 TEST_F(EditingTest, FindInProfessionalModeWithWholeWordCaseAndItsMessages) {
