@@ -200,6 +200,10 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
                echo("done"),
                {Confirm(kChain)}}),
          "(for %%f in (*.log) do (if exist %%f  (echo yes %%f) else (echo no))) & echo done"},
+        // A value is script text for cmd's expansions, as a user of batch scripts writes
+        // it: %name% is the variable, %% a percent sign, ^^ a caret.
+        {"expansions, percent signs and carets keep their meaning in cmd", "echo",
+         join({{Fill({{0, "%QX_NAME% at 100%% ^^ ok!"}})}}), "echo %QX_NAME% at 100%% ^^ ok!"},
     };
 
     TBATParser parser(&m_catalogue.Commands());
@@ -233,7 +237,8 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
     scripttest::WriteFile(run / "My Files" / "a.txt", "a\r\n");
     scripttest::WriteFile(run / "one.log", "x\r\n");
     // The IF runs once before its file exists and once after; the other lines run once.
-    std::string script = "@echo off\r\n" + lines[0] + "\r\ntype nul > flag.txt\r\n" + lines[0] + "\r\n";
+    std::string script =
+        "@echo off\r\nset QX_NAME=Ann\r\n" + lines[0] + "\r\ntype nul > flag.txt\r\n" + lines[0] + "\r\n";
     for (std::size_t i = 1; i < lines.size(); ++i)
         script += lines[i] + "\r\n";
     script += "type listing.txt\r\n"
@@ -251,6 +256,7 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
                                                "made",
                                                "yes one.log",
                                                "done",
+                                               "Ann at 100% ^ ok!",
                                                "hi there",
                                                "copied",
                                                "one folder",
