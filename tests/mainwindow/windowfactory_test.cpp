@@ -6,6 +6,7 @@
 #include "ui/common/dialog.h"
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/main/findreplace.h"
 #include "ui/main/printpreview.h"
 #include "ui/main/scriptprint.h"
 #include "ui/main/windowfactory.h"
@@ -126,6 +127,30 @@ TEST_F(WindowFactoryTest, PerUseWindowsAreMadeAfreshInTheCurrentLanguage) {
     const auto preview = windows->MakePrintPreview(printer, editor, {});
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Druckvorschau"));
     EXPECT_EQ(preview->parentWidget(), m_window.get());
+}
+
+TEST_F(WindowFactoryTest, FindAndReplaceShowTheFactorysWindowsBesideTheMainWindow) {
+    m_window->Workspace().OpenFile(Script("find.bat", "echo one\r\n"), TQVXModeRule::User);
+    // Before the windows are handed over the commands find nothing to open.
+    for (const char *action : {"Find1", "Replace1", "SearchAgain1"})
+        Trigger(action);
+    EXPECT_EQ(m_window->FindWindow(), nullptr);
+    EXPECT_EQ(m_window->ReplaceWindow(), nullptr);
+
+    auto windows = MakeWindows();
+    EXPECT_EQ(m_window->FindWindow(), windows->Window(TQVXWindowRole::FindText));
+    EXPECT_EQ(m_window->ReplaceWindow(), windows->Window(TQVXWindowRole::ReplaceText));
+    for (const WindowCase &c : {WindowCase{"Find1", TQVXWindowRole::FindText, "TfrmFindText"},
+                                WindowCase{"Replace1", TQVXWindowRole::ReplaceText, "TfrmReplaceText"}}) {
+        Trigger(c.action);
+        TQVXDialog *window = windows->Window(c.role);
+        ASSERT_NE(window, nullptr) << c.action;
+        EXPECT_STREQ(window->metaObject()->className(), c.className);
+        EXPECT_TRUE(window->isVisible()) << c.action;
+        EXPECT_FALSE(window->isModal()) << c.action << " stays open beside the main window";
+        EXPECT_EQ(window->parentWidget(), m_window.get()) << c.action;
+    }
+    EXPECT_TRUE(m_prompts.Messages.empty());
 }
 
 TEST_F(WindowFactoryTest, OkInTheLanguageWindowRefillsTheCommandList) {

@@ -229,11 +229,13 @@ TEST_F(DeliveredFiles, TheLocalizerTranslatesTheFactorysWindowsInTheOrderOfTheir
     for (int role = 0; role < static_cast<int>(TQVXWindowRole::Count); ++role)
         byRole << m_factory->Window(static_cast<TQVXWindowRole>(role));
     EXPECT_EQ(order, byRole);
-    // The start of the fixed order: the parameter editor and its two information windows.
-    ASSERT_GE(order.size(), 3);
-    EXPECT_STREQ(order[0]->metaObject()->className(), "TfrmEditCommandParameters");
-    EXPECT_STREQ(order[1]->metaObject()->className(), "TfrmInformationOnParam");
-    EXPECT_STREQ(order[2]->metaObject()->className(), "TfrmInformationOnCommand");
+    // The start of the fixed order: the find windows, then the parameter editor and its two information windows.
+    ASSERT_GE(order.size(), 5);
+    EXPECT_STREQ(order[0]->metaObject()->className(), "TfrmFindText");
+    EXPECT_STREQ(order[1]->metaObject()->className(), "TfrmReplaceText");
+    EXPECT_STREQ(order[2]->metaObject()->className(), "TfrmEditCommandParameters");
+    EXPECT_STREQ(order[3]->metaObject()->className(), "TfrmInformationOnParam");
+    EXPECT_STREQ(order[4]->metaObject()->className(), "TfrmInformationOnCommand");
     EXPECT_EQ(m_factory->Window(TQVXWindowRole::Language)->windowTitle(), "Spracheinstellungen");
 
     // A window destroyed before the next translation is simply left out.

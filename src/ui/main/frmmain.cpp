@@ -103,8 +103,6 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     ShowWelcomeScreen();
     UpdateActions();
     m_localizer.RegisterWindow(this);
-    m_localizer.RegisterWindow(m_findWindow);
-    m_localizer.RegisterWindow(m_replaceWindow);
     connect(&m_localizer, &TQVXLocalizer::WindowTranslated, this, [this](QWidget *window) {
         if (window == this) pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
     });
@@ -126,6 +124,22 @@ void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
         connect(editorOptions, &TfrmEditorOptionsDialog::SettingsApplied, this, &TfrmMain::ApplyEditorSettings);
         ApplyEditorSettings(editorOptions->Stored());
     }
+    // The find windows stay open beside this one; their buttons run the commands.
+    if (TfrmFindText *find = FindWindow())
+        connect(find, &TfrmFindText::FindNext, this, [this, find] { FindText(*find, find->Down()); });
+    if (TfrmReplaceText *replace = ReplaceWindow()) {
+        connect(replace, &TfrmFindText::FindNext, this, [this, replace] { FindText(*replace, true); });
+        connect(replace, &TfrmReplaceText::Replace, this, [this] { ReplaceText(false); });
+        connect(replace, &TfrmReplaceText::ReplaceAll, this, [this] { ReplaceText(true); });
+    }
+}
+
+TfrmFindText *TfrmMain::FindWindow() const {
+    return qobject_cast<TfrmFindText *>(m_windows ? m_windows->Window(TQVXWindowRole::FindText) : nullptr);
+}
+
+TfrmReplaceText *TfrmMain::ReplaceWindow() const {
+    return qobject_cast<TfrmReplaceText *>(m_windows ? m_windows->Window(TQVXWindowRole::ReplaceText) : nullptr);
 }
 
 void TfrmMain::ShowDialog(TQVXWindowRole role) {

@@ -99,8 +99,9 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     TQVXProblemsView *Problems() const { return m_problems; }
 
     // Finding one's way: the find windows, the labels list, the outline after the last edit.
-    TfrmFindText *FindWindow() const { return m_findWindow; }
-    TfrmReplaceText *ReplaceWindow() const { return m_replaceWindow; }
+    // Null until the window factory is handed over.
+    TfrmFindText *FindWindow() const;
+    TfrmReplaceText *ReplaceWindow() const;
     QComboBox *LabelsList() const { return cbLabels; }
     QTimer *OutlineTimer() const { return m_outlineTimer; }
     // Brings folds, labels and the current label up to the editor's text now.
@@ -300,8 +301,6 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
 
     // Editing commands, bookmarks and the outline.
     int m_findRow = -1;
-    TfrmFindText *m_findWindow = nullptr;
-    TfrmReplaceText *m_replaceWindow = nullptr;
     QLabel *m_searchResult = nullptr;
     QAction *m_toggleItems[10] = {}; // checked while their bookmark is set, in menus and on the bookmark bar
     int m_bookmarkColumns[10] = {};

@@ -6,7 +6,6 @@
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/main/consoleiohandler.h"
-#include "ui/main/findreplace.h"
 #include "ui/main/windowfactory.h"
 #include "ui/wizards/frmcompile.h"
 
@@ -467,13 +466,6 @@ void TfrmMain::BuildActions() {
     modes->addAction(Action("ProfessionalMode1"));
     for (int n = 0; n <= 9; ++n)
         m_toggleItems[n] = Action(QStringLiteral("ToggleBookmark%1").arg(n));
-    // The find windows stay open beside this one; their buttons run the commands.
-    m_findWindow = new TfrmFindText(m_prompts, this);
-    connect(m_findWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_findWindow, m_findWindow->Down()); });
-    m_replaceWindow = new TfrmReplaceText(m_prompts, this);
-    connect(m_replaceWindow, &TfrmFindText::FindNext, this, [this] { FindText(*m_replaceWindow, true); });
-    connect(m_replaceWindow, &TfrmReplaceText::Replace, this, [this] { ReplaceText(false); });
-    connect(m_replaceWindow, &TfrmReplaceText::ReplaceAll, this, [this] { ReplaceText(true); });
 }
 
 void TfrmMain::FreeCommandKeys() {

@@ -142,14 +142,18 @@ void TfrmMain::RunBlockCommand(TQVXBlockCommand command) {
 
 void TfrmMain::FindClick() {
     m_findRow = SelectedListRow();
-    m_findWindow->Open();
+    if (TfrmFindText *find = FindWindow()) find->Open();
 }
 
-void TfrmMain::ReplaceClick() { m_replaceWindow->Open(); }
+void TfrmMain::ReplaceClick() {
+    if (TfrmReplaceText *replace = ReplaceWindow()) replace->Open();
+}
 
 void TfrmMain::SearchAgainClick() {
-    m_findWindow->SetDown(true);
-    FindText(*m_findWindow, true);
+    TfrmFindText *find = FindWindow();
+    if (!find) return;
+    find->SetDown(true);
+    FindText(*find, true);
     const TQVXOpenedFile *d = ActiveDocument();
     if (!d) return;
     if (d->SimpleMode)
@@ -195,8 +199,9 @@ bool TfrmMain::FindText(const TfrmFindText &window, bool down) {
 
 void TfrmMain::ReplaceText(bool all) {
     TQVXOpenedFile *d = ActiveDocument();
-    if (!d || d->SimpleMode) return;
-    const QString text = m_replaceWindow->Text();
+    const TfrmReplaceText *replace = ReplaceWindow();
+    if (!d || d->SimpleMode || !replace) return;
+    const QString text = replace->Text();
     if (text.isEmpty()) {
         QApplication::beep();
         m_prompts.Error(Msg(TQVXMsg::StrCantReplaceAnEmp));
@@ -205,7 +210,7 @@ void TfrmMain::ReplaceText(bool all) {
     // The caret is where a selection starts: a match just found is replaced, nothing before it.
     const TQVXReplaced result =
         m_workspace->ReplaceMatches(SelectedCharacters().first, UnicodeToScript(text),
-                                    UnicodeToScript(m_replaceWindow->Replacement()), m_replaceWindow->Options(), all);
+                                    UnicodeToScript(replace->Replacement()), replace->Options(), all);
     if (result.Count == 0) {
         QApplication::beep();
         m_prompts.Error(Msg(TQVXMsg::StrSearchText) + text + Msg(TQVXMsg::StrCouldNotBeRepla));

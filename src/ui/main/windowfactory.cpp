@@ -16,6 +16,7 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/main/findreplace.h"
 #include "ui/main/printpreview.h"
 #include "ui/wizards/frmbackupwizard.h"
 #include "ui/wizards/frmcompile.h"
@@ -23,6 +24,8 @@
 
 TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s)
     : m_mainWindow(mainWindow), m_catalogue(s.Catalogue), m_localizer(s.Localizer), m_prompts(s.Prompts) {
+    Add(TQVXWindowRole::FindText, new TfrmFindText(s.Prompts, mainWindow));
+    Add(TQVXWindowRole::ReplaceText, new TfrmReplaceText(s.Prompts, mainWindow));
     auto *parameters = new TfrmEditCommandParameters(s.Options, s.Prompts, mainWindow);
     auto *commandInformation = new TfrmInformationOnCommand(s.Options, s.Prompts, mainWindow);
     auto *paramInformation = new TfrmInformationOnParam(s.Options, s.Prompts, mainWindow);

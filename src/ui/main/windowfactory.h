@@ -29,6 +29,8 @@ class TQVXPrompts;
 
 // Every window the factory makes, in the order the windows are translated (after the main window).
 enum class TQVXWindowRole {
+    FindText,
+    ReplaceText,
     EditCommandParameters,
     InformationOnParam,
     InformationOnCommand,
