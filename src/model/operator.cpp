@@ -476,17 +476,20 @@ std::string TQVXOperator::GetLine() {
 }
 
 void TQVXOperator::AppendLine(std::string &out) {
-    out += Indent;
     if (Block) {
-        // The parentheses enclose the whole command, its no-echo prefix included.
+        // The parentheses enclose the whole command, its no-echo prefix included;
+        // a block's blanks were read inside them, so they are written back there.
         out += '(';
+        out += Indent;
         const InBlock inside;
         AppendBody(out);
+        out += Trailing;
         out += ')';
     } else {
+        out += Indent;
         AppendBody(out);
+        out += Trailing;
     }
-    out += Trailing;
 }
 
 void TQVXOperator::AppendBody(std::string &out) {

@@ -1,0 +1,5 @@
+@echo off
+rem Blanks just inside the parentheses of a block belong to the block.
+for %%f in (a b) do ( if "%%f"=="a"  (echo y ) else (echo n )  )
+( echo one ) & ( echo two )
+if exist nothing.txt ( echo never ) else ( echo else branch )
