@@ -44,7 +44,7 @@ std::size_t HashOf(const TQVXOperator &op) {
         Mix(seed, text(v.Text));
         Mix(seed, text(v.Source));
         Mix(seed, text(v.Before));
-        Mix(seed, (v.LineBreak ? 1u : 0u) | (v.BreakTouches ? 2u : 0u));
+        Mix(seed, (v.LineBreak ? 1u : 0u) | (v.BreakTouches ? 2u : 0u) | (v.InBlock ? 4u : 0u));
     }
     for (const auto &sub : op.SubOperators)
         Mix(seed, sub ? HashOf(*sub) : 7u);
@@ -64,7 +64,7 @@ bool SameOperator(const TQVXOperator &a, const TQVXOperator &b) {
         const auto &x = a.Values[i];
         const auto &y = b.Values[i];
         if (x.Param != y.Param || x.Text != y.Text || x.LineBreak != y.LineBreak || x.Source != y.Source ||
-            x.BreakTouches != y.BreakTouches || x.Before != y.Before)
+            x.BreakTouches != y.BreakTouches || x.InBlock != y.InBlock || x.Before != y.Before)
             return false;
     }
     for (std::size_t i = 0; i < a.SubOperators.size(); ++i) {

@@ -306,6 +306,13 @@ namespace {
 // A value's script text; inside a block its parentheses are escaped, except in
 // a loop's set, whose parentheses are the loop's own.
 void AppendValue(std::string &out, const TQVXOperatorParameterValue &v) {
+    // A value read inside a block is written as it stood there while it still
+    // spells its text, so a parenthesis the script left bare gains no caret.
+    if (v.InBlock && !v.Source.empty() &&
+        UnescapeParentheses(UnescapeText(v.Source.View())) == std::string_view(v.Text)) {
+        out += v.Source.View();
+        return;
+    }
     const std::size_t start = out.size();
     v.AppendScriptText(out);
     if (t_blockDepth > 0 && !(v.Param && v.Param->Name == "set")) EscapeParenthesesFrom(out, start);

@@ -29,6 +29,9 @@ struct TQVXOperatorParameterValue {
     // argument, so it is written back as read).
     bool LineBreak = false;
     bool BreakTouches = false;
+    // Read inside a block in parentheses: Source then holds the value as it stood
+    // there, parenthesis carets included, and is written back as it is.
+    bool InBlock = false;
     // The value exactly as it stood in the script, kept only where escaping Text
     // would not give it back (a caret the script did not need, an operator in a
     // comment). Written back as long as Text still corresponds to it, so that a
@@ -44,11 +47,11 @@ struct TQVXOperatorParameterValue {
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&) noexcept = default;
     TQVXOperatorParameterValue(const TQVXOperatorParameterValue &o, const allocator_type &a)
-        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches), Source(o.Source),
-          Before(o.Before) {}
+        : Param(o.Param), Text(o.Text, a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches), InBlock(o.InBlock),
+          Source(o.Source), Before(o.Before) {}
     TQVXOperatorParameterValue(TQVXOperatorParameterValue &&o, const allocator_type &a)
         : Param(o.Param), Text(std::move(o.Text), a), LineBreak(o.LineBreak), BreakTouches(o.BreakTouches),
-          Source(std::move(o.Source)), Before(std::move(o.Before)) {}
+          InBlock(o.InBlock), Source(std::move(o.Source)), Before(std::move(o.Before)) {}
     TQVXOperatorParameterValue &operator=(const TQVXOperatorParameterValue &) = default;
     TQVXOperatorParameterValue &operator=(TQVXOperatorParameterValue &&) = default;
 

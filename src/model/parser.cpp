@@ -143,15 +143,38 @@ int NestingLimit(std::string_view line) {
     return static_cast<int>(std::clamp<std::size_t>(limit, kAlwaysNesting, kMaxNesting));
 }
 
+// A parenthesis outside quotes without a caret before it.
+bool HasBareParenthesis(std::string_view text) {
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && c == '^')
+            ++i;
+        else if (!inQuotes && (c == '(' || c == ')'))
+            return true;
+    }
+    return false;
+}
+
 // Marks an operator read from a block in parentheses and gives its values as the
 // user sees them: without the carets that kept their parentheses inside the block.
 void MarkBlock(TQVXOperator &op) {
     op.Block = true;
     const auto unescape = [](auto &self, TQVXOperator &o) -> void {
         for (auto &v : o.Values) {
-            if (v.Text.find("^(") == std::string::npos && v.Text.find("^)") == std::string::npos) continue;
-            v.Text.assign(UnescapeParentheses(v.Text));
+            const bool caret = v.Text.find("^(") != std::string::npos || v.Text.find("^)") != std::string::npos;
+            const bool bare = HasBareParenthesis(v.Text);
+            if (!caret && !bare) continue;
+            // The value as it stood, kept when escaping would write its parentheses otherwise.
+            const std::string read = v.ScriptText();
+            if (caret) v.Text.assign(UnescapeParentheses(v.Text));
             v.Source.clear();
+            if (bare) {
+                v.Source.assign(read);
+                v.InBlock = true;
+            }
         }
         for (auto &sub : o.SubOperators)
             if (sub) self(self, *sub);
