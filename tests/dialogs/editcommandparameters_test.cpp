@@ -401,3 +401,56 @@ TEST_F(ParameterEditorTest, TheWheelScrollsTheGridAndChangesOnlyTheValueTheUserC
 }
 
 } // namespace
+
+namespace {
+
+// A redirection's target typed with a second redirection is written as that
+// redirection; any other operator in it is refused, never escaped into the file name.
+TEST_F(DeliveredCommandsTest, ARedirectionsTargetIsSplitIntoItsRedirectionOrRefused) {
+    const TQVXCommandList &commands = m_catalogue.Commands();
+    TBATParser parser(&commands);
+    const struct {
+        const char *Command;
+        const char *Typed;
+        bool WithCatalogue;
+        const char *Line;    // null when refused
+        const char *Refused; // what the message names
+    } cases[] = {
+        {">", "listing.txt 2>&1", true, "> listing.txt 2>&1", nullptr},
+        {">>", "log.txt 2>>errors.txt", true, ">> log.txt 2>> errors.txt", nullptr},
+        {">", "my file.txt 2>&1", true, "> \"my file.txt\" 2>&1", nullptr},
+        {">", "out.txt", true, "> out.txt", nullptr},
+        {">", "\"a & b.txt\"", true, "> \"a & b.txt\"", nullptr},
+        {">", "2>&1", true, nullptr, "2>&1"},
+        {">", "a.txt 2>&1 more", true, nullptr, "2>&1 more"},
+        {">", "out.txt & del *.*", true, nullptr, "& del *.*"},
+        {"<", "in.txt | more", true, nullptr, "| more"},
+        {">", "listing.txt 2>&1", false, nullptr, "2>&1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Command) + " " + c.Typed);
+        m_editor->SetCommands(c.WithCatalogue ? &commands : nullptr);
+        auto op = NewOperator(*commands.FindCommand(c.Command));
+        m_editor->EditOperator(op.get(), true);
+        Type(0, ScriptToUnicode(c.Typed));
+        m_prompts.Messages.clear();
+        m_prompts.Answers.assign(4, TQVXPromptAnswer::Yes);
+        const bool accepted = PressOk();
+        if (!c.Line) {
+            EXPECT_FALSE(accepted);
+            ASSERT_EQ(m_prompts.Messages.size(), 1u);
+            EXPECT_TRUE(m_prompts.Messages[0].Text.contains(QString::fromUtf8(c.Refused)))
+                << m_prompts.Messages[0].Text.toStdString();
+            EXPECT_TRUE(op->Values.empty()) << op->GetLine();
+            m_editor->reject();
+            continue;
+        }
+        ASSERT_TRUE(accepted);
+        EXPECT_TRUE(m_prompts.Messages.empty());
+        EXPECT_EQ(op->GetLine(), c.Line);
+        // Without a command the line is read as its text, which it keeps.
+        EXPECT_EQ(parser.ParseLine(op->GetLine())->GetLine(), c.Line);
+    }
+}
+
+} // namespace

@@ -40,6 +40,7 @@ class EditorLinesTest : public SettingsTest {
         m_chooser =
             std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr, TempPath("settings.xml"));
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
+        m_parameters->SetCommands(&m_catalogue.Commands());
     }
 
     // A step for a dialog of the class; while another dialog is still on top the
@@ -91,13 +92,14 @@ class EditorLinesTest : public SettingsTest {
     static void Ok(QDialog *d) { d->findChild<QPushButton *>("btnOK")->click(); }
 
     // A new operator of the command, edited as Add does; none when an editor was not confirmed.
-    std::unique_ptr<TQVXOperator> Build(const char *command, std::deque<Step> steps) {
+    // With parametersOnly, a compound command too is edited in the parameter editor.
+    std::unique_ptr<TQVXOperator> Build(const char *command, std::deque<Step> steps, bool parametersOnly = false) {
         auto op = std::make_unique<TQVXOperator>();
         op->Command = m_catalogue.Commands().FindCommand(command);
         EXPECT_NE(op->Command, nullptr) << command;
         m_driver.Steps = std::move(steps);
         bool accepted;
-        if (op->Command && IsCompoundCommandName(op->Command->Name)) {
+        if (op->Command && IsCompoundCommandName(op->Command->Name) && !parametersOnly) {
             const TQVXCompoundServices services{m_prompts, m_catalogue.Commands(), m_chooser.get(), m_parameters.get(),
                                                 nullptr};
             accepted = EditCompoundOperator(services, *op, nullptr);
@@ -158,6 +160,8 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
         const char *Command;
         std::deque<Step> Steps;
         const char *Line;
+        // A redirection without a command, edited in the parameter editor; it is read back as its text.
+        bool Alone = false;
     } rows[] = {
         {"IF with an ELSE, operators in the command", "if",
          join({ifElse("exist", "flag.txt", "Found it & done > ok", "Not found", false)}),
@@ -183,6 +187,8 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
                echo("listed"),
                {Confirm(kChain)}}),
          "echo hi there > listing.txt 2>&1 & echo listed"},
+        {"a redirection without a command splits its target's redirection too", ">",
+         join({{Fill({{0, "alone.txt 2>&1"}})}}), "> alone.txt 2>&1", true},
         {"values with blanks and a trailing backslash stay one argument", "xcopy",
          join({{Fill({{0, "My Files\\*.txt"}, {1, "Back up\\"}, {2, true}})}}),
          "xcopy \"My Files\\*.txt\" \"Back up\\\\\" /s"},
@@ -210,10 +216,15 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
     std::vector<std::string> lines;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Intent);
-        auto op = Build(row.Command, row.Steps);
+        auto op = Build(row.Command, row.Steps, row.Alone);
         ASSERT_NE(op, nullptr);
         const std::string line = op->GetLine();
         EXPECT_EQ(line, row.Line);
+        if (row.Alone) {
+            EXPECT_EQ(parser.ParseLine(line)->GetLine(), line);
+            lines.push_back(line);
+            continue;
+        }
         // Read back, the line is the same item: the same tree, row and line. (A
         // FOR editor keeps an empty second position, which writes nothing.)
         auto again = parser.ParseLine(line);
@@ -239,8 +250,9 @@ TEST_F(EditorLinesTest, EveryEditorWritesALineThatDoesWhatTheUserEnteredAndReads
     // The IF runs once before its file exists and once after; the other lines run once.
     std::string script =
         "@echo off\r\nset QX_NAME=Ann\r\n" + lines[0] + "\r\ntype nul > flag.txt\r\n" + lines[0] + "\r\n";
+    // Wine's cmd takes the handle of a redirection without a command for a command, unlike cmd.
     for (std::size_t i = 1; i < lines.size(); ++i)
-        script += lines[i] + "\r\n";
+        if (!rows[i].Alone) script += lines[i] + "\r\n";
     script += "type listing.txt\r\n"
               "if exist \"Back up\\a.txt\" echo copied\r\n"
               "if exist \"out dir\\\" echo one folder\r\n"

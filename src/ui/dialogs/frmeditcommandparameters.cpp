@@ -3,6 +3,7 @@
 #include "model/argumentquoting.h"
 #include "model/matcher.h"
 #include "model/operator.h"
+#include "model/redirectiontarget.h"
 #include "platform/scriptencoding.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
@@ -243,6 +244,11 @@ bool TfrmEditCommandParameters::Writes(const Row &row) const {
     return row.Touched || (m_new && !row.HadValue && row.Param && row.Param->Needful);
 }
 
+bool TfrmEditCommandParameters::IsRedirectionTarget(const Row &row) const {
+    return m_operator && IsRedirectionCommand(m_operator->Command) && row.Param &&
+           row.Param == m_operator->Command->GetParam(0);
+}
+
 void TfrmEditCommandParameters::Highlight() {
     const bool on = m_options.Values().optHighlightRequiredParameters;
     QColor required = palette().color(QPalette::Highlight);
@@ -271,6 +277,15 @@ TQVXValidation TfrmEditCommandParameters::Validate() {
                                          "you wish to continue anyway?"),
                           TQVXPromptButtons::YesNo) != TQVXPromptAnswer::Yes)
         return {.KeepOpen = true};
+    for (int k = 0; k < RowCount(); ++k) {
+        const Row &row = m_rows[static_cast<std::size_t>(k)];
+        if (!Writes(row) || !IsRedirectionTarget(row)) continue;
+        const TQVXRedirectionTarget target = SplitRedirectionTarget(UnicodeToScript(RowText(k)));
+        // Without the catalogue a second redirection has no command to be written as.
+        const std::string &offending = !target.Offending.empty() || m_commands ? target.Offending : target.Rest;
+        if (!offending.empty())
+            return {Msg(TQVXMsg::Msg_TargetHoldsOperator).arg(ScriptToUnicode(offending)), TQVXPromptKind::Warning};
+    }
     const int mode = m_options.Values().optCheckForMatchingPatterns;
     if (mode != 0 && mode != 1) return {};
     for (int k = 0; k < RowCount(); ++k) {
@@ -308,9 +323,15 @@ void TfrmEditCommandParameters::Apply() {
     if (!m_operator->Command) {
         if (!m_rows.empty() && m_rows.front().Touched) m_operator->Text = UnicodeToScript(RowText(0));
     } else {
+        int target = -1;
         for (int k = 0; k < RowCount(); ++k) {
             const Row &row = m_rows[static_cast<std::size_t>(k)];
             if (!Writes(row)) continue;
+            // Last, since a second redirection makes the operator enclose the one edited here.
+            if (IsRedirectionTarget(row) && m_commands) {
+                target = k;
+                continue;
+            }
             const TQVXOperatorParameterValue *old = m_operator->ValueOf(row.Param);
             TQVXOperatorParameterValue value = old ? *old : TQVXOperatorParameterValue();
             value.Param = row.Param;
@@ -320,6 +341,9 @@ void TfrmEditCommandParameters::Apply() {
             value.Source.clear();
             m_operator->SetValue(row.Param, std::move(value), true);
         }
+        if (target >= 0)
+            SetRedirectionTarget(*m_operator, m_rows[static_cast<std::size_t>(target)].Param,
+                                 UnicodeToScript(RowText(target)), *m_commands);
     }
     if (m_operator->NoEcho != chkDoNotPrintWhileExecution->isChecked())
         m_operator->NoEcho = chkDoNotPrintWhileExecution->isChecked();

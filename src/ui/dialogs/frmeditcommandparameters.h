@@ -15,6 +15,7 @@ class QCheckBox;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TQVXCommandList;
 class TQVXOperator;
 class TQVXOptions;
 class TfrmInformationOnCommand;
@@ -38,6 +39,9 @@ class TfrmEditCommandParameters : public TQVXDialog {
 
     // The windows the two information buttons open; without them the buttons stay disabled.
     void SetInformationWindows(TfrmInformationOnCommand *command, TfrmInformationOnParam *param);
+    // The catalogue a redirection's target takes a second redirection from, as in
+    // "listing.txt 2>&1"; without it such a target is refused.
+    void SetCommands(const TQVXCommandList *commands) { m_commands = commands; }
     void ShowCommandInformation();
     void ShowParameterInformation();
 
@@ -69,6 +73,8 @@ class TfrmEditCommandParameters : public TQVXDialog {
     void AddRow(const TQVXParam *param, const QString &initial, bool hadValue);
     // Untouched rows keep the operator's value, and an untouched optional row without one adds nothing.
     bool Writes(const Row &row) const;
+    // The row of a redirection's target, whose operators are written as redirections, never escaped.
+    bool IsRedirectionTarget(const Row &row) const;
     void Highlight();
 
     TQVXOptions &m_options;
@@ -86,6 +92,7 @@ class TfrmEditCommandParameters : public TQVXDialog {
     QPushButton *btnInformationOnParameter;
     TfrmInformationOnCommand *m_commandInformation = nullptr;
     TfrmInformationOnParam *m_paramInformation = nullptr;
+    const TQVXCommandList *m_commands = nullptr;
 };
 
 // The texts dates and times are written with: the user's short date and long time formats.

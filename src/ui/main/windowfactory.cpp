@@ -30,6 +30,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s)
     auto *commandInformation = new TfrmInformationOnCommand(s.Options, s.Prompts, mainWindow);
     auto *paramInformation = new TfrmInformationOnParam(s.Options, s.Prompts, mainWindow);
     parameters->SetInformationWindows(commandInformation, paramInformation);
+    parameters->SetCommands(&s.Catalogue.Commands());
     Add(TQVXWindowRole::EditCommandParameters, parameters);
     Add(TQVXWindowRole::InformationOnParam, paramInformation);
     Add(TQVXWindowRole::InformationOnCommand, commandInformation);
