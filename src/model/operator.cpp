@@ -65,6 +65,12 @@ std::string EscapeValue(std::string_view text) {
 
 std::string EscapeValue(const TQVXOperatorParameterValue &value) { return value.ScriptText(); }
 
+std::string EscapeBlockValue(std::string_view text, bool loopSet) {
+    std::string out = EscapeValue(text);
+    if (!loopSet) EscapeParenthesesFrom(out, 0);
+    return out;
+}
+
 std::string UnescapeText(std::string_view text) {
     if (text.find('^') == std::string_view::npos) return std::string(text);
     std::string out;

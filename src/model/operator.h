@@ -235,3 +235,6 @@ bool EscapesTo(std::string_view text, std::string_view source);
 std::size_t ClosingParenthesis(std::string_view text, std::size_t open);
 // Drops the carets that escape parentheses outside quotes (a block's contents as the user sees them).
 std::string UnescapeParentheses(std::string_view text);
+// The script text a value's text gets inside a block: escaped, and its parentheses
+// too unless it is a loop's set, whose parentheses are the loop's own.
+std::string EscapeBlockValue(std::string_view text, bool loopSet);

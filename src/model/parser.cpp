@@ -165,13 +165,13 @@ void MarkBlock(TQVXOperator &op) {
     const auto unescape = [](auto &self, TQVXOperator &o) -> void {
         for (auto &v : o.Values) {
             const bool caret = v.Text.find("^(") != std::string::npos || v.Text.find("^)") != std::string::npos;
-            const bool bare = HasBareParenthesis(v.Text);
-            if (!caret && !bare) continue;
-            // The value as it stood, kept when escaping would write its parentheses otherwise.
+            if (!caret && !HasBareParenthesis(v.Text)) continue;
+            // The value as it stood, kept when escaping it inside the block would
+            // write it otherwise (a bare parenthesis, a caret the script did not need).
             const std::string read = v.ScriptText();
             if (caret) v.Text.assign(UnescapeParentheses(v.Text));
             v.Source.clear();
-            if (bare) {
+            if (EscapeBlockValue(v.Text, v.Param && v.Param->Name == "set") != read) {
                 v.Source.assign(read);
                 v.InBlock = true;
             }
