@@ -176,8 +176,9 @@ void MarkBlock(TQVXOperator &op) {
                 v.InBlock = true;
             }
         }
+        // A block inside this one took its own values when it was read.
         for (auto &sub : o.SubOperators)
-            if (sub) self(self, *sub);
+            if (sub && !sub->Block) self(self, *sub);
     };
     unescape(unescape, op);
 }
