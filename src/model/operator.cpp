@@ -71,7 +71,10 @@ std::string EscapeBlockValue(std::string_view text, bool loopSet) {
     return out;
 }
 
-std::string UnescapeText(std::string_view text) {
+namespace {
+
+// The text without each caret outside quotes that escapes a character `escaped` accepts.
+template <class Escaped> std::string DropEscapeCarets(std::string_view text, Escaped escaped) {
     if (text.find('^') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
@@ -79,11 +82,15 @@ std::string UnescapeText(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') inQuotes = !inQuotes;
-        if (c == '^' && !inQuotes && i + 1 < text.size() && IsSpecial(text[i + 1])) continue;
+        if (c == '^' && !inQuotes && i + 1 < text.size() && escaped(text[i + 1])) continue;
         out += c;
     }
     return out;
 }
+
+} // namespace
+
+std::string UnescapeText(std::string_view text) { return DropEscapeCarets(text, IsSpecial); }
 
 std::size_t ClosingParenthesis(std::string_view text, std::size_t open) {
     if (open >= text.size() || text[open] != '(') return std::string_view::npos;
@@ -106,16 +113,7 @@ std::size_t ClosingParenthesis(std::string_view text, std::size_t open) {
 }
 
 std::string UnescapeParentheses(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') inQuotes = !inQuotes;
-        if (c == '^' && !inQuotes && i + 1 < text.size() && (text[i + 1] == '(' || text[i + 1] == ')')) continue;
-        out += c;
-    }
-    return out;
+    return DropEscapeCarets(text, [](char c) { return c == '(' || c == ')'; });
 }
 
 bool EscapesTo(std::string_view text, std::string_view source) {

@@ -143,33 +143,18 @@ int NestingLimit(std::string_view line) {
     return static_cast<int>(std::clamp<std::size_t>(limit, kAlwaysNesting, kMaxNesting));
 }
 
-// A parenthesis outside quotes without a caret before it.
-bool HasBareParenthesis(std::string_view text) {
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (!inQuotes && c == '^')
-            ++i;
-        else if (!inQuotes && (c == '(' || c == ')'))
-            return true;
-    }
-    return false;
-}
-
 // Marks an operator read from a block in parentheses and gives its values as the
 // user sees them: without the carets that kept their parentheses inside the block.
 void MarkBlock(TQVXOperator &op) {
     op.Block = true;
     const auto unescape = [](auto &self, TQVXOperator &o) -> void {
         for (auto &v : o.Values) {
-            const bool caret = v.Text.find("^(") != std::string::npos || v.Text.find("^)") != std::string::npos;
-            if (!caret && !HasBareParenthesis(v.Text)) continue;
+            // Only parentheses are written differently inside a block.
+            if (v.Text.find_first_of("()") == std::string::npos) continue;
             // The value as it stood, kept when escaping it inside the block would
             // write it otherwise (a bare parenthesis, a caret the script did not need).
             const std::string read = v.ScriptText();
-            if (caret) v.Text.assign(UnescapeParentheses(v.Text));
+            v.Text.assign(UnescapeParentheses(v.Text));
             v.Source.clear();
             if (EscapeBlockValue(v.Text, v.Param && v.Param->Name == "set") != read) {
                 v.Source.assign(read);

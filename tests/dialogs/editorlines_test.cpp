@@ -1,6 +1,7 @@
 // Every editor driven as a user drives it: the values entered, the line written,
 // what that line does under wine's cmd, and the same item when it is read back.
 
+#include "common/chooserfixture.h"
 #include "common/modaldriver.h"
 #include "common/scripttest.h"
 #include "common/settingsfixture.h"
@@ -31,14 +32,10 @@ using Step = TQVXModalDriver::Step;
 // What the user puts into the row of a parameter: a text, or a check box state.
 using Entry = std::variant<const char *, bool>;
 
-class EditorLinesTest : public SettingsTest {
+class EditorLinesTest : public ChooserFixture {
   protected:
     void SetUp() override {
-        SettingsTest::SetUp();
-        m_catalogue.Load(QString());
-        ASSERT_GT(m_catalogue.Commands().Count(), 0);
-        m_chooser =
-            std::make_unique<TfrmInsertCommand>(m_catalogue, m_options, m_prompts, nullptr, TempPath("settings.xml"));
+        ChooserFixture::SetUp();
         m_parameters = std::make_unique<TfrmEditCommandParameters>(m_options, m_prompts);
         m_parameters->SetCommands(&m_catalogue.Commands());
     }
@@ -113,10 +110,6 @@ class EditorLinesTest : public SettingsTest {
         return accepted ? std::move(op) : nullptr;
     }
 
-    TQVXOptions m_options;
-    TQVXScriptedPrompts m_prompts;
-    TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
-    std::unique_ptr<TfrmInsertCommand> m_chooser;
     std::unique_ptr<TfrmEditCommandParameters> m_parameters;
     TQVXModalDriver m_driver;
 };

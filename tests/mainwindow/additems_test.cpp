@@ -28,14 +28,7 @@ class AddItemsTest : public MainWindowTest {
 
     void SetUp() override {
         MainWindowTest::SetUp();
-        m_windows = std::make_unique<TQVXWindowFactory>(
-            m_window.get(), TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts,
-                                                        QStringLiteral(QUIVEX_SOURCE_DATA), QString()});
-        m_window->SetWindows(m_windows.get());
-    }
-    void TearDown() override {
-        m_window.reset();
-        m_windows.reset();
+        GiveWindows();
     }
 
     TQVXOpenedFile &Open(const QByteArray &script) {
@@ -74,7 +67,6 @@ class AddItemsTest : public MainWindowTest {
     }
     static std::string Text(const TQVXOpenedFile &d) { return d.Parser.GetScriptText(); }
 
-    std::unique_ptr<TQVXWindowFactory> m_windows;
     TQVXModalDriver m_driver;
     std::deque<Step> &m_steps = m_driver.Steps;
     QStringList &m_shown = m_driver.Shown;

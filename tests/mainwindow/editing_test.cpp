@@ -38,14 +38,7 @@ class EditingTest : public MainWindowTest {
     // The find windows come from the window factory, as in the application.
     void SetUp() override {
         MainWindowTest::SetUp();
-        m_windows = std::make_unique<TQVXWindowFactory>(
-            m_window.get(), TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts,
-                                                        QStringLiteral(QUIVEX_SOURCE_DATA), QString()});
-        m_window->SetWindows(m_windows.get());
-    }
-    void TearDown() override {
-        m_windows.reset();
-        MainWindowTest::TearDown();
+        GiveWindows();
     }
     TQVXOpenedFile &OpenProfessional(const QByteArray &script) {
         m_window->Workspace().OpenFile(Script("edit.bat", script), TQVXModeRule::User);
@@ -106,8 +99,6 @@ class EditingTest : public MainWindowTest {
             texts << m.Text;
         return texts;
     }
-
-    std::unique_ptr<TQVXWindowFactory> m_windows;
 };
 
 struct BlockCase {

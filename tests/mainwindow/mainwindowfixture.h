@@ -8,6 +8,7 @@
 #include "settings/commonoptions.h"
 #include "ui/common/localizer.h"
 #include "ui/main/frmmain.h"
+#include "ui/main/windowfactory.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -28,7 +29,18 @@ class MainWindowTest : public SettingsTest {
         ASSERT_GT(m_catalogue.Commands().Count(), 0);
         m_window = MakeWindow();
     }
-    void TearDown() override { m_window.reset(); }
+    void TearDown() override {
+        m_windows.reset();
+        m_window.reset();
+    }
+
+    // Gives the window the other windows from a factory, as the application does.
+    void GiveWindows(const QString &appDir = QStringLiteral(QUIVEX_SOURCE_DATA)) {
+        m_windows = std::make_unique<TQVXWindowFactory>(
+            m_window.get(),
+            TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts, appDir, QString()});
+        m_window->SetWindows(m_windows.get());
+    }
 
     std::unique_ptr<TfrmMain> MakeWindow(const QString &appDir = QStringLiteral(QUIVEX_SOURCE_DATA)) {
         return std::make_unique<TfrmMain>(m_catalogue, m_options, m_localizer, m_prompts,
@@ -94,4 +106,5 @@ class MainWindowTest : public SettingsTest {
     TQVXLocalizer m_localizer;
     TQVXCommandCatalogue m_catalogue{QStringLiteral(QUIVEX_SOURCE_DATA)};
     std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<TQVXWindowFactory> m_windows; // set by GiveWindows
 };

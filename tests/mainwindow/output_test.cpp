@@ -62,14 +62,7 @@ class OutputTest : public MainWindowTest {
     void SetUp() override {
         MainWindowTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(AppDir() + QStringLiteral("/Templates")));
-        m_windows = std::make_unique<TQVXWindowFactory>(
-            m_window.get(),
-            TQVXWindowFactory::Services{m_catalogue, m_options, m_localizer, m_prompts, AppDir(), QString()});
-        m_window->SetWindows(m_windows.get());
-    }
-    void TearDown() override {
-        m_windows.reset();
-        MainWindowTest::TearDown();
+        GiveWindows(AppDir());
     }
     QString AppDir() const { return TempPath(QStringLiteral("app")); }
     void PutTemplate(const QString &file, const QByteArray &bytes) const {
@@ -107,8 +100,6 @@ class OutputTest : public MainWindowTest {
             texts.push_back(m.Text);
         return texts;
     }
-
-    std::unique_ptr<TQVXWindowFactory> m_windows;
 };
 
 TEST_F(OutputTest, ATemplateOpensAsANewUnsavedDocument) {

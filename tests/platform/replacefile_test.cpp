@@ -1,6 +1,7 @@
 // Replacing a file whole: the old contents stay until the new ones are complete,
 // permissions and links are kept, and nothing is left behind.
 
+#include "common/files.h"
 #include "platform/replacefile.h"
 
 #include <QDir>
@@ -10,38 +11,25 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray Read(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(ReplaceFile, NewContentsKeepThePermissionsAndLinksOfTheTarget) {
     QTemporaryDir dir;
     const QString kept = dir.filePath("kept.txt");
-    Write(kept, "old");
+    ASSERT_TRUE(WriteBytes(kept, "old"));
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(kept, mode));
     const QString link = dir.filePath("link.txt");
     ASSERT_TRUE(QFile::link(kept, link));
 
     ASSERT_TRUE(ReplaceFileContents(kept, "new"));
-    EXPECT_EQ(Read(kept), "new");
+    EXPECT_EQ(ReadBytes(kept), "new");
     constexpr int ownerGroupOther = 0x7077; // the user's bits depend on who runs the test
     EXPECT_EQ(QFileInfo(kept).permissions() & ownerGroupOther, mode & ownerGroupOther);
 
     ASSERT_TRUE(ReplaceFileContents(link, "through the link"));
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
-    EXPECT_EQ(Read(kept), "through the link");
+    EXPECT_EQ(ReadBytes(kept), "through the link");
 
     const QString fresh = dir.filePath("fresh.txt");
     ASSERT_TRUE(ReplaceFileContents(fresh, ""));
@@ -75,19 +63,19 @@ TEST(ReplaceFile, WhatCannotBeReplacedStaysAsItWasAndSaysWhy) {
 TEST(ReplaceFile, AStreamedWriteReplacesOnlyWhenCommitted) {
     QTemporaryDir dir;
     const QString target = dir.filePath("package.bin");
-    Write(target, "previous");
+    ASSERT_TRUE(WriteBytes(target, "previous"));
     {
         TQVXReplacingFile file(target, TQVXReplacingFile::Durability::Buffered);
         ASSERT_TRUE(file.Open());
         ASSERT_TRUE(file.Write("half"));
-        EXPECT_EQ(Read(target), "previous") << "nothing reaches the target while it is written";
+        EXPECT_EQ(ReadBytes(target), "previous") << "nothing reaches the target while it is written";
     } // neither committed nor cancelled: cancelled
-    EXPECT_EQ(Read(target), "previous");
+    EXPECT_EQ(ReadBytes(target), "previous");
     TQVXReplacingFile file(target, TQVXReplacingFile::Durability::Buffered);
     ASSERT_TRUE(file.Open());
     ASSERT_TRUE(file.Write("whole "));
     ASSERT_EQ(file.File().write("package"), 7);
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Read(target), "whole package");
+    EXPECT_EQ(ReadBytes(target), "whole package");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"package.bin"}));
 }
