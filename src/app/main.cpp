@@ -64,6 +64,7 @@ int main(int argc, char **argv) {
     if (!local.InterfaceLanguage.isEmpty()) localizer.Load(ResolveLanguagePath(local.InterfaceLanguage, appDir));
 
     TQVXCommandCatalogue catalogue(appDir);
+    catalogue.SetLanguage(LanguageOfFile(local.InterfaceLanguage));
     catalogue.Load(local.CodeTooltipsLanguage);
     TQVXOptions options;
     TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));

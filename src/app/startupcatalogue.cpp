@@ -15,7 +15,9 @@ bool LoadStartupCatalogue(TQVXCommandList &catalogue, const std::string &appDir)
     TQVXLoadOptions load;
     load.LoadEvenNewerXMLFiles = options.Values().optLoadEvenNewerXMLFiles;
     std::vector<TQVXCommandListFile> sets;
-    LoadCommandCatalogue(catalogue, sets, SplitCommaText(ReadLocalSettings(dir).CodeTooltipsLanguage),
-                         StandardCommandFile(dir), load);
+    const TQVXLocalSettings local = ReadLocalSettings(dir);
+    LoadCommandCatalogue(catalogue, sets, SplitCommaText(local.CodeTooltipsLanguage),
+                         CommandSetForLanguage(StandardCommandFile(dir), dir, LanguageOfFile(local.InterfaceLanguage)),
+                         load);
     return catalogue.Count() > 0;
 }

@@ -22,14 +22,18 @@ bool SameFilePath(const QString &a, const QString &b) {
 
 namespace {
 
-void LoadOne(TQVXCommandList &catalogue, std::vector<TQVXCommandListFile> &sets, const QString &path,
-             const TQVXLoadOptions &options) {
+TQVXCommandListFile Header(const QString &path) {
     TQVXCommandListFile header;
     header.ReadHeader(CatalogueFilePath(path));
     // A file whose header cannot be read stays listed by its path, so the user can remove it.
     if (header.FileName.empty()) header.FileName = CatalogueFilePath(path);
-    sets.push_back(header);
-    catalogue.LoadFromFile(header, options);
+    return header;
+}
+
+void LoadOne(TQVXCommandList &catalogue, std::vector<TQVXCommandListFile> &sets, const QString &path,
+             const TQVXLoadOptions &options) {
+    sets.push_back(Header(path));
+    catalogue.LoadFromFile(sets.back(), options);
 }
 
 } // namespace
@@ -60,9 +64,14 @@ QStringList TQVXCommandCatalogue::SetPaths() const {
     return paths;
 }
 
-QString TQVXCommandCatalogue::StandardFile() const { return StandardCommandFile(m_appDir); }
+QString TQVXCommandCatalogue::StandardFile() const {
+    return CommandSetForLanguage(StandardCommandFile(m_appDir), m_appDir, m_language);
+}
 
-bool TQVXCommandCatalogue::IsStandardFile(const QString &path) const { return SameFilePath(path, StandardFile()); }
+bool TQVXCommandCatalogue::IsStandardFile(const QString &path) const {
+    const QString english = StandardCommandFile(m_appDir);
+    return SameFilePath(path, english) || SameFilePath(CommandSetForLanguage(path, m_appDir, QString()), english);
+}
 
 int TQVXCommandCatalogue::IndexOfSet(const QString &path) const {
     const QStringList paths = SetPaths();
@@ -94,6 +103,24 @@ void TQVXCommandCatalogue::RemoveSet(int index) {
 }
 
 void TQVXCommandCatalogue::ClearSets() { m_sets.clear(); }
+
+void TQVXCommandCatalogue::ReplaceSet(int index, const QString &path) {
+    if (index < 0 || index >= static_cast<int>(m_sets.size())) return;
+    m_sets[static_cast<size_t>(index)] = Header(path);
+}
+
+std::vector<TQVXCommandCatalogue::Replacement> TQVXCommandCatalogue::SwitchSetsToLanguage(const QString &language) {
+    std::vector<Replacement> replaced;
+    const QStringList paths = SetPaths();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString variant = CommandSetForLanguage(paths[i], m_appDir, language);
+        // A variant the list already holds stays where it is, so no set is listed twice.
+        if (SameFilePath(variant, paths[i]) || IndexOfSet(variant) >= 0) continue;
+        ReplaceSet(i, variant);
+        replaced.push_back({paths[i], variant});
+    }
+    return replaced;
+}
 
 void TQVXCommandCatalogue::AddListener(TQVXCatalogueListener *listener) {
     if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())

@@ -43,9 +43,15 @@ class TQVXCommandCatalogue {
     const TQVXCommandList &Commands() const { return m_commands; }
     const std::vector<TQVXCommandListFile> &Sets() const { return m_sets; }
     QStringList SetPaths() const;
+    // The standard file in the catalogue's language; loaded when no listed set gives a command.
     QString StandardFile() const;
+    // True for the standard file in any language.
     bool IsStandardFile(const QString &path) const;
     int IndexOfSet(const QString &path) const;
+
+    // The interface language ("german") whose delivered sets stand in for the English ones.
+    void SetLanguage(const QString &language) { m_language = language; }
+    const QString &Language() const { return m_language; }
 
     // What loading passes on to the reader: the newer-format option and its warning.
     void SetLoadOptions(const TQVXLoadOptions &options) { m_options = options; }
@@ -60,6 +66,14 @@ class TQVXCommandCatalogue {
     // Change the list only; the catalogue keeps its commands until it is rebuilt.
     void RemoveSet(int index);
     void ClearSets();
+    void ReplaceSet(int index, const QString &path);
+    struct Replacement {
+        QString From;
+        QString To;
+    };
+    // Puts each listed delivered set's variant in `language` in its place (the
+    // list only, like RemoveSet) and returns what it replaced.
+    std::vector<Replacement> SwitchSetsToLanguage(const QString &language);
 
     void AddListener(TQVXCatalogueListener *listener);
     void RemoveListener(TQVXCatalogueListener *listener);
@@ -69,6 +83,7 @@ class TQVXCommandCatalogue {
     void NotifyChanged();
 
     QString m_appDir;
+    QString m_language;
     TQVXCommandList m_commands;
     std::vector<TQVXCommandListFile> m_sets;
     TQVXLoadOptions m_options;

@@ -17,12 +17,22 @@ struct TQVXLocalSettings {
 
 // The standard command-set file beside the executable.
 QString StandardCommandFile(const QString &appDir);
+
+// The language a language file is for, from its name: "german" for
+// "Language/Quivex.german.lng"; empty for an empty path.
+QString LanguageOfFile(const QString &languageFile);
+// The delivered command set that speaks `language`. A set of the application's
+// "Language" folder named Family.xml, or Family.<other>.xml where Quivex.<other>.lng
+// is there too, has the variant Family.<language>.xml when that file exists, and
+// Family.xml otherwise (also for an empty language); any other path, or one
+// without such files, is returned as it is.
+QString CommandSetForLanguage(const QString &setPath, const QString &appDir, const QString &language);
 // The language file used when none was ever stored, relative to the application folder.
 QString DefaultInterfaceLanguage();
 
 // Reads both values with their defaults: "Language/Quivex.english.lng" when
-// "Interface Language" is missing, the standard command-set file when
-// "Code Tooltips Language" is missing or empty. Reads only.
+// "Interface Language" is missing, the standard command-set file in the interface
+// language when "Code Tooltips Language" is missing or empty. Reads only.
 TQVXLocalSettings ReadLocalSettings(const QString &appDir);
 // False when the store could not be written.
 bool WriteLocalSettings(const TQVXLocalSettings &settings);

@@ -21,6 +21,16 @@ bool IsPrintableAscii(const std::string &s) {
     return true;
 }
 
+// A German set's texts may hold the umlauts and sharp s of the ANSI code page, nothing else beyond ASCII.
+bool IsPrintableGerman(const std::string &s) {
+    static const std::string letters = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";
+    for (unsigned char c : s)
+        if ((c < 32 || c > 126) && letters.find(static_cast<char>(c)) == std::string::npos) return false;
+    return true;
+}
+
+bool IsGermanSet(const std::string &fileName) { return fileName.find(".german.") != std::string::npos; }
+
 // How many sub-operators each compound command has, by its catalogue name.
 const std::map<std::string, int> &SubOperatorSlots() {
     static const std::map<std::string, int> slots = {{"if", 3}, {"for", 1}, {">", 2},  {">>", 2},  {"<", 2},
@@ -183,18 +193,29 @@ TEST_P(DeliveredSet, TemplatesReferOnlyToExistingParts) {
 }
 
 TEST_P(DeliveredSet, TextsArePlainAscii) {
+    // Names, patterns and values are what scripts hold; the texts a user reads may be German.
+    const auto readable = IsGermanSet(GetParam()) ? IsPrintableGerman : IsPrintableAscii;
     ForEachCommand([&](const TQVXCommand &c) {
-        for (const std::string *s : {&c.Name, &c.Title, &c.Description, &c.Short, &c.Color})
+        for (const std::string *s : {&c.Name, &c.Color})
             EXPECT_TRUE(IsPrintableAscii(*s)) << *s;
-        for (const auto &p : c.Params)
-            for (const std::string *s : {&p->Name, &p->Caption, &p->Description, &p->AllowedValues, &p->ParsingPattern})
+        for (const std::string *s : {&c.Title, &c.Description, &c.Short})
+            EXPECT_TRUE(readable(*s)) << *s;
+        for (const auto &p : c.Params) {
+            for (const std::string *s : {&p->Name, &p->AllowedValues, &p->ParsingPattern})
                 EXPECT_TRUE(IsPrintableAscii(*s)) << *s;
+            for (const std::string *s : {&p->Caption, &p->Description})
+                EXPECT_TRUE(readable(*s)) << *s;
+        }
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeliveredSet, ::testing::Values("Commands.xml", "Network.xml"), [](const auto &info) {
     return std::string(info.param).substr(0, std::string(info.param).find('.'));
 });
+INSTANTIATE_TEST_SUITE_P(German, DeliveredSet, ::testing::Values("Commands.german.xml", "Network.german.xml"),
+                         [](const auto &info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
 
 namespace {
 

@@ -137,6 +137,79 @@ TEST_F(CommandSetsTest, RemovingAndClearingChangeTheListButNotTheCommandsUntilTh
     EXPECT_EQ(Names(catalogue), QStringList({"Test set"}));
 }
 
+TEST_F(CommandSetsTest, DeliveredSetsHaveAVariantForEachLanguageThatHasOne) {
+    const QString language = m_app + "/Language/";
+    WriteFile(language + "Quivex.german.lng", "");
+    WriteFile(language + "Commands.german.xml", SetFile("Testbefehle", EchoRem));
+    WriteFile(language + "Commands.mine.xml", SetFile("Mine", EchoRem));
+    WriteFile(language + "Network.xml", SetFile("Net", EchoRem));
+    WriteFile(m_app + "/elsewhere/Commands.xml", SetFile("Own", EchoRem));
+    WriteFile(m_app + "/elsewhere/Commands.german.xml", SetFile("Own German", EchoRem));
+    const struct {
+        QString Set;
+        const char *Language;
+        QString Expected;
+    } rows[] = {
+        {Standard(), "german", language + "Commands.german.xml"},
+        {language + "Commands.german.xml", "english", Standard()},
+        {language + "Commands.german.xml", "", Standard()},
+        {language + "../Language/Commands.german.xml", "english", Standard()},
+        {Standard(), "french", Standard()},
+        {language + "Network.xml", "german", language + "Network.xml"},
+        {Extra(), "german", Extra()},
+        {m_app + "/elsewhere/Commands.xml", "german", m_app + "/elsewhere/Commands.xml"},
+        {language + "a.b.Commands.xml", "german", language + "a.b.Commands.xml"},
+        {language + "Commands.mine.xml", "german", language + "Commands.mine.xml"},
+    };
+    for (const auto &row : rows)
+        EXPECT_TRUE(SameFilePath(CommandSetForLanguage(row.Set, m_app, row.Language), row.Expected))
+            << row.Set.toStdString() << " in " << row.Language << ": "
+            << CommandSetForLanguage(row.Set, m_app, row.Language).toStdString();
+    EXPECT_EQ(LanguageOfFile("Language\\Quivex.german.lng"), "german");
+    EXPECT_EQ(LanguageOfFile("/opt/q/Language/Quivex.english.lng"), "english");
+    EXPECT_EQ(LanguageOfFile(""), "");
+}
+
+TEST_F(CommandSetsTest, TheStandardSetAndItsFallbackSpeakTheInterfaceLanguage) {
+    const QString german = m_app + "/Language/Commands.german.xml";
+    WriteFile(german, SetFile("Testbefehle", EchoRem));
+    WriteFile(m_app + "/Language/Quivex.german.lng", "");
+    TQVXCommandCatalogue catalogue(m_app);
+    catalogue.SetLanguage("german");
+    catalogue.Load(QString());
+    EXPECT_EQ(Names(catalogue), QStringList({"Testbefehle"}));
+    EXPECT_TRUE(catalogue.IsStandardFile(german));
+    EXPECT_TRUE(catalogue.IsStandardFile(Standard()));
+    WriteFile(m_app + "/Language/Commands.mine.xml", SetFile("Mine", EchoRem));
+    EXPECT_FALSE(catalogue.IsStandardFile(m_app + "/Language/Commands.mine.xml"));
+
+    // A German interface with no stored sets starts with the German standard set.
+    ASSERT_TRUE(WriteLocalSettings({"Language\\Quivex.german.lng", ""}));
+    EXPECT_TRUE(SameFilePath(ReadLocalSettings(m_app).CodeTooltipsLanguage, german));
+    ASSERT_TRUE(WriteLocalSettings({"Language\\Quivex.english.lng", ""}));
+    EXPECT_EQ(ReadLocalSettings(m_app).CodeTooltipsLanguage, StandardCommandFile(m_app));
+}
+
+TEST_F(CommandSetsTest, SwitchingToALanguageReplacesTheListedDeliveredSetsButNotTheCommands) {
+    WriteFile(m_app + "/Language/Commands.german.xml", SetFile("Testbefehle", EchoRem));
+    WriteFile(m_app + "/Language/Quivex.german.lng", "");
+    TQVXCommandCatalogue catalogue(m_app);
+    catalogue.Load(JoinCommaText({Standard(), Extra()}));
+    const int count = catalogue.Commands().Count();
+    const auto replaced = catalogue.SwitchSetsToLanguage("german");
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_TRUE(SameFilePath(replaced[0].From, Standard()));
+    EXPECT_EQ(Names(catalogue), QStringList({"Testbefehle", "Extra"}));
+    EXPECT_EQ(catalogue.Commands().Count(), count) << "the catalogue changes when it is loaded";
+    EXPECT_TRUE(catalogue.SwitchSetsToLanguage("german").empty());
+    catalogue.SwitchSetsToLanguage("english");
+    EXPECT_EQ(Names(catalogue), QStringList({"Test set", "Extra"}));
+    // A list holding both languages keeps both rather than listing one file twice.
+    catalogue.Load(JoinCommaText({Standard(), m_app + "/Language/Commands.german.xml"}));
+    EXPECT_TRUE(catalogue.SwitchSetsToLanguage("german").empty());
+    EXPECT_EQ(Names(catalogue), QStringList({"Test set", "Testbefehle"}));
+}
+
 // A document as the document layer will hold one: a parser whose operators point into the catalogue.
 class ParsedDocument : public TQVXCatalogueListener {
   public:

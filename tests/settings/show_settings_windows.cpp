@@ -48,8 +48,10 @@ int main(int argc, char **argv) {
         localizer.Load(QDir(appDir).filePath(QStringLiteral("Language/Quivex.%1.lng").arg(language)));
     Messages().Load(localizer.File());
     TQVXOptions options;
+    // The command windows show the standard command set in the shown language, as Language Options chooses it.
     TQVXCommandCatalogue catalogue(appDir);
-    catalogue.Load(ReadLocalSettings(appDir).CodeTooltipsLanguage);
+    catalogue.SetLanguage(language);
+    catalogue.Load(QStringList());
     TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
 
     // The windows as the application makes them, without a main window to own them.

@@ -574,6 +574,51 @@ TEST_F(LangTest, OkAppliesTheLanguageRebuildsTheCatalogueAndStoresTheLocalSettin
               JoinCommaText({QDir::toNativeSeparators(Standard())}));
 }
 
+TEST_F(LangTest, PickingALanguageOffersItsCommandSetsAndOkLoadsThem) {
+    const QString german = m_app + "/Language/Commands.german.xml";
+    QFile standard(Standard());
+    ASSERT_TRUE(standard.open(QIODevice::ReadOnly));
+    WriteFile(german, standard.readAll().replace("name=\"Test set\"", "name=\"Testbefehle\""));
+    auto window = Open({Standard(), Extra()});
+    auto *languages = Child<QListWidget>(window.get(), "lvLanguage");
+    auto *sets = Child<QListWidget>(window.get(), "lvCommandSets");
+    ASSERT_EQ(Rows(sets), QStringList({"Test set", "Extra"}));
+    languages->setCurrentRow(1);
+    EXPECT_EQ(Rows(sets), QStringList({"Testbefehle", "Extra"}));
+    languages->setCurrentRow(0);
+    EXPECT_EQ(Rows(sets), QStringList({"Test set", "Extra"}));
+    languages->setCurrentRow(1);
+    Click(window.get(), "btnOK");
+    EXPECT_EQ(m_catalogue->Sets()[0].Name, "Testbefehle");
+    EXPECT_EQ(m_catalogue->Commands().Count(), m_catalogue->Sets()[0].CommandCount + 1);
+    EXPECT_EQ(Stored("Local Settings/Local Settings/Code Tooltips Language"),
+              JoinCommaText({QDir::toNativeSeparators(german), QDir::toNativeSeparators(Extra())}));
+    // The German standard set is as required as the English one.
+    window->show();
+    sets->setCurrentRow(0);
+    Click(window.get(), "btnRemove");
+    EXPECT_EQ(MessageTexts(), std::vector<QString>({"This file is required for Quivex to work correctly and cannot "
+                                                    "be removed from the list."}));
+}
+
+TEST_F(LangTest, CancelAndShowingTheLanguageInUseKeepTheCommandSetsAsTheyAre) {
+    QFile standard(Standard());
+    ASSERT_TRUE(standard.open(QIODevice::ReadOnly));
+    WriteFile(m_app + "/Language/Commands.german.xml",
+              standard.readAll().replace("name=\"Test set\"", "name=\"Testbefehle\""));
+    // A user who chose the English set under the German interface keeps it.
+    auto window = Open({Standard()}, "Quivex.german.lng");
+    auto *sets = Child<QListWidget>(window.get(), "lvCommandSets");
+    EXPECT_EQ(Rows(sets), QStringList({"Test set"}));
+    Child<QListWidget>(window.get(), "lvLanguage")->setCurrentRow(0);
+    Child<QListWidget>(window.get(), "lvLanguage")->setCurrentRow(1);
+    EXPECT_EQ(Rows(sets), QStringList({"Testbefehle"}));
+    Click(window.get(), "btnCancel");
+    EXPECT_EQ(m_catalogue->SetPaths(), QStringList({Standard()}));
+    window->show();
+    EXPECT_EQ(Rows(sets), QStringList({"Test set"}));
+}
+
 TEST_F(LangTest, OkWithoutASelectedLanguageStoresAnEmptyLanguage) {
     auto window = Open({Standard()}, "");
     ASSERT_EQ(Child<QListWidget>(window.get(), "lvLanguage")->currentRow(), -1);

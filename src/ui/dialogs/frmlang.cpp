@@ -115,9 +115,12 @@ TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQ
     connect(btnRemove, &QPushButton::clicked, this, &TfrmLang::RemoveClick);
     connect(btnClear, &QPushButton::clicked, this, &TfrmLang::ClearClick);
     connect(lvLanguage, &QListWidget::currentRowChanged, this, &TfrmLang::ShowLanguage);
+    connect(lvLanguage, &QListWidget::currentRowChanged, this, &TfrmLang::OfferCommandSets);
     connect(lvCommandSets, &QListWidget::currentRowChanged, this, &TfrmLang::ShowCommandSet);
 
+    m_selectingCurrent = true;
     ListLanguages();
+    m_selectingCurrent = false;
     FillCommandSets();
     SelectCurrentLanguage();
 }
@@ -161,10 +164,22 @@ void TfrmLang::FillCommandSets() {
 void TfrmLang::SelectCurrentLanguage() {
     const QString current = m_localizer.File().Value(QLatin1String(LanguageMainSection), QStringLiteral("Language"),
                                                      QStringLiteral("Unknown Language"));
+    // Showing the language in use offers nothing: the list keeps the sets the user has.
+    m_selectingCurrent = true;
     lvLanguage->setCurrentRow(-1);
     for (int i = 0; i < lvLanguage->count(); ++i)
         if (lvLanguage->item(i)->text() == current) lvLanguage->setCurrentRow(i);
+    m_selectingCurrent = false;
     ShowLanguage();
+}
+
+void TfrmLang::OfferCommandSets() {
+    QListWidgetItem *item = lvLanguage->currentItem();
+    if (m_selectingCurrent || !item) return;
+    const auto replaced = m_catalogue.SwitchSetsToLanguage(LanguageOfFile(item->data(FilePathRole).toString()));
+    if (replaced.empty()) return;
+    m_offeredSets.insert(m_offeredSets.end(), replaced.begin(), replaced.end());
+    FillCommandSets();
 }
 
 void TfrmLang::ShowLanguage() {
@@ -253,12 +268,14 @@ void TfrmLang::ClearClick() {
 }
 
 void TfrmLang::Apply() {
-    // The rebuilt catalogue holds exactly the sets the list shows.
-    m_catalogue.Load(m_catalogue.SetPaths());
     QString language;
     if (QListWidgetItem *item = lvLanguage->currentItem())
         language = QDir::toNativeSeparators(QDir(m_appDir).filePath(
             QStringLiteral("Language/") + item->data(BaseNameRole).toString() + QLatin1String(".lng")));
+    // The rebuilt catalogue holds exactly the sets the list shows, or the standard set in the new language.
+    m_offeredSets.clear();
+    m_catalogue.SetLanguage(LanguageOfFile(language));
+    m_catalogue.Load(m_catalogue.SetPaths());
     if (!language.isEmpty()) m_localizer.Load(language);
     m_localizer.TranslateWindows();
     emit CommandSetsApplied();
@@ -266,6 +283,15 @@ void TfrmLang::Apply() {
     if (!StoreLocalSettings())
         Prompts().Warning(QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
     FillCommandSets();
+}
+
+void TfrmLang::reject() {
+    for (auto it = m_offeredSets.rbegin(); it != m_offeredSets.rend(); ++it) {
+        const int index = m_catalogue.IndexOfSet(it->To);
+        if (index >= 0 && m_catalogue.IndexOfSet(it->From) < 0) m_catalogue.ReplaceSet(index, it->From);
+    }
+    m_offeredSets.clear();
+    TQVXDialog::reject();
 }
 
 void TfrmLang::showEvent(QShowEvent *event) {

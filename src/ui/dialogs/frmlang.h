@@ -1,12 +1,14 @@
 #pragma once
 // The Language Options window: the interface language and the command-set files.
 
+#include "settings/commandsets.h"
 #include "ui/common/dialog.h"
+
+#include <vector>
 
 class QLabel;
 class QListWidget;
 class QTabWidget;
-class TQVXCommandCatalogue;
 class TQVXLocalizer;
 
 class TfrmLang : public TQVXDialog {
@@ -29,6 +31,8 @@ class TfrmLang : public TQVXDialog {
   protected:
     // OK: reloads the catalogue, applies the selected language and stores the settings.
     void Apply() override;
+    // Cancel: the delivered sets swapped for the picked language go back.
+    void reject() override;
     void showEvent(QShowEvent *event) override;
 
   private:
@@ -36,6 +40,8 @@ class TfrmLang : public TQVXDialog {
     void FillCommandSets();
     void SelectCurrentLanguage();
     void ShowLanguage();
+    // Puts the command sets in the picked language into the list, for OK to load.
+    void OfferCommandSets();
     void ShowCommandSet();
     void AddClick();
     void RemoveClick();
@@ -45,6 +51,8 @@ class TfrmLang : public TQVXDialog {
     TQVXLocalizer &m_localizer;
     QString m_appDir;
     QString m_interfaceLanguage;
+    bool m_selectingCurrent = false;
+    std::vector<TQVXCommandCatalogue::Replacement> m_offeredSets;
 
     QTabWidget *PageControl1;
     QListWidget *lvLanguage;
