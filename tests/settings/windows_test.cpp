@@ -610,13 +610,18 @@ TEST_F(LangTest, CancelAndShowingTheLanguageInUseKeepTheCommandSetsAsTheyAre) {
     auto window = Open({Standard()}, "Quivex.german.lng");
     auto *sets = Child<QListWidget>(window.get(), "lvCommandSets");
     EXPECT_EQ(Rows(sets), QStringList({"Test set"}));
-    Child<QListWidget>(window.get(), "lvLanguage")->setCurrentRow(0);
-    Child<QListWidget>(window.get(), "lvLanguage")->setCurrentRow(1);
+    auto *picked = Child<QListWidget>(window.get(), "lvLanguage");
+    picked->setCurrentRow(0);
+    picked->setCurrentRow(1);
     EXPECT_EQ(Rows(sets), QStringList({"Testbefehle"}));
     Click(window.get(), "btnCancel");
     EXPECT_EQ(m_catalogue->SetPaths(), QStringList({Standard()}));
     window->show();
     EXPECT_EQ(Rows(sets), QStringList({"Test set"}));
+    // Clicking the language in use picks it again.
+    auto *languages = Child<QListWidget>(window.get(), "lvLanguage");
+    emit languages->itemClicked(languages->item(1));
+    EXPECT_EQ(Rows(sets), QStringList({"Testbefehle"}));
 }
 
 TEST_F(LangTest, OkWithoutASelectedLanguageStoresAnEmptyLanguage) {

@@ -116,6 +116,8 @@ TfrmLang::TfrmLang(TQVXCommandCatalogue &catalogue, TQVXLocalizer &localizer, TQ
     connect(btnClear, &QPushButton::clicked, this, &TfrmLang::ClearClick);
     connect(lvLanguage, &QListWidget::currentRowChanged, this, &TfrmLang::ShowLanguage);
     connect(lvLanguage, &QListWidget::currentRowChanged, this, &TfrmLang::OfferCommandSets);
+    // Clicking the language already in use picks it too, for sets chosen before it had any of its own.
+    connect(lvLanguage, &QListWidget::itemClicked, this, &TfrmLang::OfferCommandSets);
     connect(lvCommandSets, &QListWidget::currentRowChanged, this, &TfrmLang::ShowCommandSet);
 
     m_selectingCurrent = true;
