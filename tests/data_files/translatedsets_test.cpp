@@ -4,12 +4,14 @@
 #include "common/scripttest.h"
 #include "deliveredsets.h"
 #include "model/parser.h"
+#include "platform/ansitext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -24,9 +26,11 @@ namespace {
 struct Translation {
     const char *English;
     const char *German;
+    const char *Table; // the texts scripts/translate-commands.py writes the German set from
 };
 
-const Translation kSets[] = {{"Commands.xml", "Commands.german.xml"}, {"Network.xml", "Network.german.xml"}};
+const Translation kSets[] = {{"Commands.xml", "Commands.german.xml", "Commands.german.tsv"},
+                             {"Network.xml", "Network.german.xml", "Network.german.tsv"}};
 
 void PrintTo(const Translation &t, std::ostream *os) { *os << t.German; }
 
@@ -94,6 +98,23 @@ std::vector<std::string> EnglishWordsIn(const std::string &text) {
         if (english.count(Lower(token))) found.push_back(token);
     }
     return found;
+}
+
+// The table as the script reads it: (command name or empty, English text) to German text, in ANSI.
+std::map<std::pair<std::string, std::string>, std::string> ReadTable(const std::string &fileName) {
+    std::map<std::pair<std::string, std::string>, std::string> table;
+    std::istringstream lines(scripttest::ReadFile(fs::path(QUIVEX_SOURCE_DATA) / "CommandSetTranslations" / fileName));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> columns;
+        std::istringstream parts(line);
+        for (std::string part; std::getline(parts, part, '\t');)
+            columns.push_back(Utf8ToAnsi(part));
+        if (columns.size() == 2) columns.insert(columns.begin(), std::string());
+        if (columns.size() == 3) table[{columns[0], columns[1]}] = columns[2];
+    }
+    return table;
 }
 
 class TranslatedSet : public ::testing::TestWithParam<Translation> {
@@ -164,6 +185,33 @@ TEST_P(TranslatedSet, LeavesNoTextAUserReadsInEnglish) {
         for (int k = 0; k < std::min(e.ParamCount(), g.ParamCount()); ++k) {
             check(g.GetParam(k)->Caption, e.GetParam(k)->Caption, words);
             check(g.GetParam(k)->Description, e.GetParam(k)->Description, words);
+        }
+    }
+}
+
+TEST_P(TranslatedSet, IsWrittenFromItsTableOfTexts) {
+    // A set edited by hand, or an English text changed without its table, would be out of step.
+    const auto table = ReadTable(GetParam().Table);
+    ASSERT_FALSE(table.empty());
+    auto check = [&](const std::string &command, const std::string &english, const std::string &german) {
+        if (english.empty()) return;
+        auto found = table.find({command, english});
+        if (found == table.end()) found = table.find({std::string(), english});
+        ASSERT_TRUE(found != table.end()) << "no German text for: " << english;
+        EXPECT_EQ(german, found->second) << english;
+    };
+    check("", m_englishHeader.Name, m_germanHeader.Name);
+    check("", m_englishHeader.Description, m_germanHeader.Description);
+    ASSERT_EQ(m_german.Count(), m_english.Count());
+    for (int i = 0; i < m_english.Count(); ++i) {
+        const TQVXCommand &e = *m_english.Get(i);
+        const TQVXCommand &g = *m_german.Get(i);
+        check(e.Name, e.Title, g.Title);
+        check(e.Name, e.Description, g.Description);
+        check(e.Name, e.Short, g.Short);
+        for (int k = 0; k < std::min(e.ParamCount(), g.ParamCount()); ++k) {
+            check(e.Name, e.GetParam(k)->Caption, g.GetParam(k)->Caption);
+            check(e.Name, e.GetParam(k)->Description, g.GetParam(k)->Description);
         }
     }
 }
