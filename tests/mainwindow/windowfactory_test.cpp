@@ -168,6 +168,28 @@ TEST_F(WindowFactoryTest, OkInTheLanguageWindowRefillsTheCommandList) {
     EXPECT_EQ(commands->count(), filled);
 }
 
+TEST_F(WindowFactoryTest, PickingALanguageInTheLanguageWindowTurnsSimpleModeIntoIt) {
+    auto windows = MakeWindows();
+    m_window->Workspace().OpenFile(Script("copy.bat", "copy a.txt b.txt\r\n"), TQVXModeRule::User);
+    Trigger("SimpleMode1");
+    ASSERT_EQ(m_window->ListRows().size(), 1);
+    TQVXDialog *lang = windows->Window(TQVXWindowRole::Language);
+    auto *languages = lang->findChild<QListWidget *>(QStringLiteral("lvLanguage"));
+    auto pick = [&](const QString &language) {
+        lang->show();
+        const auto found = languages->findItems(language, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << language.toStdString();
+        languages->setCurrentItem(found[0]);
+        lang->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    };
+    pick("Deutsch");
+    EXPECT_TRUE(m_window->ListRows()[0].contains("Kopiere")) << m_window->ListRows()[0].toStdString();
+    EXPECT_EQ(m_catalogue.Commands().FindCommand("copy")->Title, "Dateien kopieren");
+    pick("English");
+    EXPECT_TRUE(m_window->ListRows()[0].contains("Copy")) << m_window->ListRows()[0].toStdString();
+    EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
 TEST_F(WindowFactoryTest, WindowsDestroyedWithTheFactoryWriteTheirSettings) {
     auto windows = MakeWindows();
     QPointer<TQVXDialog> options = windows->Window(TQVXWindowRole::CommonOptions);
