@@ -51,7 +51,6 @@ class TQVXCommandCatalogue {
 
     // The interface language ("german") whose delivered sets stand in for the English ones.
     void SetLanguage(const QString &language) { m_language = language; }
-    const QString &Language() const { return m_language; }
 
     // What loading passes on to the reader: the newer-format option and its warning.
     void SetLoadOptions(const TQVXLoadOptions &options) { m_options = options; }
