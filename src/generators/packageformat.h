@@ -72,8 +72,8 @@ class Crypto {
 // each followed by its tag, so the stub never holds more than one chunk.
 inline constexpr std::size_t ChunkSize = 64 * 1024;
 inline constexpr std::size_t SaltSize = 16;
-// About 0.3 s of PBKDF2 with OpenSSL on a current machine.
-inline constexpr std::uint32_t DefaultIterations = 600000;
+// About 0.25 s of PBKDF2 with OpenSSL on the 2.6 GHz machine of the package benchmark.
+inline constexpr std::uint32_t DefaultIterations = 1000000;
 // More would make a crafted package hang the stub.
 inline constexpr std::uint32_t MostIterations = 20000000;
 
