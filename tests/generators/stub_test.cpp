@@ -385,6 +385,17 @@ TEST_F(StubTest, ArgumentsArriveAsTheyWerePassed) {
     EXPECT_EQ(r.Out, expected) << r.Err;
     EXPECT_EQ(r.Code, 0);
 
+    // The script's own name is escaped the same way: "%OS%.bat" is not "Windows_NT.bat".
+    for (const char *name : {"%OS%.bat", "100% & 1^2.cmd", "!x!.bat"}) {
+        TQVXCompileSettings named = s;
+        named.ScriptName = name;
+        named.ScriptText = "@echo off\r\necho the right script\r\n";
+        named.OutputPath = Path("named.exe");
+        ASSERT_TRUE(WritePackage(named));
+        const auto ran = Run(named.OutputPath, "", {});
+        EXPECT_EQ(ran.Out, "the right script\r\n") << name << ": " << ran.Err;
+    }
+
     const auto broken = Run(s.OutputPath, "", {"fine", "line\nbreak"});
     EXPECT_EQ(broken.Code, ExitDamaged);
     EXPECT_EQ(broken.Out, "");
