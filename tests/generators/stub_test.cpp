@@ -260,7 +260,9 @@ TEST_F(StubTest, HostilePasswordsRunNothing) {
         const auto r = Run(plainAscii, c.typed);
         EXPECT_EQ(r.Code, c.code) << c.intent << ": " << r.Err;
         EXPECT_EQ(r.Out, c.code == 0 ? "ran\r\n" : "") << c.intent;
-        if (c.code) EXPECT_NE(r.Err.find("Wrong password"), std::string::npos) << c.intent << ": " << r.Err;
+        if (c.code) {
+            EXPECT_NE(r.Err.find("Wrong password"), std::string::npos) << c.intent << ": " << r.Err;
+        }
     }
     // Standard input in UTF-8, or in the console's code page, gives the UTF-8 password the key was made from.
     const QString umlaut = build("p\xC3\xA4ss", "umlaut.exe");
@@ -420,6 +422,25 @@ TEST_F(StubTest, TheScriptsExitCodeComesBackWhole) {
         std::system(cmd.c_str());
         EXPECT_EQ(scripttest::ReadFile(out), std::string("code=") + code + "\r\n");
     }
+}
+
+TEST_F(StubTest, NamesWindowsKeepsApartAreBothExtracted) {
+    // Windows upper-cases each character on its own: "ß" stays "ß", so "ß.txt" and "SS.txt" are two files.
+    ASSERT_TRUE(WriteBytes(Path(QString::fromUtf8("a/\xC3\x9F.txt")), "sharp s\r\n"));
+    ASSERT_TRUE(WriteBytes(Path("b/SS.txt"), "double s\r\n"));
+    TQVXCompileSettings s;
+    s.ScriptName = "run.bat";
+    // cmd reads a script in the console's code page, so the script names neither file itself.
+    s.ScriptText = "@echo off\r\nfor %%f in (*.txt) do type \"%%f\"\r\n";
+    for (const QString &file : {Path(QString::fromUtf8("a/\xC3\x9F.txt")), Path("b/SS.txt")})
+        s.Entries.append({TQVXSourceKind::File, file, file, {}});
+    s.StubPath = Stub;
+    s.OutputPath = Path("names.exe");
+    const auto written = WritePackage(s);
+    ASSERT_TRUE(written) << written.error();
+    const auto r = Run(s.OutputPath, "");
+    EXPECT_TRUE(r.Out == "sharp s\r\ndouble s\r\n" || r.Out == "double s\r\nsharp s\r\n") << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 0);
 }
 
 TEST_F(StubTest, FoldersOfAnEndedRunAreRemovedAtTheNextStartOnlyWhenMarkedAndUnused) {
