@@ -387,6 +387,15 @@ TEST_F(StubTest, ArgumentsArriveAsTheyWerePassed) {
     EXPECT_EQ(r.Out, expected) << r.Err;
     EXPECT_EQ(r.Code, 0);
 
+    // A % opens no way out of the quotes either, whatever the interpreter then makes of the %.
+    const std::vector<std::vector<std::string>> percents = {
+        {"%", " & echo INJECTED & ", "%"}, {"100%", "&echo INJECTED"}, {"%\" & echo INJECTED & \"%"}};
+    for (const auto &passed : percents) {
+        const auto r = Run(s.OutputPath, "", passed);
+        EXPECT_EQ(("\n" + r.Out).find("\nINJECTED"), std::string::npos) << "an injected echo starts a line: " << r.Out;
+        EXPECT_EQ(r.Code, 0) << r.Err;
+    }
+
     // The script's own name is escaped the same way: "%OS%.bat" is not "Windows_NT.bat".
     for (const char *name : {"%OS%.bat", "100% & 1^2.cmd", "!x!.bat"}) {
         TQVXCompileSettings named = s;
