@@ -121,6 +121,13 @@ class RecordWriter {
             return WriteAll(m_out, data, static_cast<qint64>(size));
         }
         while (size > 0) {
+            // Whole chunks that are not the last are sealed where they lie, without a copy.
+            if (m_pending.empty() && size >= package::ChunkSize && (size > package::ChunkSize || m_left > 0)) {
+                if (!Seal(data, package::ChunkSize, false)) return false;
+                data += package::ChunkSize;
+                size -= package::ChunkSize;
+                continue;
+            }
             const std::size_t take = std::min(size, package::ChunkSize - m_pending.size());
             m_pending.insert(m_pending.end(), data, data + take);
             data += take;
@@ -141,17 +148,20 @@ class RecordWriter {
     }
 
   private:
-    bool SealPending(bool last) {
+    bool Seal(unsigned char *data, std::size_t size, bool last) {
         package::Tag tag;
         if (!m_crypto.Seal(package::ChunkNonce(m_position, m_chunk),
-                           package::ChunkAad(m_manifest, m_fileCount, m_position, m_name, m_chunk, last),
-                           m_pending.data(), m_pending.size(), tag))
+                           package::ChunkAad(m_manifest, m_fileCount, m_position, m_name, m_chunk, last), data, size,
+                           tag))
             return false;
         ++m_chunk;
-        const bool written = WriteAll(m_out, m_pending.data(), static_cast<qint64>(m_pending.size())) &&
-                             WriteAll(m_out, tag.data(), static_cast<qint64>(tag.size()));
+        return WriteAll(m_out, data, static_cast<qint64>(size)) &&
+               WriteAll(m_out, tag.data(), static_cast<qint64>(tag.size()));
+    }
+    bool SealPending(bool last) {
+        const bool sealed = Seal(m_pending.data(), m_pending.size(), last);
         m_pending.clear();
-        return written;
+        return sealed;
     }
 
     QFile &m_out;

@@ -126,7 +126,8 @@ TEST_F(PackageWriterTest, AScriptAloneMakesThreeRecordsAndNoFolderSection) {
 }
 
 TEST_F(PackageWriterTest, ProtectionsChangeEveryRecordButTheLauncherAndTheManifest) {
-    const QByteArray data = QByteArray("0123456789abcdef").repeated(4000);
+    // Several chunks of a sealed record and a short last one.
+    const QByteArray data = QByteArray("0123456789abcdef").repeated(13000);
     const QString a = Make("a.dat", data);
     struct Case {
         const char *intent;
