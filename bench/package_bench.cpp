@@ -77,13 +77,16 @@ void Cat(benchmark::State &state, const char *target) {
 // replace: whether the package of the run before stands at the target. Replacing a file by
 // renaming over it makes the file system write the new one out at once, which
 // costs more than the packing itself; a first build writes a new file.
-void Package(benchmark::State &state, bool protect, const char *password, bool replace) {
+// iterations: of the key derivation; a single one shows the sealing alone.
+void Package(benchmark::State &state, bool protect, const char *password, bool replace,
+             std::uint32_t iterations = package::DefaultIterations) {
     TQVXCompileSettings s;
     s.ScriptName = "run.bat";
     s.ScriptText = "@echo off\r\necho packed\r\n";
     s.Entries = {{TQVXSourceKind::Folder, Files().Files + "/", Files().Files, {}}};
     s.Protect = protect;
     s.Password = QString::fromLatin1(password);
+    s.Iterations = iterations;
     s.StubPath = QStringLiteral(QUIVEX_APP_DIR "/BatStub.sfx");
     s.OutputPath = Files().Dir->filePath("out.exe");
     for (auto _ : state) {
@@ -182,6 +185,9 @@ BENCHMARK_CAPTURE(Package, plain, false, "", false)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(Package, plain_replacing, false, "", true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Package, protected, true, "", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Package, password, false, "s3cret", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Package, password_sealing_only, false, "s3cret", false, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(Package, protected_and_password, true, "s3cret", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
