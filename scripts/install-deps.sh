@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libqscintilla2-qt6-dev
-  libpugixml-dev libcurl4-openssl-dev zlib1g-dev
+  libpugixml-dev libcurl4-openssl-dev zlib1g-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   g++-mingw-w64-x86-64

@@ -1,16 +1,20 @@
 // BatStub: the program at the head of every executable package. It finds the
-// payload after its own image, checks it, asks for the password where one is
-// set, extracts the files into a private folder under the user's temporary
-// folder, runs the script there with its own arguments, removes the folder and
-// returns the script's exit code. It refuses, writing nothing, any package that
-// would put a file outside that folder.
+// payload after its own image, checks every record, asks for the password where
+// one is set, extracts the files into a private folder under the user's
+// temporary folder, runs the script there with its own arguments, removes the
+// folder and returns the script's exit code. It refuses, writing nothing, any
+// package that is damaged or would put a file outside that folder.
 
 #include "generators/packageformat.h"
 
 #include <windows.h>
 
+#include <bcrypt.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,94 @@ constexpr int ExitDamaged = 242;
 constexpr int ExitWrongPassword = 243;
 constexpr int ExitCannotExtract = 244;
 constexpr int ExitCannotRun = 245;
+
+constexpr NTSTATUS AuthTagMismatch = static_cast<NTSTATUS>(0xC000A002L);
+
+class CngHash : public package::Crypto::Hash {
+  public:
+    explicit CngHash(BCRYPT_ALG_HANDLE alg) { m_ok = BCryptCreateHash(alg, &m_h, nullptr, 0, nullptr, 0, 0) == 0; }
+    ~CngHash() override {
+        if (m_ok) BCryptDestroyHash(m_h);
+    }
+    void Add(const void *data, std::size_t size) override {
+        const auto *p = static_cast<const unsigned char *>(data);
+        while (m_ok && size > 0) {
+            const ULONG n = size > (1u << 30) ? (1u << 30) : static_cast<ULONG>(size);
+            m_ok = BCryptHashData(m_h, const_cast<PUCHAR>(p), n, 0) == 0;
+            p += n;
+            size -= n;
+        }
+    }
+    package::Digest Finish() override {
+        package::Digest d{};
+        if (!m_ok || BCryptFinishHash(m_h, d.data(), static_cast<ULONG>(d.size()), 0) != 0) d.fill(0);
+        return d;
+    }
+
+  private:
+    BCRYPT_HASH_HANDLE m_h = nullptr;
+    bool m_ok = false;
+};
+
+// The package's cryptography from Windows' own CNG, so the stub carries none of its own.
+class CngCrypto : public package::Crypto {
+  public:
+    CngCrypto() {
+        BCryptOpenAlgorithmProvider(&m_sha, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+        BCryptOpenAlgorithmProvider(&m_hmac, BCRYPT_SHA256_ALGORITHM, nullptr, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+        if (BCryptOpenAlgorithmProvider(&m_aes, BCRYPT_AES_ALGORITHM, nullptr, 0) == 0)
+            BCryptSetProperty(m_aes, BCRYPT_CHAINING_MODE, (PUCHAR)BCRYPT_CHAIN_MODE_GCM, sizeof(BCRYPT_CHAIN_MODE_GCM),
+                              0);
+    }
+    ~CngCrypto() override {
+        if (m_key) BCryptDestroyKey(m_key);
+        for (BCRYPT_ALG_HANDLE h : {m_sha, m_hmac, m_aes})
+            if (h) BCryptCloseAlgorithmProvider(h, 0);
+    }
+    std::unique_ptr<Hash> Sha256() override { return std::make_unique<CngHash>(m_sha); }
+    bool Random(void *, std::size_t) override { return false; }
+    bool DeriveKey(std::string_view password, const std::vector<unsigned char> &salt,
+                   std::uint32_t iterations) override {
+        unsigned char key[32];
+        if (!m_hmac || !m_aes ||
+            BCryptDeriveKeyPBKDF2(m_hmac, (PUCHAR)password.data(), static_cast<ULONG>(password.size()),
+                                  (PUCHAR)salt.data(), static_cast<ULONG>(salt.size()), iterations, key, sizeof key,
+                                  0) != 0)
+            return false;
+        if (m_key) BCryptDestroyKey(m_key);
+        m_key = nullptr;
+        const bool ok = BCryptGenerateSymmetricKey(m_aes, &m_key, nullptr, 0, key, sizeof key, 0) == 0;
+        SecureZeroMemory(key, sizeof key);
+        return ok;
+    }
+    bool Seal(const package::Nonce &, std::string_view, unsigned char *, std::size_t, package::Tag &) override {
+        return false;
+    }
+    Opened Open(const package::Nonce &nonce, std::string_view aad, unsigned char *data, std::size_t size,
+                const package::Tag &tag) override {
+        if (!m_key) return Opened::Failed;
+        BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+        BCRYPT_INIT_AUTH_MODE_INFO(info);
+        info.pbNonce = const_cast<PUCHAR>(nonce.data());
+        info.cbNonce = static_cast<ULONG>(nonce.size());
+        info.pbAuthData = (PUCHAR)aad.data();
+        info.cbAuthData = static_cast<ULONG>(aad.size());
+        info.pbTag = const_cast<PUCHAR>(tag.data());
+        info.cbTag = static_cast<ULONG>(tag.size());
+        ULONG out = 0;
+        // Never a null buffer: wine's CNG skips the tag check for one, even where nothing is to be decrypted.
+        unsigned char none[1];
+        PUCHAR bytes = data ? data : none;
+        const NTSTATUS status = BCryptDecrypt(m_key, bytes, static_cast<ULONG>(size), &info, nullptr, 0, bytes,
+                                              static_cast<ULONG>(size), &out, 0);
+        if (status == 0) return Opened::Ok;
+        return status == AuthTagMismatch ? Opened::TagMismatch : Opened::Failed;
+    }
+
+  private:
+    BCRYPT_ALG_HANDLE m_sha = nullptr, m_hmac = nullptr, m_aes = nullptr;
+    BCRYPT_KEY_HANDLE m_key = nullptr;
+};
 
 class HandleSource : public package::Source {
   public:
@@ -85,7 +177,26 @@ std::wstring OwnPath() {
     }
 }
 
-// The password from the console without echo, or one line of standard input when that is no console.
+std::string Utf8(const std::wstring &text) {
+    if (text.empty()) return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A name as Windows file systems compare it: every character upper-cased on its own, no locale folding (ß stays ß).
+std::string NameKey(std::string_view name) {
+    std::wstring wide = Wide(std::string(name));
+    for (wchar_t &c : wide)
+        CharUpperBuffW(&c, 1);
+    return Utf8(wide);
+}
+
+// The password in UTF-8, as the key was derived from it: from the console without
+// echo, or one whole line of standard input when that is no console (UTF-8, or
+// else in the console's or the OEM code page).
 std::string ReadPassword() {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
@@ -97,34 +208,58 @@ std::string ReadPassword() {
         const wchar_t prompt[] = L"Password: ";
         if (out != INVALID_HANDLE_VALUE) WriteConsoleW(out, prompt, 10, &written, nullptr);
         SetConsoleMode(in, (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT);
-        std::wstring line(1024, L'\0');
+        std::wstring line;
+        wchar_t chunk[1024];
         DWORD read = 0;
-        const BOOL ok = ReadConsoleW(in, line.data(), static_cast<DWORD>(line.size()), &read, nullptr);
+        // A line longer than one read comes in several; all of it is the password.
+        while (ReadConsoleW(in, chunk, 1024, &read, nullptr) && read > 0) {
+            line.append(chunk, read);
+            if (line.back() == L'\n') break;
+        }
         SetConsoleMode(in, mode);
         if (out != INVALID_HANDLE_VALUE) {
             WriteConsoleW(out, L"\r\n", 2, &written, nullptr);
             CloseHandle(out);
         }
         if (g_hiddenConsole) ShowWindow(GetConsoleWindow(), SW_HIDE);
-        line.resize(ok ? read : 0);
         while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r'))
             line.pop_back();
-        if (line.empty()) return {};
-        // The package holds the password in the ANSI code page, whatever the console's code page is.
-        const int n =
-            WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-        std::string ansi(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr, nullptr);
-        return ansi;
+        return Utf8(line);
     }
-    // Byte by byte, so the script still reads whatever follows the password line.
+    // Byte by byte to the end of the line, so the script reads exactly what follows it.
     std::string line;
     char c = 0;
     DWORD got = 0;
-    while (line.size() < 4096 && ReadFile(in, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+    while (ReadFile(in, &c, 1, &got, nullptr) && got == 1 && c != '\n')
         line += c;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    if (line.empty() ||
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(), static_cast<int>(line.size()), nullptr, 0) > 0)
+        return line;
+    // Without a console, text piped in by cmd comes in the OEM code page.
+    const UINT codePage = GetConsoleCP() ? GetConsoleCP() : GetOEMCP();
+    const int n = MultiByteToWideChar(codePage, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, line.data(), static_cast<int>(line.size()), wide.data(), n);
+    return Utf8(wide);
+}
+
+// The system's text for the last error, for a message that says what happened.
+std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    wchar_t *text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::wstring out = text ? text : L"";
+    if (text) LocalFree(text);
+    while (!out.empty() && (out.back() == L'\n' || out.back() == L'\r' || out.back() == L' ' || out.back() == L'.'))
+        out.pop_back();
+    if (out.empty()) return "error " + std::to_string(code);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, out.data(), static_cast<int>(out.size()), nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, out.data(), static_cast<int>(out.size()), ansi.data(), n, nullptr, nullptr);
+    return ansi;
 }
 
 void RemoveTree(const std::wstring &folder) {
@@ -149,9 +284,39 @@ void RemoveTree(const std::wstring &folder) {
     RemoveDirectoryW(folder.c_str());
 }
 
+// Our extraction folders are named by this prefix and hold the mark file, which
+// a running stub keeps open without delete sharing: a mark that can be deleted
+// belongs to a stub that ended without cleaning up.
+constexpr const wchar_t *FolderPrefix = L"QuivexRun-";
+constexpr const wchar_t *MarkName = L"\\QuivexRun.mark";
+
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH) return {};
+    return temp;
+}
+
+void RemoveStaleFolders() {
+    const std::wstring temp = TempFolder();
+    if (temp.empty()) return;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((temp + FolderPrefix + L"*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const std::wstring folder = temp + found.cFileName;
+        if (DeleteFileW((folder + MarkName).c_str())) RemoveTree(folder);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
+
 // The interpreter that just ended may still hold the folder as its working
 // folder for a moment, so removal is tried again for up to two seconds.
-void RemoveExtractionFolder(const std::wstring &folder) {
+void RemoveExtractionFolder(const std::wstring &folder, HANDLE mark) {
+    if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
     for (int attempt = 0; attempt < 40; ++attempt) {
         RemoveTree(folder);
         if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return;
@@ -159,19 +324,26 @@ void RemoveExtractionFolder(const std::wstring &folder) {
     }
 }
 
-// A new folder of our own under the temporary folder; empty when none can be made.
-std::wstring MakeExtractionFolder() {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    if (n == 0 || n > MAX_PATH) return {};
-    unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        wchar_t name[32];
-        swprintf(name, 32, L"Quivex%08llx", (seed >> 24) & 0xFFFFFFFFull);
-        const std::wstring folder = std::wstring(temp) + name;
-        if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
-        if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
+// A new folder of our own under the temporary folder with its mark held open; empty when none can be made.
+std::wstring MakeExtractionFolder(HANDLE &mark) {
+    const std::wstring temp = TempFolder();
+    if (temp.empty()) return {};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[8];
+        if (BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return {};
+        wchar_t name[40];
+        swprintf(name, 40, L"%ls%02x%02x%02x%02x%02x%02x%02x%02x", FolderPrefix, random[0], random[1], random[2],
+                 random[3], random[4], random[5], random[6], random[7]);
+        const std::wstring folder = temp + name;
+        if (!CreateDirectoryW(folder.c_str(), nullptr)) {
+            if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+            return {};
+        }
+        mark = CreateFileW((folder + MarkName).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (mark != INVALID_HANDLE_VALUE) return folder;
+        RemoveDirectoryW(folder.c_str());
+        return {};
     }
     return {};
 }
@@ -188,42 +360,48 @@ bool MakeFolders(const std::wstring &root, const std::wstring &relative) {
     return true;
 }
 
-bool Extract(package::Source &in, const package::Package &p, const std::string &password, const std::wstring &root) {
+// Empty when every file was written, else what went wrong.
+std::string Extract(package::Source &in, package::Crypto &crypto, const package::Package &p, const std::wstring &root) {
     for (const std::string &folder : p.Contents.Folders)
-        if (!MakeFolders(root, Wide(folder))) return false;
+        if (!MakeFolders(root, Wide(folder))) return "the folder " + folder + " could not be made: " + LastErrorText();
     for (std::size_t i = 0; i < p.Files.size(); ++i) {
-        const std::wstring name = Wide(p.Contents.Files[i]);
+        const std::string &shown = p.Contents.Files[i];
+        const std::wstring name = Wide(shown);
         const std::size_t sep = name.rfind(L'\\');
-        if (sep != std::wstring::npos && !MakeFolders(root, name.substr(0, sep))) return false;
+        if (sep != std::wstring::npos && !MakeFolders(root, name.substr(0, sep)))
+            return "the folder of " + shown + " could not be made: " + LastErrorText();
         HANDLE out = CreateFileW((root + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (out == INVALID_HANDLE_VALUE) return false;
-        const bool ok =
-            package::DecodeRecord(in, p, p.Files[i], password, [out](const unsigned char *d, std::size_t n) {
-                DWORD written = 0;
-                return WriteFile(out, d, static_cast<DWORD>(n), &written, nullptr) && written == n;
-            });
+        if (out == INVALID_HANDLE_VALUE) return shown + " could not be written: " + LastErrorText();
+        std::string why;
+        const auto decoded = package::DecodeRecord(in, crypto, p, i, [&](const unsigned char *d, std::size_t n) {
+            DWORD written = 0;
+            if (WriteFile(out, d, static_cast<DWORD>(n), &written, nullptr) && written == n) return true;
+            why = shown + " could not be written: " + LastErrorText();
+            return false;
+        });
         CloseHandle(out);
-        if (!ok) return false;
+        if (decoded == package::Decoded::Refused) return why;
+        if (decoded != package::Decoded::Ok) return shown + " changed while it was extracted";
     }
-    return true;
+    return {};
 }
 
-// Our own arguments exactly as they were typed, so the script's %* is the same.
-std::wstring ArgumentTail() {
-    const wchar_t *p = GetCommandLineW();
-    if (*p == L'"') {
-        ++p;
-        while (*p && *p != L'"')
-            ++p;
-        if (*p) ++p;
-    } else {
-        while (*p && *p != L' ' && *p != L'\t')
-            ++p;
+// cmd reads the command line itself, so each argument is quoted, an inner quote
+// doubled and every % made to expand to itself; a line break would end the
+// command, so such an argument is refused. Backslashes mean nothing to cmd and
+// stay as they are, so a trailing one arrives too.
+bool AppendBatchArgument(std::wstring &line, const std::wstring &arg) {
+    if (arg.find_first_of(L"\r\n") != std::wstring::npos || arg.find(L'\0') != std::wstring::npos) return false;
+    line += L'"';
+    for (const wchar_t c : arg) {
+        if (c == L'"') line += L'"';
+        // %cd:~,% expands to nothing, so cmd finds no variable name around the %.
+        if (c == L'%') line += L"%%cd:~,";
+        line += c;
     }
-    while (*p == L' ' || *p == L'\t')
-        ++p;
-    return p;
+    line += L'"';
+    return true;
 }
 
 BOOL WINAPI KeepRunning(DWORD event) {
@@ -231,16 +409,15 @@ BOOL WINAPI KeepRunning(DWORD event) {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-int RunScript(const package::Package &p, const std::wstring &folder) {
+// The script's exit code, or none when the command interpreter did not start.
+std::optional<DWORD> RunScript(const package::Package &p, const std::wstring &folder, const std::wstring &args) {
     std::wstring comspec(MAX_PATH, L'\0');
     const DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec.data(), MAX_PATH);
     comspec.resize(n > 0 && n < MAX_PATH ? n : 0);
     if (comspec.empty()) comspec = L"cmd.exe";
-    // /s takes the outer quotes off, so the quoted script name and the arguments stay as written.
-    std::wstring line = L"\"" + comspec + L"\" /d /s /c \"\"" + Wide(p.ScriptName()) + L"\"";
-    const std::wstring tail = ArgumentTail();
-    if (!tail.empty()) line += L" " + tail;
-    line += L"\"";
+    // Extensions on for the % guard, delayed expansion off so ! stays itself; the
+    // outer quotes that /c takes off enclose the script and its arguments.
+    std::wstring line = L"\"" + comspec + L"\" /e:ON /v:OFF /d /c \"" + args + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -264,18 +441,19 @@ int RunScript(const package::Package &p, const std::wstring &folder) {
     }
     SetConsoleCtrlHandler(KeepRunning, TRUE);
     if (!CreateProcessW(comspec.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr, folder.c_str(), &si, &pi))
-        return -1;
+        return std::nullopt;
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return static_cast<int>(code);
+    return code;
 }
 
 } // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t **argv) {
+    RemoveStaleFolders();
     const std::wstring self = OwnPath();
     HANDLE file = CreateFileW(self.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -285,12 +463,13 @@ int wmain() {
         return ExitNotAPackage;
     }
     HandleSource source(file);
+    CngCrypto crypto;
     const auto start = package::PeImageEnd(source);
     if (!start || *start >= static_cast<std::uint64_t>(size.QuadPart)) {
         Report("This program holds no script.");
         return ExitNotAPackage;
     }
-    const auto p = package::OpenPackage(source, *start, static_cast<std::uint64_t>(size.QuadPart));
+    const auto p = package::OpenPackage(source, crypto, *start, static_cast<std::uint64_t>(size.QuadPart), NameKey);
     if (!p) {
         Report("The package is damaged and was not run: " + p.error() + ".");
         return ExitDamaged;
@@ -299,29 +478,51 @@ int wmain() {
         ShowWindow(GetConsoleWindow(), SW_HIDE);
         g_hiddenConsole = true;
     }
-    const std::string password = p->Contents.PasswordProtected ? ReadPassword() : std::string();
-    if (!package::ScriptMatches(source, *p, password)) {
-        Report(p->Contents.PasswordProtected ? "Wrong password"
-                                             : "The package is damaged and was not run: the script does not match "
-                                               "its CRC.");
-        return p->Contents.PasswordProtected ? ExitWrongPassword : ExitDamaged;
+    // The command line is built before anything is asked or written, so an argument cmd cannot take costs nothing.
+    std::wstring args;
+    AppendBatchArgument(args, Wide(p->ScriptName()));
+    for (int i = 1; i < argc; ++i) {
+        args += L' ';
+        if (!AppendBatchArgument(args, argv[i])) {
+            Report("Argument " + std::to_string(i) +
+                   " holds a line break, which a batch script cannot receive; "
+                   "nothing was run.");
+            return ExitDamaged;
+        }
     }
-    const std::wstring folder = MakeExtractionFolder();
+    if (p->Contents.PasswordProtected && !package::UnlockPackage(crypto, *p, ReadPassword())) {
+        Report("Wrong password; nothing was run.");
+        return ExitWrongPassword;
+    }
+    // Every record is checked before the first byte is written.
+    for (std::size_t i = 0; i < p->Files.size(); ++i) {
+        const auto checked = package::DecodeRecord(source, crypto, *p, i);
+        if (checked == package::Decoded::Ok) continue;
+        Report(checked == package::Decoded::Damaged
+                   ? "The package is damaged and was not run: " + p->Contents.Files[i] + " does not match its check."
+                   : "The package could not be read: " + LastErrorText() + ".");
+        return ExitDamaged;
+    }
+    HANDLE mark = INVALID_HANDLE_VALUE;
+    const std::wstring folder = MakeExtractionFolder(mark);
     if (folder.empty()) {
-        Report("No folder for the script's files can be made in the temporary folder.");
+        Report("No folder for the script's files can be made in the temporary folder: " + LastErrorText() + ".");
         return ExitCannotExtract;
     }
-    if (!Extract(source, *p, password, folder)) {
-        RemoveExtractionFolder(folder);
-        Report("The script's files could not be written to the temporary folder.");
+    if (const std::string why = Extract(source, crypto, *p, folder); !why.empty()) {
+        RemoveExtractionFolder(folder, mark);
+        Report("The script's files could not be written to the temporary folder: " + why + ".");
         return ExitCannotExtract;
     }
     CloseHandle(file);
-    const int code = RunScript(*p, folder);
-    RemoveExtractionFolder(folder);
-    if (code == -1) {
-        Report("The command interpreter could not be started.");
+    const auto code = RunScript(*p, folder, args);
+    const DWORD startError = GetLastError();
+    RemoveExtractionFolder(folder, mark);
+    if (!code) {
+        SetLastError(startError);
+        Report("The command interpreter could not be started: " + LastErrorText() + ".");
         return ExitCannotRun;
     }
-    return code;
+    // Every code comes back as the script set it, -1 and 256 included.
+    return static_cast<int>(*code);
 }

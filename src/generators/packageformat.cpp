@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <memory>
+#include <unordered_map>
 
 namespace package {
 
@@ -23,7 +24,8 @@ const std::array<std::uint32_t, 256> &CrcTable() {
     return table;
 }
 
-constexpr std::size_t ChunkSize = 1 << 20;
+constexpr std::size_t ReadSize = 1 << 20;
+constexpr std::string_view CheckHead = "[Quivex.Check]\r\nManifest-SHA256=";
 constexpr std::uint32_t MostLauncherSize = 64 * 1024;
 constexpr std::uint32_t MostManifestSize = 16 * 1024 * 1024;
 constexpr std::uint64_t MostEntries = 1000000;
@@ -73,6 +75,28 @@ bool IsReservedDeviceName(std::string_view component) {
     return false;
 }
 
+bool FromHex(std::string_view text, std::vector<unsigned char> &out) {
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (text.size() % 2) return false;
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int hi = digit(text[i]), lo = digit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<unsigned char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+void PutLe(std::string &out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i));
+}
+
 bool IsSafeComponent(std::string_view c) {
     if (c.empty() || c == "." || c == "..") return false;
     for (unsigned char ch : c)
@@ -116,14 +140,26 @@ void Scrambler::Decode(unsigned char *data, std::size_t size) {
     m_state = s;
 }
 
-void ApplyPassword(unsigned char *data, std::size_t size, std::string_view password, std::uint64_t offset) {
-    if (password.empty()) return;
-    const std::size_t length = password.size();
-    std::size_t k = static_cast<std::size_t>(offset % length);
-    for (std::size_t i = 0; i < size; ++i) {
-        data[i] ^= static_cast<unsigned char>(password[k]);
-        if (++k == length) k = 0;
-    }
+std::uint64_t SealedSize(std::uint64_t plain) {
+    const std::uint64_t chunks = plain == 0 ? 1 : (plain + ChunkSize - 1) / ChunkSize;
+    return plain + chunks * std::tuple_size_v<Tag>;
+}
+
+std::optional<std::uint64_t> PlainSize(std::uint64_t sealed) {
+    const std::uint64_t whole = ChunkSize + std::tuple_size_v<Tag>;
+    const std::uint64_t chunks = (sealed + whole - 1) / whole;
+    if (chunks == 0) return std::nullopt;
+    const std::uint64_t plain = sealed - chunks * std::tuple_size_v<Tag>;
+    if (sealed < chunks * std::tuple_size_v<Tag> || SealedSize(plain) != sealed) return std::nullopt;
+    return plain;
+}
+
+std::string Hex(const unsigned char *data, std::size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i)
+        out.append({digits[data[i] >> 4], digits[data[i] & 15]});
+    return out;
 }
 
 std::string WriteManifest(const Manifest &m) {
@@ -138,7 +174,11 @@ std::string WriteManifest(const Manifest &m) {
     line("FileAmount", std::to_string(m.Files.size()));
     line("FolderAmount", std::to_string(m.Folders.size()));
     line("MainBatCRC", SignedCrcText(m.MainBatCrc));
-    if (m.ScriptCrc) line("ScriptCRC", SignedCrcText(*m.ScriptCrc));
+    if (m.PasswordProtected) {
+        line("Salt", Hex(m.Salt.data(), m.Salt.size()));
+        line("Iterations", std::to_string(m.Iterations));
+        line("PasswordCheck", Hex(m.PasswordCheck.data(), m.PasswordCheck.size()));
+    }
     t += "\r\n[Quivex.Files]\r\n";
     for (std::size_t i = 0; i < m.Files.size(); ++i)
         line("File" + std::to_string(i), m.Files[i]);
@@ -147,12 +187,21 @@ std::string WriteManifest(const Manifest &m) {
         for (std::size_t i = 0; i < m.Folders.size(); ++i)
             line("Folder" + std::to_string(i), m.Folders[i]);
     }
+    if (!m.PasswordProtected) {
+        t += "\r\n[Quivex.SHA256]\r\n";
+        for (std::size_t i = 0; i < m.Sha256.size(); ++i)
+            line("File" + std::to_string(i), Hex(m.Sha256[i].data(), m.Sha256[i].size()));
+    }
     return t;
+}
+
+std::string ManifestCheck(const Digest &body) {
+    return "\r\n" + std::string(CheckHead) + Hex(body.data(), body.size()) + "\r\n";
 }
 
 TQVXResult<Manifest> ReadManifest(std::string_view text) {
     // Section and key names compare without case, as INI files do; values are kept exactly.
-    std::vector<std::pair<std::string, std::string>> values; // "SECTION\KEY" -> value
+    std::unordered_map<std::string, std::string> values; // "SECTION\KEY" -> value, the first one counts
     std::string section;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -169,14 +218,11 @@ TQVXResult<Manifest> ReadManifest(std::string_view text) {
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string key = section + "\\" + Upper(line.substr(0, eq));
-        if (std::none_of(values.begin(), values.end(), [&key](const auto &kv) { return kv.first == key; }))
-            values.emplace_back(std::move(key), std::string(line.substr(eq + 1)));
+        values.try_emplace(section + "\\" + Upper(line.substr(0, eq)), line.substr(eq + 1));
     }
     const auto find = [&values](const std::string &key) -> const std::string * {
-        for (const auto &kv : values)
-            if (kv.first == key) return &kv.second;
-        return nullptr;
+        const auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
     };
     const auto fail = [](std::string why) { return TQVXFailure{std::move(why)}; };
     Manifest m;
@@ -201,14 +247,30 @@ TQVXResult<Manifest> ReadManifest(std::string_view text) {
     const auto crc = mainCrc ? CrcValue(*mainCrc) : std::nullopt;
     if (!crc) return fail("the key MainBatCRC is missing or not a number");
     m.MainBatCrc = *crc;
-    if (const std::string *script = find("QUIVEX.COMMON\\SCRIPTCRC")) {
-        m.ScriptCrc = CrcValue(*script);
-        if (!m.ScriptCrc) return fail("the key ScriptCRC is not a number");
+    if (m.PasswordProtected) {
+        const std::string *salt = find("QUIVEX.COMMON\\SALT");
+        const std::string *iterations = find("QUIVEX.COMMON\\ITERATIONS");
+        const std::string *check = find("QUIVEX.COMMON\\PASSWORDCHECK");
+        if (!salt || !FromHex(*salt, m.Salt) || m.Salt.size() != SaltSize) return fail("the key Salt is damaged");
+        const auto count = iterations ? Number(*iterations) : std::nullopt;
+        if (!count || *count < 1 || *count > MostIterations) return fail("the key Iterations is out of range");
+        m.Iterations = static_cast<std::uint32_t>(*count);
+        std::vector<unsigned char> tag;
+        if (!check || !FromHex(*check, tag) || tag.size() != m.PasswordCheck.size())
+            return fail("the key PasswordCheck is damaged");
+        std::copy(tag.begin(), tag.end(), m.PasswordCheck.begin());
     }
     for (std::int64_t i = 0; i < *files; ++i) {
         const std::string *name = find("QUIVEX.FILES\\FILE" + std::to_string(i));
         if (!name) return fail("the key File" + std::to_string(i) + " is missing");
         m.Files.push_back(*name);
+        if (m.PasswordProtected) continue;
+        const std::string *sum = find("QUIVEX.SHA256\\FILE" + std::to_string(i));
+        std::vector<unsigned char> digest;
+        if (!sum || !FromHex(*sum, digest) || digest.size() != Digest().size())
+            return fail("the SHA-256 of File" + std::to_string(i) + " is missing or damaged");
+        m.Sha256.emplace_back();
+        std::copy(digest.begin(), digest.end(), m.Sha256.back().begin());
     }
     for (std::int64_t i = 0; i < *folders; ++i) {
         const std::string *name = find("QUIVEX.FOLDERS\\FOLDER" + std::to_string(i));
@@ -234,7 +296,8 @@ bool IsSafeName(std::string_view name, bool folder) {
     }
 }
 
-TQVXResult<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize) {
+TQVXResult<Package> OpenPackage(Source &in, Crypto &crypto, std::uint64_t payloadStart, std::uint64_t fileSize,
+                                const NameKey &key) {
     const auto fail = [](std::string why) { return TQVXFailure{std::move(why)}; };
     Package p;
     std::uint64_t pos = payloadStart;
@@ -255,17 +318,27 @@ TQVXResult<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uin
     if (!ReadAt(in, launcher.Offset, p.Launcher.data(), launcher.Size) ||
         !ReadAt(in, manifest.Offset, manifestText.data(), manifest.Size))
         return fail("the package cannot be read");
-    auto contents = ReadManifest(manifestText);
+    // The manifest ends with the SHA-256 of everything before its check section.
+    const std::size_t checkSize = 2 + CheckHead.size() + 2 * Digest().size() + 2;
+    if (manifestText.size() < checkSize) return fail("the manifest has no check");
+    const std::string_view body = std::string_view(manifestText).substr(0, manifestText.size() - checkSize);
+    const auto hash = crypto.Sha256();
+    hash->Add(body.data(), body.size());
+    p.ManifestDigest = hash->Finish();
+    if (manifestText.compare(body.size(), std::string::npos, ManifestCheck(p.ManifestDigest)) != 0)
+        return fail("the manifest does not match its SHA-256");
+    auto contents = ReadManifest(body);
     if (!contents) return fail("the manifest is damaged: " + contents.error());
     p.Contents = std::move(*contents);
     if (Crc32(p.Launcher.data(), p.Launcher.size()) != p.Contents.MainBatCrc)
         return fail("the launcher does not match its CRC");
     std::vector<std::string> seen;
+    seen.reserve(p.Contents.Files.size());
     for (const std::string &name : p.Contents.Files) {
         if (!IsSafeName(name, false)) return fail("the package names a file outside its folder: " + name);
-        std::string key = Upper(name);
-        std::replace(key.begin(), key.end(), '/', '\\');
-        seen.push_back(std::move(key));
+        std::string k = key ? key(name) : Upper(name);
+        std::replace(k.begin(), k.end(), '/', '\\');
+        seen.push_back(std::move(k));
     }
     for (const std::string &name : p.Contents.Folders)
         if (!IsSafeName(name, true)) return fail("the package names a folder outside its folder: " + name);
@@ -275,37 +348,90 @@ TQVXResult<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uin
     for (std::size_t i = 0; i < p.Contents.Files.size(); ++i) {
         Record r;
         if (!next(r)) return fail("the package is truncated");
+        if (p.Contents.PasswordProtected && !PlainSize(r.Size)) return fail("a record has a size no package has");
         p.Files.push_back(r);
     }
+    if (pos != fileSize) return fail("data follows the last record");
     return p;
 }
 
-bool DecodeRecord(Source &in, const Package &p, const Record &r, std::string_view password,
-                  const std::function<bool(const unsigned char *, std::size_t)> &sink) {
-    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
-    Scrambler scrambler;
-    std::uint64_t done = 0;
-    while (done < r.Size) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, r.Size - done));
-        if (!in.ReadAt(r.Offset + done, buffer.get(), n)) return false;
-        // The password cipher was applied last, so it comes off first.
-        if (p.Contents.PasswordProtected) ApplyPassword(buffer.get(), n, password, done);
-        if (p.Contents.Encoded) scrambler.Decode(buffer.get(), n);
-        if (!sink(buffer.get(), n)) return false;
-        done += n;
-    }
-    return true;
+bool UnlockPackage(Crypto &crypto, const Package &p, std::string_view password) {
+    if (!crypto.DeriveKey(password, p.Contents.Salt, p.Contents.Iterations)) return false;
+    return crypto.Open(CheckNonce(), CheckAad, nullptr, 0, p.Contents.PasswordCheck) == Crypto::Opened::Ok;
 }
 
-bool ScriptMatches(Source &in, const Package &p, std::string_view password) {
-    if (p.Contents.PasswordProtected && password.empty()) return false;
-    if (!p.Contents.ScriptCrc) return true;
-    std::uint32_t crc = 0;
-    const bool read = DecodeRecord(in, p, p.ScriptRecord(), password, [&crc](const unsigned char *d, std::size_t n) {
-        crc = Crc32(d, n, crc);
-        return true;
-    });
-    return read && crc == *p.Contents.ScriptCrc;
+std::string ChunkAad(const Digest &manifest, std::size_t fileCount, std::size_t position, std::string_view name,
+                     std::uint64_t chunk, bool last) {
+    std::string aad = "Quivex record";
+    aad.append(reinterpret_cast<const char *>(manifest.data()), manifest.size());
+    PutLe(aad, fileCount, 4);
+    PutLe(aad, position, 4);
+    PutLe(aad, chunk, 8);
+    aad += last ? '\1' : '\0';
+    aad.append(name);
+    return aad;
+}
+
+std::string ChunkAad(const Package &p, std::size_t position, std::uint64_t chunk, bool last) {
+    return ChunkAad(p.ManifestDigest, p.Contents.Files.size(), position, p.Contents.Files[position], chunk, last);
+}
+
+Nonce ChunkNonce(std::size_t position, std::uint64_t chunk) {
+    // Position 0 of the nonce space belongs to the password check.
+    Nonce n{};
+    const std::uint64_t first = static_cast<std::uint64_t>(position) + 1;
+    for (int i = 0; i < 4; ++i)
+        n[i] = static_cast<unsigned char>(first >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        n[4 + i] = static_cast<unsigned char>(chunk >> (8 * i));
+    return n;
+}
+
+Nonce CheckNonce() { return Nonce{}; }
+
+Decoded DecodeRecord(Source &in, Crypto &crypto, const Package &p, std::size_t i,
+                     const std::function<bool(const unsigned char *, std::size_t)> &sink) {
+    const Record &r = p.Files[i];
+    Scrambler scrambler;
+    const auto emit = [&](unsigned char *data, std::size_t n) {
+        if (p.Contents.Encoded) scrambler.Decode(data, n);
+        return !sink || sink(data, n);
+    };
+    if (!p.Contents.PasswordProtected) {
+        const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ReadSize]);
+        const auto hash = crypto.Sha256();
+        for (std::uint64_t done = 0; done < r.Size;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(ReadSize, r.Size - done));
+            if (!in.ReadAt(r.Offset + done, buffer.get(), n)) return Decoded::ReadFailed;
+            hash->Add(buffer.get(), n);
+            done += n;
+            // Only a record already checked is written, so a check pass without a sink comes first.
+            if (sink && !emit(buffer.get(), n)) return Decoded::Refused;
+        }
+        return hash->Finish() == p.Contents.Sha256[i] ? Decoded::Ok : Decoded::Damaged;
+    }
+    const std::uint64_t plain = *PlainSize(r.Size);
+    const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize + std::tuple_size_v<Tag>]);
+    std::uint64_t at = r.Offset, left = plain, chunk = 0;
+    do {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkSize, left));
+        const bool last = n == left;
+        Tag tag;
+        if (!in.ReadAt(at, buffer.get(), n) || !in.ReadAt(at + n, tag.data(), tag.size())) return Decoded::ReadFailed;
+        switch (crypto.Open(ChunkNonce(i, chunk), ChunkAad(p, i, chunk, last), buffer.get(), n, tag)) {
+        case Crypto::Opened::Ok:
+            break;
+        case Crypto::Opened::TagMismatch:
+            return Decoded::Damaged;
+        case Crypto::Opened::Failed:
+            return Decoded::ReadFailed;
+        }
+        if (sink && !emit(buffer.get(), n)) return Decoded::Refused;
+        at += n + tag.size();
+        left -= n;
+        ++chunk;
+    } while (left > 0);
+    return Decoded::Ok;
 }
 
 std::optional<std::uint64_t> PeImageEnd(Source &in) {

@@ -1,7 +1,7 @@
 #pragma once
 // The executable package's format, shared by the compiler and the stub: the
-// CRC-32, the scrambler, the password cipher, the manifest, the checks of the
-// names it holds and the reading of its records. Standard C++ only, since the
+// CRC-32, the scrambler, the sealing of password records, the manifest, the
+// checks of the names it holds and the reading and checking of its records. Standard C++ only, since the
 // stub is built from it too.
 
 #include "platform/result.h"
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +42,46 @@ class Scrambler {
     std::uint16_t m_state = Start;
 };
 
-// The password cipher: byte k of a file is XORed with byte (k mod length) of the
-// password; `offset` is the position of data[0] in the file. Its own inverse.
-void ApplyPassword(unsigned char *data, std::size_t size, std::string_view password, std::uint64_t offset);
+// Every cryptographic operation comes from the platform, never from us: OpenSSL
+// in Quivex, Windows' CNG in the stub.
+using Digest = std::array<unsigned char, 32>;
+using Tag = std::array<unsigned char, 16>;
+using Nonce = std::array<unsigned char, 12>;
+class Crypto {
+  public:
+    class Hash {
+      public:
+        virtual ~Hash() = default;
+        virtual void Add(const void *data, std::size_t size) = 0;
+        virtual Digest Finish() = 0;
+    };
+    enum class Opened { Ok, TagMismatch, Failed };
+    virtual ~Crypto() = default;
+    virtual std::unique_ptr<Hash> Sha256() = 0;
+    virtual bool Random(void *data, std::size_t size) = 0;
+    // PBKDF2-HMAC-SHA256 of the UTF-8 password into the AES-256 key that Seal and Open use.
+    virtual bool DeriveKey(std::string_view password, const std::vector<unsigned char> &salt,
+                           std::uint32_t iterations) = 0;
+    // AES-256-GCM in place.
+    virtual bool Seal(const Nonce &nonce, std::string_view aad, unsigned char *data, std::size_t size, Tag &tag) = 0;
+    virtual Opened Open(const Nonce &nonce, std::string_view aad, unsigned char *data, std::size_t size,
+                        const Tag &tag) = 0;
+};
+
+// A password package's records are sealed in chunks of this many plain bytes,
+// each followed by its tag, so the stub never holds more than one chunk.
+inline constexpr std::size_t ChunkSize = 64 * 1024;
+inline constexpr std::size_t SaltSize = 16;
+// About 0.25 s of PBKDF2 with OpenSSL on the 2.6 GHz machine of the package benchmark.
+inline constexpr std::uint32_t DefaultIterations = 1000000;
+// More would make a crafted package hang the stub.
+inline constexpr std::uint32_t MostIterations = 20000000;
+
+// The stored size of a sealed record of plain bytes, and back (none for a size no writer makes).
+std::uint64_t SealedSize(std::uint64_t plain);
+std::optional<std::uint64_t> PlainSize(std::uint64_t sealed);
+
+std::string Hex(const unsigned char *data, std::size_t size);
 
 struct Manifest {
     bool Encoded = false;
@@ -52,11 +90,17 @@ struct Manifest {
     std::vector<std::string> Files; // the script last
     std::vector<std::string> Folders;
     std::uint32_t MainBatCrc = 0;
-    std::optional<std::uint32_t> ScriptCrc; // packages of older writers do not have it
+    std::vector<Digest> Sha256; // per file, without a password only
+    std::vector<unsigned char> Salt;
+    std::uint32_t Iterations = 0;
+    Tag PasswordCheck{}; // the tag of nothing under the key: tells a wrong password from a damaged record
 };
 
-// The manifest's INI text, keys in their fixed order, lines ended by CR LF.
+// The manifest's INI text, keys in their fixed order, lines ended by CR LF,
+// without its closing check section.
 std::string WriteManifest(const Manifest &m);
+// The section that ends every manifest: the SHA-256 of all text before it.
+std::string ManifestCheck(const Digest &body);
 // Fails when a required key is missing or malformed, saying which.
 TQVXResult<Manifest> ReadManifest(std::string_view text);
 
@@ -85,25 +129,42 @@ struct Record {
 struct Package {
     std::string Launcher;
     Manifest Contents;
+    Digest ManifestDigest{};   // bound into every sealed chunk, so no record fits another package or manifest
     std::vector<Record> Files; // one per name of Contents.Files, the script last
     const std::string &ScriptName() const { return Contents.Files.back(); }
     const Record &ScriptRecord() const { return Files.back(); }
 };
 
+// The upper-case form under which Windows file systems compare a name; the
+// default knows ASCII only, the stub and Quivex pass Windows' own.
+using NameKey = std::function<std::string(std::string_view)>;
+
 // Reads the records that start at payloadStart of a file of fileSize bytes and
-// checks everything that can be checked before extracting: records that run past
-// the end, the manifest, every name, the launcher's CRC and that it starts the
-// script. Fails with the reason.
-TQVXResult<Package> OpenPackage(Source &in, std::uint64_t payloadStart, std::uint64_t fileSize);
+// checks everything that can be checked before the password: records that run
+// past the end or data after the last one, the manifest's own SHA-256, every
+// name and the launcher. Fails with the reason.
+TQVXResult<Package> OpenPackage(Source &in, Crypto &crypto, std::uint64_t payloadStart, std::uint64_t fileSize,
+                                const NameKey &key = {});
 
-// Streams a file record through the protections the manifest names, plain bytes
-// to sink, which returns false to stop. False on a read failure or a refused sink.
-bool DecodeRecord(Source &in, const Package &p, const Record &r, std::string_view password,
-                  const std::function<bool(const unsigned char *, std::size_t)> &sink);
+// Derives the key and checks it against the manifest's PasswordCheck: false for a wrong password.
+bool UnlockPackage(Crypto &crypto, const Package &p, std::string_view password);
 
-// Whether the script record decodes to the script the compiler stored (the
-// ScriptCRC key): a wrong password fails here before anything is written.
-bool ScriptMatches(Source &in, const Package &p, std::string_view password);
+// The associated data and nonce of one sealed chunk: the manifest, the record's
+// position and name, the chunk's number and whether it is the last.
+std::string ChunkAad(const Package &p, std::size_t position, std::uint64_t chunk, bool last);
+std::string ChunkAad(const Digest &manifest, std::size_t fileCount, std::size_t position, std::string_view name,
+                     std::uint64_t chunk, bool last);
+Nonce ChunkNonce(std::size_t position, std::uint64_t chunk);
+// The nonce and associated data of the PasswordCheck tag.
+Nonce CheckNonce();
+inline constexpr std::string_view CheckAad = "Quivex password check";
+
+enum class Decoded { Ok, Damaged, ReadFailed, Refused };
+// Streams record i through the protections the manifest names, plain bytes to
+// sink (which returns false to stop), and checks it: its SHA-256, or every
+// chunk's tag after UnlockPackage. Without a sink it only checks.
+Decoded DecodeRecord(Source &in, Crypto &crypto, const Package &p, std::size_t i,
+                     const std::function<bool(const unsigned char *, std::size_t)> &sink = {});
 
 // Where the payload of a Windows executable starts: the end of its last
 // section's raw data, read from its PE headers. None for a file that is not one.

@@ -1,5 +1,7 @@
 #include "generators/packagewriter.h"
 
+#include "generators/packagecrypto.h"
+
 #include "platform/codepage.h"
 #include "platform/replacefile.h"
 #include "settings/messages.h"
@@ -11,10 +13,6 @@
 #include <QRegularExpression>
 
 #include <memory>
-
-#ifdef __linux__
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -38,7 +36,10 @@ class PlanBuilder {
         const auto bytes = Utf8ToCodePage(windows.toStdString(), m_codePage);
         if (!bytes || !package::IsSafeName(*bytes, folder))
             return Failure(TQVXMsg::Msg_NameNotStorable, QDir::toNativeSeparators(source), QString::number(m_codePage));
-        QString key = windows.toUpper();
+        // Windows file systems upper-case each character on its own: "ß" stays, so "ß.txt" and "SS.txt" are two files.
+        QString key = windows;
+        for (QChar &c : key)
+            c = c.toUpper();
         if (key.endsWith(QLatin1Char('\\'))) key.chop(1);
         if (const auto other = m_sources.constFind(key); other != m_sources.constEnd())
             return Failure(TQVXMsg::Msg_SameNameInPackage, windows, QDir::toNativeSeparators(*other),
@@ -90,35 +91,6 @@ class PlanBuilder {
     QHash<QString, QString> m_sources; // upper-case name -> the source stored under it
 };
 
-// Copies a record that needs no protection inside the kernel, without passing
-// through our buffer; false when the system cannot, and the caller copies itself.
-bool CopyPlain(QFile &source, QFile &out, qint64 size, const std::function<void(qint64)> &advance,
-               const std::function<bool()> &cancelled) {
-#ifdef __linux__
-    if (!out.flush()) return false;
-    const int in = source.handle(), to = out.handle();
-    if (in < 0 || to < 0) return false;
-    loff_t from = 0;
-    while (size > 0) {
-        if (cancelled()) return false;
-        const ssize_t n =
-            ::copy_file_range(in, &from, to, nullptr, static_cast<size_t>(std::min(size, qint64(1) << 20)), 0);
-        if (n <= 0) return false;
-        size -= n;
-        advance(n);
-    }
-    // The file devices' positions follow what the kernel read and wrote past them.
-    return source.seek(from) && out.seek(::lseek(to, 0, SEEK_CUR));
-#else
-    Q_UNUSED(source);
-    Q_UNUSED(out);
-    Q_UNUSED(size);
-    Q_UNUSED(advance);
-    Q_UNUSED(cancelled);
-    return false;
-#endif
-}
-
 bool WriteAll(QFile &out, const void *data, qint64 size) {
     return out.write(static_cast<const char *>(data), size) == size;
 }
@@ -129,21 +101,80 @@ bool WriteLength(QFile &out, std::uint32_t size) {
     return WriteAll(out, b, 4);
 }
 
-// The protections of one record, applied to its bytes as they stream past.
-class Protection {
+// Writes one record as it streams past: scrambled when asked, and then either
+// hashed for the manifest or sealed chunk by chunk under the package key.
+class RecordWriter {
   public:
-    Protection(bool scramble, const std::string &password) : m_scramble(scramble), m_password(password) {}
-    void Apply(unsigned char *data, std::size_t size) {
+    RecordWriter(QFile &out, package::Crypto &crypto, bool scramble, bool seal, const package::Digest &manifest,
+                 std::size_t fileCount, std::size_t position, std::string_view name, std::uint64_t plainSize)
+        : m_out(out), m_crypto(crypto), m_scramble(scramble), m_seal(seal), m_manifest(manifest),
+          m_fileCount(fileCount), m_position(position), m_name(name), m_left(plainSize),
+          m_hash(seal ? nullptr : crypto.Sha256()) {}
+
+    // Takes the next bytes of the record, in pieces of any size.
+    bool Add(unsigned char *data, std::size_t size) {
+        if (size > m_left) return false;
         if (m_scramble) m_scrambler.Encode(data, size);
-        package::ApplyPassword(data, size, m_password, m_offset);
-        m_offset += size;
+        m_left -= size;
+        if (!m_seal) {
+            m_hash->Add(data, size);
+            return WriteAll(m_out, data, static_cast<qint64>(size));
+        }
+        while (size > 0) {
+            // Whole chunks that are not the last are sealed where they lie, without a copy.
+            if (m_pending.empty() && size >= package::ChunkSize && (size > package::ChunkSize || m_left > 0)) {
+                if (!Seal(data, package::ChunkSize, false)) return false;
+                data += package::ChunkSize;
+                size -= package::ChunkSize;
+                continue;
+            }
+            const std::size_t take = std::min(size, package::ChunkSize - m_pending.size());
+            m_pending.insert(m_pending.end(), data, data + take);
+            data += take;
+            size -= take;
+            // A full chunk with more to come is sealed now; the last one waits for Finish.
+            if (m_pending.size() == package::ChunkSize && (size > 0 || m_left > 0) && !SealPending(false)) return false;
+        }
+        return true;
+    }
+    // Seals the last chunk, or gives the record's SHA-256 to the manifest.
+    bool Finish(package::Digest &digest) {
+        if (m_left != 0) return false;
+        if (!m_seal) {
+            digest = m_hash->Finish();
+            return true;
+        }
+        return SealPending(true);
     }
 
   private:
-    bool m_scramble;
-    const std::string &m_password;
+    bool Seal(unsigned char *data, std::size_t size, bool last) {
+        package::Tag tag;
+        if (!m_crypto.Seal(package::ChunkNonce(m_position, m_chunk),
+                           package::ChunkAad(m_manifest, m_fileCount, m_position, m_name, m_chunk, last), data, size,
+                           tag))
+            return false;
+        ++m_chunk;
+        return WriteAll(m_out, data, static_cast<qint64>(size)) &&
+               WriteAll(m_out, tag.data(), static_cast<qint64>(tag.size()));
+    }
+    bool SealPending(bool last) {
+        const bool sealed = Seal(m_pending.data(), m_pending.size(), last);
+        m_pending.clear();
+        return sealed;
+    }
+
+    QFile &m_out;
+    package::Crypto &m_crypto;
+    bool m_scramble, m_seal;
+    const package::Digest &m_manifest;
+    std::size_t m_fileCount, m_position;
+    std::string_view m_name;
+    std::uint64_t m_left;
+    std::uint64_t m_chunk = 0;
+    std::unique_ptr<package::Crypto::Hash> m_hash;
     package::Scrambler m_scrambler;
-    std::uint64_t m_offset = 0;
+    std::vector<unsigned char> m_pending; // plain bytes of the chunk being filled
 };
 
 } // namespace
@@ -203,9 +234,9 @@ TQVXResult<TQVXPackagePlan> PlanPackage(const QString &scriptName, const QList<T
 }
 
 TQVXResult<std::string> PackagePassword(const QString &password, int ansiCodePage) {
-    auto bytes = Utf8ToCodePage(password.toStdString(), ansiCodePage);
-    if (!bytes) return Failure(TQVXMsg::Msg_PasswordNotStorable, QString::number(ansiCodePage));
-    return std::move(*bytes);
+    // The key is derived from UTF-8, so every character a user can type is a password character.
+    Q_UNUSED(ansiCodePage);
+    return password.toStdString();
 }
 
 TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<void(int)> &progress,
@@ -228,6 +259,7 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         return Failure(TQVXMsg::Msg_StubMissing, QDir::toNativeSeparators(s.StubPath));
 
     const std::string launcher = package::LauncherText(plan.ScriptName);
+    const std::unique_ptr<package::Crypto> crypto = NewPackageCrypto();
     package::Manifest manifest;
     manifest.Encoded = s.Protect;
     manifest.PasswordProtected = !password.empty();
@@ -237,12 +269,40 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
     manifest.Files.push_back(plan.ScriptName);
     manifest.Folders = plan.Folders;
     manifest.MainBatCrc = package::Crc32(launcher.data(), launcher.size());
-    manifest.ScriptCrc = package::Crc32(s.ScriptText.data(), s.ScriptText.size());
-    const std::string manifestText = package::WriteManifest(manifest);
+    const bool seal = manifest.PasswordProtected;
+    if (seal) {
+        manifest.Salt.resize(package::SaltSize);
+        manifest.Iterations = s.Iterations;
+        if (!crypto->Random(manifest.Salt.data(), manifest.Salt.size()) ||
+            !crypto->DeriveKey(password, manifest.Salt, manifest.Iterations) ||
+            !crypto->Seal(package::CheckNonce(), package::CheckAad, nullptr, 0, manifest.PasswordCheck))
+            return Failure(TQVXMsg::Msg_CannotWriteOutput, QDir::toNativeSeparators(s.OutputPath),
+                           QStringLiteral("no key could be made"));
+    } else {
+        // Placeholders of the digests' length: the manifest is written again once the records are hashed.
+        manifest.Sha256.resize(manifest.Files.size());
+    }
+    const auto manifestText = [&manifest, &crypto](package::Digest &digest) {
+        const std::string body = package::WriteManifest(manifest);
+        const auto hash = crypto->Sha256();
+        hash->Add(body.data(), body.size());
+        digest = hash->Finish();
+        return body + package::ManifestCheck(digest);
+    };
+    package::Digest manifestDigest{};
+    std::string manifestBytes = manifestText(manifestDigest);
+    const auto recordSize = [seal](qint64 plain) {
+        return seal ? package::SealedSize(static_cast<std::uint64_t>(plain)) : static_cast<std::uint64_t>(plain);
+    };
 
     qint64 total = static_cast<qint64>(s.ScriptText.size()) + 1;
-    for (const TQVXPackageItem &item : plan.Files)
+    for (const TQVXPackageItem &item : plan.Files) {
+        if (recordSize(item.Size) > package::MostRecordSize)
+            return Failure(TQVXMsg::Msg_FileTooLarge, QDir::toNativeSeparators(item.Source));
         total += item.Size;
+    }
+    if (recordSize(static_cast<qint64>(s.ScriptText.size())) > package::MostRecordSize)
+        return Failure(TQVXMsg::Msg_FileTooLarge, s.ScriptName);
     qint64 done = 0;
     int shown = -1;
     const auto advance = [&](qint64 bytes) {
@@ -268,12 +328,15 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
     if (!WriteAll(out, stubBytes.constData(), stubBytes.size()) ||
         !WriteLength(out, static_cast<std::uint32_t>(launcher.size())) ||
         !WriteAll(out, launcher.data(), static_cast<qint64>(launcher.size())) ||
-        !WriteLength(out, static_cast<std::uint32_t>(manifestText.size())) ||
-        !WriteAll(out, manifestText.data(), static_cast<qint64>(manifestText.size())))
+        !WriteLength(out, static_cast<std::uint32_t>(manifestBytes.size())))
         return writeFailure();
+    const qint64 manifestAt = out.pos();
+    if (!WriteAll(out, manifestBytes.data(), static_cast<qint64>(manifestBytes.size()))) return writeFailure();
 
     const std::unique_ptr<unsigned char[]> buffer(new unsigned char[ChunkSize]);
-    for (const TQVXPackageItem &item : plan.Files) {
+    const std::size_t fileCount = manifest.Files.size();
+    for (std::size_t position = 0; position < plan.Files.size(); ++position) {
+        const TQVXPackageItem &item = plan.Files[position];
         if (cancelled()) {
             package.Cancel();
             return false;
@@ -287,24 +350,10 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
             package.Cancel();
             return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
         }
-        if (!WriteLength(out, static_cast<std::uint32_t>(item.Size))) return writeFailure();
-        Protection protection(s.Protect, password);
+        if (!WriteLength(out, static_cast<std::uint32_t>(recordSize(item.Size)))) return writeFailure();
+        RecordWriter record(out, *crypto, s.Protect, seal, manifestDigest, fileCount, position, item.Name,
+                            static_cast<std::uint64_t>(item.Size));
         qint64 left = item.Size;
-        if (!s.Protect && password.empty()) {
-            const qint64 start = done;
-            if (CopyPlain(source, out, item.Size, advance, cancelled)) {
-                left = 0;
-            } else {
-                if (cancelled()) {
-                    package.Cancel();
-                    return false;
-                }
-                // Whatever the kernel copied is written again from the start of the record,
-                // which is where the file device still stands.
-                if (!source.seek(0) || !out.seek(out.pos())) return writeFailure();
-                done = start;
-            }
-        }
         while (left > 0) {
             if (cancelled()) {
                 package.Cancel();
@@ -315,11 +364,13 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
                 package.Cancel();
                 return Failure(TQVXMsg::Msg_SourceChanged, QDir::toNativeSeparators(item.Source));
             }
-            protection.Apply(buffer.get(), static_cast<std::size_t>(n));
-            if (!WriteAll(out, buffer.get(), n)) return writeFailure();
+            if (!record.Add(buffer.get(), static_cast<std::size_t>(n))) return writeFailure();
             left -= n;
             advance(n);
         }
+        package::Digest digest{};
+        if (!record.Finish(digest)) return writeFailure();
+        if (!seal) manifest.Sha256[position] = digest;
         char extra;
         if (source.read(&extra, 1) != 0) {
             package.Cancel();
@@ -327,10 +378,22 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         }
     }
     std::string script = s.ScriptText;
-    Protection(s.Protect, password).Apply(reinterpret_cast<unsigned char *>(script.data()), script.size());
-    if (!WriteLength(out, static_cast<std::uint32_t>(script.size())) ||
-        !WriteAll(out, script.data(), static_cast<qint64>(script.size())))
+    if (!WriteLength(out, static_cast<std::uint32_t>(recordSize(static_cast<qint64>(script.size())))))
         return writeFailure();
+    RecordWriter scriptRecord(out, *crypto, s.Protect, seal, manifestDigest, fileCount, fileCount - 1, plan.ScriptName,
+                              script.size());
+    package::Digest scriptDigest{};
+    if (!scriptRecord.Add(reinterpret_cast<unsigned char *>(script.data()), script.size()) ||
+        !scriptRecord.Finish(scriptDigest))
+        return writeFailure();
+    if (!seal) {
+        manifest.Sha256.back() = scriptDigest;
+        manifestBytes = manifestText(manifestDigest);
+        const qint64 end = out.pos();
+        if (!out.seek(manifestAt) || !WriteAll(out, manifestBytes.data(), static_cast<qint64>(manifestBytes.size())) ||
+            !out.seek(end))
+            return writeFailure();
+    }
     if (cancelled()) {
         package.Cancel();
         return false;

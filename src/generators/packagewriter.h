@@ -33,9 +33,10 @@ struct TQVXCompileSettings {
     QString ScriptName;     // "out.bat" for a document that was never saved
     std::string ScriptText; // bytes, lines ended by CR LF
     QList<TQVXSourceEntry> Entries;
-    bool Protect = false; // the scrambler
-    bool Console = true;  // AppType "Con", else "Inv"
-    QString Password;     // empty: no password
+    bool Protect = false;                                  // the scrambler
+    bool Console = true;                                   // AppType "Con", else "Inv"
+    QString Password;                                      // empty: no password
+    std::uint32_t Iterations = package::DefaultIterations; // of the key derivation
     QString StubPath;
     QString OutputPath;
     int AnsiCodePage = 1252;
@@ -48,7 +49,7 @@ struct TQVXCompileSettings {
 TQVXResult<TQVXPackagePlan> PlanPackage(const QString &scriptName, const QList<TQVXSourceEntry> &entries,
                                         int ansiCodePage);
 
-// The password in the code page, or a message for the user.
+// The password's bytes as the key derivation takes them (UTF-8), or a message for the user.
 TQVXResult<std::string> PackagePassword(const QString &password, int ansiCodePage);
 
 // Writes the package. Runs on any thread and touches no widget; progress gets

@@ -49,9 +49,11 @@ TEST_F(CompileCommand, BuildsThePackageTheWizardWouldWithoutWritingSettings) {
         << manifest;
     EXPECT_NE(manifest.find("File0=notes.txt\r\nFile1=cfg\\a.ini\r\nFile2=tool.bat\r\n"), std::string::npos)
         << manifest;
-    const std::string script = "@echo off\r\necho built\r\n";
-    EXPECT_NE(manifest.find("ScriptCRC=" + package::SignedCrcText(package::Crc32(script.data(), script.size()))),
-              std::string::npos);
+    // A password package stores the key's salt and cost and no checksum of the script.
+    EXPECT_NE(manifest.find("\r\nIterations=" + std::to_string(package::DefaultIterations) + "\r\n"), std::string::npos)
+        << manifest;
+    EXPECT_EQ(manifest.find("ScriptCRC"), std::string::npos);
+    EXPECT_EQ(manifest.find("SHA256]"), std::string::npos);
     EXPECT_FALSE(fs::exists(m_dir / "config")) << "compile writes no settings";
 }
 

@@ -1,6 +1,7 @@
 // Writing a package: the file read back record by record, the plan's refusals,
 // and what a failed or cancelled build leaves behind.
 
+#include "generators/packagecrypto.h"
 #include "generators/packageformat.h"
 #include "generators/packagewriter.h"
 
@@ -85,15 +86,23 @@ TEST_F(PackageWriterTest, APackageIsTheStubFollowedByExactlyItsRecords) {
     EXPECT_EQ(r.Records[0], "run.bat\r\n");
     const QByteArray manifest = r.Records[1];
     const std::uint32_t crc = package::Crc32("run.bat\r\n", 9);
-    const std::uint32_t scriptCrc = package::Crc32(s.ScriptText.data(), s.ScriptText.size());
-    EXPECT_EQ(
-        manifest.toStdString(),
+    const auto sha = [](const QByteArray &bytes) {
+        const auto hash = NewPackageCrypto()->Sha256();
+        hash->Add(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const package::Digest d = hash->Finish();
+        return package::Hex(d.data(), d.size());
+    };
+    const std::string body =
         "[Quivex.Common]\r\nEncoded=0\r\nPassword-protected=0\r\nAppType=Con\r\nFileAmount=4\r\nFolderAmount=3\r\n"
         "MainBatCRC=" +
-            package::SignedCrcText(crc) + "\r\nScriptCRC=" + package::SignedCrcText(scriptCrc) +
-            "\r\n\r\n[Quivex.Files]\r\nFile0=setup.ini\r\nFile1=docs\\one.txt\r\nFile2=docs\\sub\\two.txt\r\n"
-            "File3=run.bat\r\n\r\n[Quivex.Folders]\r\nFolder0=docs\r\nFolder1=docs\\empty\\\r\n"
-            "Folder2=docs\\sub\\\r\n");
+        package::SignedCrcText(crc) +
+        "\r\n\r\n[Quivex.Files]\r\nFile0=setup.ini\r\nFile1=docs\\one.txt\r\nFile2=docs\\sub\\two.txt\r\n"
+        "File3=run.bat\r\n\r\n[Quivex.Folders]\r\nFolder0=docs\r\nFolder1=docs\\empty\\\r\n"
+        "Folder2=docs\\sub\\\r\n\r\n[Quivex.SHA256]\r\nFile0=" +
+        sha(ReadBytes(a)) + "\r\nFile1=" + sha("one") + "\r\nFile2=" + sha(QByteArray(300000, 'z')) +
+        "\r\nFile3=" + sha(QByteArray::fromStdString(s.ScriptText)) + "\r\n";
+    EXPECT_EQ(manifest.toStdString(),
+              body + "\r\n[Quivex.Check]\r\nManifest-SHA256=" + sha(QByteArray::fromStdString(body)) + "\r\n");
     // Without protection every record equals its source.
     EXPECT_EQ(r.Records[2], ReadBytes(a));
     EXPECT_EQ(r.Records[3], "one");
@@ -117,7 +126,8 @@ TEST_F(PackageWriterTest, AScriptAloneMakesThreeRecordsAndNoFolderSection) {
 }
 
 TEST_F(PackageWriterTest, ProtectionsChangeEveryRecordButTheLauncherAndTheManifest) {
-    const QByteArray data = QByteArray("0123456789abcdef").repeated(4000);
+    // Several chunks of a sealed record and a short last one.
+    const QByteArray data = QByteArray("0123456789abcdef").repeated(13000);
     const QString a = Make("a.dat", data);
     struct Case {
         const char *intent;
@@ -131,6 +141,7 @@ TEST_F(PackageWriterTest, ProtectionsChangeEveryRecordButTheLauncherAndTheManife
         s.Entries = {File(a)};
         s.Protect = c.protect;
         s.Password = c.password;
+        s.Iterations = 1000;
         ASSERT_TRUE(WritePackage(s)) << c.intent;
         const ReadBack r = Records(ReadBytes(s.OutputPath), ReadBytes(Stub).size());
         ASSERT_EQ(r.Records.size(), 4u) << c.intent;
@@ -138,12 +149,14 @@ TEST_F(PackageWriterTest, ProtectionsChangeEveryRecordButTheLauncherAndTheManife
         EXPECT_TRUE(r.Records[1].startsWith("[Quivex.Common]\r\nEncoded=" + QByteArray(c.protect ? "1" : "0") +
                                             "\r\nPassword-protected=" + (c.password.isEmpty() ? "0" : "1")))
             << c.intent;
-        ASSERT_EQ(r.Records[2].size(), data.size()) << c.intent;
-        // Every byte differs where the password's byte is not zero; the scrambler keeps no byte range plain.
+        const std::uint64_t size = static_cast<std::uint64_t>(data.size());
+        ASSERT_EQ(static_cast<std::uint64_t>(r.Records[2].size()),
+                  c.password.isEmpty() ? size : package::SealedSize(size))
+            << c.intent;
+        // Neither the scrambler nor the cipher keeps a byte range plain.
         int same = 0;
         for (qsizetype k = 0; k < data.size(); ++k)
             same += r.Records[2][k] == data[k];
-        if (!c.protect) EXPECT_EQ(same, 0) << c.intent;
         EXPECT_LT(same, data.size() / 100) << c.intent;
 
         // What the stub reads back is the source again.
@@ -156,16 +169,24 @@ TEST_F(PackageWriterTest, ProtectionsChangeEveryRecordButTheLauncherAndTheManife
             }
         } source;
         source.B = ReadBytes(s.OutputPath);
-        const auto p = package::OpenPackage(source, ReadBytes(Stub).size(), source.B.size());
-        ASSERT_TRUE(p) << c.intent;
-        const std::string password = c.password.isEmpty() ? std::string() : *PackagePassword(c.password, 1252);
-        EXPECT_TRUE(package::ScriptMatches(source, *p, password)) << c.intent;
+        const auto crypto = NewPackageCrypto();
+        const auto p = package::OpenPackage(source, *crypto, ReadBytes(Stub).size(), source.B.size());
+        ASSERT_TRUE(p) << c.intent << ": " << p.error();
+        if (!c.password.isEmpty()) {
+            EXPECT_FALSE(package::UnlockPackage(*crypto, *p, "wrong")) << c.intent;
+            ASSERT_TRUE(package::UnlockPackage(*crypto, *p, c.password.toStdString())) << c.intent;
+        }
         QByteArray decoded;
-        package::DecodeRecord(source, *p, p->Files[0], password, [&decoded](const unsigned char *d, std::size_t n) {
-            decoded.append(reinterpret_cast<const char *>(d), static_cast<qsizetype>(n));
-            return true;
-        });
+        EXPECT_EQ(package::DecodeRecord(source, *crypto, *p, 0,
+                                        [&decoded](const unsigned char *d, std::size_t n) {
+                                            decoded.append(reinterpret_cast<const char *>(d),
+                                                           static_cast<qsizetype>(n));
+                                            return true;
+                                        }),
+                  package::Decoded::Ok)
+            << c.intent;
         EXPECT_EQ(decoded, data) << c.intent;
+        EXPECT_EQ(package::DecodeRecord(source, *crypto, *p, 1), package::Decoded::Ok) << c.intent;
     }
 }
 
@@ -198,6 +219,10 @@ TEST_F(PackageWriterTest, TheListIsRefusedWhenTwoSourcesWouldShareAName) {
     Make("q/data/g.txt", "g");
     const QString named = Make("z/data", "a file called data");
     const QString script = Make("w/run.bat", "");
+    const QString sharpS = Make(QString::fromUtf8("s/\xC3\x9F.txt"), "sharp s");
+    const QString doubleS = Make("t/SS.txt", "double s");
+    const QString smallE = Make(QString::fromUtf8("u/\xC3\xA9.txt"), "e acute");
+    const QString capitalE = Make(QString::fromUtf8("v/\xC3\x89.TXT"), "E acute");
     struct Case {
         const char *intent;
         QList<TQVXSourceEntry> entries;
@@ -208,6 +233,7 @@ TEST_F(PackageWriterTest, TheListIsRefusedWhenTwoSourcesWouldShareAName) {
         {"two folders of one name", {Folder(Path("p/data")), Folder(Path("q/data"))}, "data"},
         {"a file and a folder of one name", {Folder(Path("p/data")), File(named)}, "data"},
         {"a file named like the script", {File(script)}, "run.bat"},
+        {"letter case aside beyond ASCII", {File(smallE), File(capitalE)}, QString::fromUtf8("\xC3\xA9")},
     };
     for (const Case &c : cases) {
         const auto plan = PlanPackage("run.bat", c.entries, 1252);
@@ -216,6 +242,8 @@ TEST_F(PackageWriterTest, TheListIsRefusedWhenTwoSourcesWouldShareAName) {
         EXPECT_TRUE(message.startsWith("Two files would be stored in the EXE file under the same name")) << c.intent;
         EXPECT_TRUE(message.contains(c.expected, Qt::CaseInsensitive)) << c.intent;
     }
+    // Each character is upper-cased on its own, as Windows does: "ß" is no "SS".
+    EXPECT_TRUE(PlanPackage("run.bat", {File(sharpS), File(doubleS)}, 1252));
 }
 
 TEST_F(PackageWriterTest, SourcesThatCannotBeStoredAreNamedInTheMessage) {
@@ -242,8 +270,9 @@ TEST_F(PackageWriterTest, SourcesThatCannotBeStoredAreNamedInTheMessage) {
         EXPECT_TRUE(QString::fromStdString(plan.error()).startsWith(c.starts)) << c.intent << ": " << plan.error();
     }
     EXPECT_TRUE(PlanPackage("run.bat", {Folder(Path("empty"))}, 1252)) << "an empty folder is fine";
-    EXPECT_FALSE(PackagePassword("\xE6\x97\xA5", 1252));
-    EXPECT_EQ(*PackagePassword("\xC3\xA4", 1252), "\xE4");
+    // The key is derived from UTF-8, so no password is outside any code page.
+    EXPECT_EQ(*PackagePassword("\xE6\x97\xA5", 1252), "\xE6\x97\xA5");
+    EXPECT_EQ(*PackagePassword("\xC3\xA4", 1252), "\xC3\xA4");
 }
 
 TEST_F(PackageWriterTest, AFailedOrCancelledBuildLeavesTheExistingTargetAndNoPartialFile) {

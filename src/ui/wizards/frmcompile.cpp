@@ -83,9 +83,12 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
     rbInvisible =
         Named<QRadioButton>("rbInvisible", QStringLiteral("Invisible (hide window with console output)"), general);
     rbConsole->setChecked(true);
-    chkProtect = Named<QCheckBox>(
-        "chkProtect", QStringLiteral("Protect batch file and additional files to prevent reverse engineering"),
-        general);
+    // Scrambling keeps nothing from anyone with a copy of Quivex, so the box says so.
+    chkProtect = Named<QCheckBox>("chkProtect",
+                                  QStringLiteral("Scramble the batch file and additional files (this hides them from a "
+                                                 "casual look only: any copy of Quivex undoes it; a password is what "
+                                                 "protects them)"),
+                                  general);
     auto *generalLayout = m_bodies[general];
     generalLayout->addWidget(outputLabel);
     generalLayout->addLayout(output);
@@ -105,8 +108,9 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
     m_bodies[files]->addWidget(m_sources, 1);
 
     QWidget *password = MakePage("tsPassword", QStringLiteral("Password Protection"),
-                                 QStringLiteral("Enter password if you want to protect the output executable file "
-                                                "from running by accidental user."));
+                                 QStringLiteral("Enter a password to protect the output executable file: its script "
+                                                "and files are encrypted, and only who knows the password can run or "
+                                                "read them."));
     chkDontProtect = Named<QCheckBox>("chkDontProtect",
                                       QStringLiteral("I don't want to protect my EXE file with password"), password);
     chkDontProtect->setChecked(true);
