@@ -102,10 +102,10 @@ class PlanBuilder {
     void Skip(const QFileInfo &what, TQVXMsg why) {
         m_plan.Skipped.push_back({QDir::toNativeSeparators(what.filePath()), Msg(why)});
     }
-    // Whether the link's final target lies below the canonical root.
+    // Whether the link's final target is the canonical root or lies below it.
     static bool Inside(const QString &root, const QFileInfo &link) {
         const QString target = link.canonicalFilePath();
-        return !target.isEmpty() && target.startsWith(root + QLatin1Char('/'));
+        return !target.isEmpty() && (target == root || target.startsWith(root + QLatin1Char('/')));
     }
 
     TQVXPackagePlan &m_plan;

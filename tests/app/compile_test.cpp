@@ -184,9 +184,13 @@ TEST_F(CompileCommand, AFolderWalkStaysInsideItsFolderAndSaysWhatItLeftOut) {
     for (const auto &[name, why] : skipped)
         EXPECT_NE(m_err.find(std::string("skipped pack/") + name + ": " + why), std::string::npos)
             << name << ": " << m_err;
+    // Links to folders inside, the folder itself among them, are not entered either: they could loop.
     fs::create_directory_symlink("real", m_dir / "pack/rlink");
+    fs::create_directory_symlink("..", m_dir / "pack/real/up");
     ASSERT_EQ(Run("tool.bat --add pack --output out.exe"), 0) << m_err;
-    EXPECT_NE(m_err.find("skipped pack/rlink: a link to a folder"), std::string::npos) << m_err;
+    for (const char *name : {"pack/rlink", "pack/real/up"})
+        EXPECT_NE(m_err.find(std::string("skipped ") + name + ": a link to a folder"), std::string::npos)
+            << name << ": " << m_err;
 }
 
 TEST_F(CompileCommand, MasksAndFoldersTakeEitherSeparator) {
