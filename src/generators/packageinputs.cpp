@@ -74,6 +74,22 @@ TQVXResult<QByteArray> ReadSmallFile(const QString &path, qint64 mostBytes) {
 #endif
 }
 
+bool OpenOrdinaryFile(QFile &file, const QString &path) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+#endif
+}
+
 bool IsSameFile(const QString &a, const QString &b) {
     if (a.isEmpty() || b.isEmpty()) return false;
 #ifdef Q_OS_UNIX

@@ -6,6 +6,7 @@
 #include "platform/result.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,10 @@
 // socket (also behind a link) is refused without waiting for it, and so is a
 // larger file; the failure's message is for the user.
 TQVXResult<QByteArray> ReadSmallFile(const QString &path, qint64 mostBytes);
+
+// Opens a file for reading that is still an ordinary file, without waiting
+// for a pipe that took its place since it was looked at; false otherwise.
+bool OpenOrdinaryFile(QFile &file, const QString &path);
 
 // Whether both names lead to one existing file (the same device and inode,
 // whatever links or hard links lie between).

@@ -317,8 +317,8 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
             package.Cancel();
             return false;
         }
-        QFile source(item.Source);
-        if (!source.open(QIODevice::ReadOnly)) {
+        QFile source;
+        if (!OpenOrdinaryFile(source, item.Source)) {
             package.Cancel();
             return Failure(TQVXMsg::Msg_CannotReadSource, QDir::toNativeSeparators(item.Source));
         }
