@@ -1,5 +1,6 @@
 #include "app/compile.h"
 
+#include "generators/packageinputs.h"
 #include "generators/packagewriter.h"
 #include "platform/codepage.h"
 
@@ -11,14 +12,18 @@
 
 namespace {
 
+// A script this large is no script; reading it whole would only exhaust memory.
+constexpr qint64 MostScriptBytes = qint64(64) << 20;
+constexpr qint64 MostPasswordFileBytes = qint64(1) << 20;
+
 int Fail(const QString &message, int code = 1) {
     std::fprintf(stderr, "quivex compile: %s\n", message.toLocal8Bit().constData());
     return code;
 }
 
-// A folder, a folder with a mask as its last component ("docs\*.txt"), or a file.
+// A folder, a folder with a mask as its last component ("docs\*.txt"), or a file; '\' separates as '/' does.
 TQVXSourceChoice ChoiceOf(const QString &argument) {
-    const QString path = QDir::fromNativeSeparators(argument);
+    const QString path = QString(argument).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QFileInfo(path).isDir()) return {.Folders = true, .Folder = QDir::toNativeSeparators(path)};
     const QFileInfo info(path);
     const QString last = info.fileName();
@@ -59,19 +64,29 @@ int RunCompile(const QStringList &arguments, const QString &appDir) {
     }
     if (script.isEmpty() || settings.OutputPath.isEmpty()) return Fail(usage, 2);
 
-    QFile scriptFile(script);
-    if (!scriptFile.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read the script %1").arg(script));
-    settings.ScriptText = ScriptLinesCrLf(scriptFile.readAll().toStdString());
+    const auto scriptBytes = ReadSmallFile(script, MostScriptBytes);
+    if (!scriptBytes)
+        return Fail(QStringLiteral("cannot read the script: %1").arg(QString::fromStdString(scriptBytes.error())));
+    settings.ScriptText = ScriptLinesCrLf(scriptBytes->toStdString());
     settings.ScriptName = QFileInfo(script).fileName();
+    settings.ScriptPath = script;
     if (!passwordFile.isEmpty()) {
-        QFile file(passwordFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return Fail(QStringLiteral("cannot read the password file %1").arg(passwordFile));
+        const auto bytes = ReadSmallFile(passwordFile, MostPasswordFileBytes);
+        if (!bytes)
+            return Fail(QStringLiteral("cannot read the password file: %1").arg(QString::fromStdString(bytes.error())));
         // The first line, without its line end, is the password.
-        settings.Password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        const qsizetype end = bytes->indexOf('\n');
+        settings.Password = QString::fromUtf8(end < 0 ? *bytes : bytes->left(end)).remove(QLatin1Char('\r'));
         if (settings.Password.isEmpty()) return Fail(QStringLiteral("the password file %1 is empty").arg(passwordFile));
+        if (const auto distinct = CheckOutputIsNoInput(settings.OutputPath, {passwordFile}); !distinct)
+            return Fail(QString::fromStdString(distinct.error()));
     }
     settings.Entries = entries.Items();
+    // What the folder walks leave out is said before the build, which may still fail for other reasons.
+    if (const auto plan = PlanPackage(settings.ScriptName, settings.Entries, settings.AnsiCodePage))
+        for (const TQVXSkippedSource &skipped : plan->Skipped)
+            std::fprintf(stderr, "quivex compile: skipped %s: %s\n", skipped.Path.toLocal8Bit().constData(),
+                         skipped.Why.toLocal8Bit().constData());
     const auto written = WritePackage(settings);
     if (!written) return Fail(QString::fromStdString(written.error()));
     return 0;

@@ -69,8 +69,7 @@ int main(int argc, char **argv) {
     TQVXOptions options;
     TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
 
-    TfrmMain window(catalogue, options, localizer, prompts,
-                    {appDir, QDir(QDir::tempPath()).filePath(QStringLiteral("Quivex"))});
+    TfrmMain window(catalogue, options, localizer, prompts, {appDir, QDir::tempPath()});
     // The other windows come after the main window; the options are read with their dialog.
     TQVXWindowFactory windows(&window, {catalogue, options, localizer, prompts, appDir, local.InterfaceLanguage});
     window.SetWindows(&windows);

@@ -25,7 +25,9 @@ TQVXResult<TQVXInterpreter> TQVXRunSession::Interpreter() const {
 }
 
 TQVXResult<QString> TQVXRunSession::WriteRunFile(const std::string &text) const {
-    QDir().mkpath(m_runFolder);
+    // The run folder is private to this instance; made again at a known name it would not be.
+    if (m_runFolder.isEmpty() || !QFileInfo(m_runFolder).isDir())
+        return TQVXFailure{Msg(TQVXMsg::Msg_NoRunFolder).toStdString()};
     const QString file = QString::fromStdString(MakeUniqueFileName(m_runFolder.toStdString(), ".bat", true));
     // The script runs as it would be saved.
     if (auto written = WriteScriptFile(file, text, TQVXLineEnds::AsIs); !written) return TQVXFailure{written.error()};

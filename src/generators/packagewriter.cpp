@@ -1,7 +1,7 @@
 #include "generators/packagewriter.h"
 
 #include "generators/packagecrypto.h"
-
+#include "generators/packageinputs.h"
 #include "platform/codepage.h"
 #include "platform/replacefile.h"
 #include "settings/messages.h"
@@ -64,20 +64,33 @@ class PlanBuilder {
         return {};
     }
 
-    // Every file and subfolder below folder, in name order; the mask picks the files.
-    TQVXResult<void> Walk(const QString &folder, const QString &relative, const QString &mask) {
+    // Every file and subfolder below folder, in name order; the mask picks the files. Nothing
+    // outside root is reached: links to folders are not entered, a link to a file counts only
+    // when the file lies inside root.
+    TQVXResult<void> Walk(const QString &root, const QString &folder, const QString &relative, const QString &mask) {
         const QFileInfo info(folder);
         if (!info.isReadable() || !info.isExecutable()) return Failure(TQVXMsg::Msg_CannotReadSource, folder);
         const QFileInfoList children = QDir(folder).entryInfoList(
             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo &child : children) {
             const QString childRelative = relative + QLatin1Char('\\') + child.fileName();
-            if (child.isDir()) {
+            if (child.isSymLink() && !child.exists()) {
+                Skip(child, TQVXMsg::Msg_SkippedDangling);
+            } else if (child.isDir()) {
                 // A link to a folder could lead back up the tree; the folder itself is packed where it lies.
-                if (child.isSymLink()) continue;
+                if (child.isSymLink()) {
+                    Skip(child, Inside(root, child) ? TQVXMsg::Msg_SkippedFolderLink : TQVXMsg::Msg_SkippedLinkOut);
+                    continue;
+                }
                 if (auto added = AddFolder(childRelative + QLatin1Char('\\'), child.filePath()); !added) return added;
-                if (auto walked = Walk(child.filePath(), childRelative, mask); !walked) return walked;
-            } else if (child.isFile() && MatchesMask(child.fileName(), mask)) {
+                if (auto walked = Walk(root, child.filePath(), childRelative, mask); !walked) return walked;
+            } else if (!MatchesMask(child.fileName(), mask)) {
+                continue;
+            } else if (!child.isFile()) {
+                Skip(child, TQVXMsg::Msg_SkippedSpecial);
+            } else if (child.isSymLink() && !Inside(root, child)) {
+                Skip(child, TQVXMsg::Msg_SkippedLinkOut);
+            } else {
                 if (!child.isReadable()) return Failure(TQVXMsg::Msg_CannotReadSource, child.filePath());
                 if (auto added = AddFile(childRelative, child); !added) return added;
             }
@@ -86,6 +99,15 @@ class PlanBuilder {
     }
 
   private:
+    void Skip(const QFileInfo &what, TQVXMsg why) {
+        m_plan.Skipped.push_back({QDir::toNativeSeparators(what.filePath()), Msg(why)});
+    }
+    // Whether the link's final target is the canonical root or lies below it.
+    static bool Inside(const QString &root, const QFileInfo &link) {
+        const QString target = link.canonicalFilePath();
+        return !target.isEmpty() && (target == root || target.startsWith(root + QLatin1Char('/')));
+    }
+
     TQVXPackagePlan &m_plan;
     int m_codePage;
     QHash<QString, QString> m_sources; // upper-case name -> the source stored under it
@@ -213,15 +235,24 @@ TQVXResult<TQVXPackagePlan> PlanPackage(const QString &scriptName, const QList<T
     TQVXPackagePlan plan;
     PlanBuilder builder(plan, ansiCodePage);
     for (const TQVXSourceEntry &entry : entries) {
-        const QFileInfo info(entry.Path);
+        // Paths are typed the Windows way too, also where the system separates with '/' alone.
+        const QString path = QString(entry.Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QFileInfo info(path);
         if (entry.IsFolder()) {
             if (!info.isDir()) return Failure(TQVXMsg::Msg_SourceMissing, entry.Path);
-            const QString name = QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(entry.Path))).fileName();
+            if (entry.Mask.contains(QLatin1Char('/')) || entry.Mask.contains(QLatin1Char('\\')))
+                return Failure(TQVXMsg::Msg_MaskHasFolder, entry.Mask);
+            const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
             if (name.isEmpty()) return Failure(TQVXMsg::Msg_FolderIsRoot, entry.Path);
+            if (name == QLatin1String(".") || name == QLatin1String(".."))
+                return Failure(TQVXMsg::Msg_FolderHasNoName, entry.Path,
+                               QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath())));
             if (auto added = builder.AddFolder(name, entry.Path); !added) return TQVXFailure{added.error()};
-            if (auto walked = builder.Walk(info.filePath(), name, entry.Mask); !walked)
+            if (auto walked = builder.Walk(info.canonicalFilePath(), info.filePath(), name, entry.Mask); !walked)
                 return TQVXFailure{walked.error()};
         } else {
+            if (info.exists() && !info.isFile() && !info.isDir())
+                return Failure(TQVXMsg::Msg_NotARegularFile, entry.Path);
             if (!info.isFile()) return Failure(TQVXMsg::Msg_SourceMissing, entry.Path);
             if (!info.isReadable()) return Failure(TQVXMsg::Msg_CannotReadSource, entry.Path);
             if (auto added = builder.AddFile(info.fileName(), info); !added) return TQVXFailure{added.error()};
@@ -240,10 +271,14 @@ TQVXResult<std::string> PackagePassword(const QString &password, int ansiCodePag
 }
 
 TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<void(int)> &progress,
-                              const std::atomic<bool> *cancel) {
+                              TQVXBuildControl *control) {
     auto planned = PlanPackage(s.ScriptName, s.Entries, s.AnsiCodePage);
     if (!planned) return TQVXFailure{planned.error()};
     const TQVXPackagePlan &plan = *planned;
+    QStringList inputs{s.StubPath, s.ScriptPath};
+    for (const TQVXPackageItem &item : plan.Files)
+        inputs << item.Source;
+    if (auto distinct = CheckOutputIsNoInput(s.OutputPath, inputs); !distinct) return TQVXFailure{distinct.error()};
     std::string password;
     if (!s.Password.isEmpty()) {
         auto bytes = PackagePassword(s.Password, s.AnsiCodePage);
@@ -257,6 +292,9 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
     const QByteArray stubBytes = stub.readAll();
     if (stubBytes.size() != stub.size() || stubBytes.isEmpty())
         return Failure(TQVXMsg::Msg_StubMissing, QDir::toNativeSeparators(s.StubPath));
+    // A package put in the stub's place would carry its own files into every new package.
+    if (ProgramImageLength(stubBytes) != stubBytes.size())
+        return Failure(TQVXMsg::Msg_StubHasData, QDir::toNativeSeparators(s.StubPath));
 
     const std::string launcher = package::LauncherText(plan.ScriptName);
     const std::unique_ptr<package::Crypto> crypto = NewPackageCrypto();
@@ -310,7 +348,7 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
         const int percent = static_cast<int>(done * 100 / total);
         if (percent != shown && progress) progress(shown = percent);
     };
-    const auto cancelled = [cancel] { return cancel && cancel->load(); };
+    const auto cancelled = [control] { return control && control->Stopped(); };
 
     // Unlike a saved script the package is not forced to disk first: it can be
     // built again, and forcing 200 MB out takes longer than building it.
@@ -341,8 +379,8 @@ TQVXResult<bool> WritePackage(const TQVXCompileSettings &s, const std::function<
             package.Cancel();
             return false;
         }
-        QFile source(item.Source);
-        if (!source.open(QIODevice::ReadOnly)) {
+        QFile source;
+        if (!OpenOrdinaryFile(source, item.Source)) {
             package.Cancel();
             return Failure(TQVXMsg::Msg_CannotReadSource, QDir::toNativeSeparators(item.Source));
         }

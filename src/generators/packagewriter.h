@@ -4,6 +4,7 @@
 // its source into a temporary file beside the target and moves that over the
 // target at the end. No widgets: the wizard and the headless command share it.
 
+#include "generators/buildcontrol.h"
 #include "generators/packageformat.h"
 #include "generators/sourceentries.h"
 #include "platform/result.h"
@@ -11,7 +12,6 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,14 +23,22 @@ struct TQVXPackageItem {
     qint64 Size = 0;
 };
 
+// Something a folder walk left out, and why (for the user).
+struct TQVXSkippedSource {
+    QString Path;
+    QString Why;
+};
+
 struct TQVXPackagePlan {
-    std::string ScriptName;             // ANSI bytes
-    std::vector<TQVXPackageItem> Files; // in package order, the script not among them
-    std::vector<std::string> Folders;   // relative folder names, in package order
+    std::string ScriptName;                 // ANSI bytes
+    std::vector<TQVXPackageItem> Files;     // in package order, the script not among them
+    std::vector<std::string> Folders;       // relative folder names, in package order
+    std::vector<TQVXSkippedSource> Skipped; // links and special files the walks did not follow
 };
 
 struct TQVXCompileSettings {
     QString ScriptName;     // "out.bat" for a document that was never saved
+    QString ScriptPath;     // the script's own file, if it has one: never replaced by the package
     std::string ScriptText; // bytes, lines ended by CR LF
     QList<TQVXSourceEntry> Entries;
     bool Protect = false;                                  // the scrambler
@@ -44,8 +52,10 @@ struct TQVXCompileSettings {
 
 // What goes into the package and under which names: files of folder entries
 // are walked (the entry's mask applied to their names), names are checked for
-// Windows and the code page, and two sources under one name are refused. The
-// failure's message is for the user.
+// Windows and the code page, and two sources under one name are refused. A
+// walk never follows a link out of its folder nor into a folder, and takes
+// ordinary files only; what it left out is listed in Skipped. Paths take '/'
+// and '\' alike. The failure's message is for the user.
 TQVXResult<TQVXPackagePlan> PlanPackage(const QString &scriptName, const QList<TQVXSourceEntry> &entries,
                                         int ansiCodePage);
 
@@ -53,11 +63,13 @@ TQVXResult<TQVXPackagePlan> PlanPackage(const QString &scriptName, const QList<T
 TQVXResult<std::string> PackagePassword(const QString &password, int ansiCodePage);
 
 // Writes the package. Runs on any thread and touches no widget; progress gets
-// 0..100 as bytes are written, and a set cancel flag stops it. True when
-// written, false when cancelled; either way no partial file is left and an
-// existing target is unchanged unless the package replaced it whole.
+// 0..100 as bytes are written, and the control pauses and stops it between
+// blocks. True when written, false when cancelled; either way no partial file
+// is left and an existing target is unchanged unless the package replaced it
+// whole. An output that is one of the package's inputs (the script, an added
+// file, the stub) is refused, and so is a stub with data after its program.
 TQVXResult<bool> WritePackage(const TQVXCompileSettings &settings, const std::function<void(int)> &progress = {},
-                              const std::atomic<bool> *cancel = nullptr);
+                              TQVXBuildControl *control = nullptr);
 
 // Script text as the package stores it: every line ended by CR LF, whatever line ends it had.
 std::string ScriptLinesCrLf(const std::string &text);

@@ -72,6 +72,21 @@ class TQVXLanguageFile;
     X(Msg_CannotReadSource, "The file or folder \"%1\" cannot be read.")                                               \
     X(Msg_SourceChanged, "The file \"%1\" changed while it was being packed. Please, compile again.")                  \
     X(Msg_CannotWriteOutput, "The EXE file \"%1\" cannot be written: %2")                                              \
+    X(Msg_OutputIsInput,                                                                                               \
+      "The EXE file \"%1\" would replace \"%2\", which goes into it. Please, choose another output file.")             \
+    X(Msg_StubHasData, "The file \"%1\" that every EXE file starts with has data after its program, so it is not the " \
+                       "one Quivex came with. Please, install Quivex again.")                                          \
+    X(Msg_NotARegularFile, "\"%1\" is not an ordinary file (it is a pipe, a device or a socket) and cannot be read.")  \
+    X(Msg_TooLargeToRead, "The file \"%1\" is larger than %2 MB and cannot be read.")                                  \
+    X(Msg_FolderHasNoName, "The folder \"%1\" has no name of its own to be stored under in the EXE file. Please, add " \
+                           "it by its name, as in \"%2\".")                                                            \
+    X(Msg_MaskHasFolder, "The mask \"%1\" names a folder, but a mask picks file names only. Please, add the folder "   \
+                         "with the file part of the mask alone.")                                                      \
+    X(Msg_SkippedSources, "These entries of the added folders are not packed:")                                        \
+    X(Msg_SkippedLinkOut, "a link that leads out of the added folder")                                                 \
+    X(Msg_SkippedFolderLink, "a link to a folder (the folder is packed only where it lies)")                           \
+    X(Msg_SkippedDangling, "a link that leads nowhere")                                                                \
+    X(Msg_SkippedSpecial, "not an ordinary file (a pipe, a device or a socket)")                                       \
     X(Msg_NoUpdateAvailable, "There are no updates available now.")                                                    \
     X(Msg_DontUseParam, "Don't use this parameter")                                                                    \
     X(Msg_JvgLabel1, "Welcome to Quivex!")                                                                             \
@@ -85,6 +100,7 @@ class TQVXLanguageFile;
     X(Msg_UnsavedCaption, "UNSAVED")                                                                                   \
     X(Msg_ProcessorStillRunning, "Command processor is still running, close anyway?")                                  \
     X(Msg_CannotSaveFile, "The file could not be saved; it is left as it was.")                                        \
+    X(Msg_NoRunFolder, "There is no folder to run an unsaved script in. Please, save the script and run it again.")    \
     X(Msg_CannotOpenFile, "The file could not be opened.")                                                             \
     X(Msg_CaptionInformation, "Information")                                                                           \
     X(Msg_CaptionWarning, "Warning")                                                                                   \
@@ -116,6 +132,9 @@ class TQVXLanguageFile;
     X(Msg_InterpreterMissing,                                                                                          \
       "The command interpreter \"%1\" is not installed, so the script cannot run. Install it (wine's cmd on Debian: "  \
       "sudo apt-get install wine) or set the command interpreter in Common Options, page Miscellaneous.")              \
+    X(Msg_PackageNeedsWine,                                                                                            \
+      "The created file is a Windows program, which the command interpreter \"%1\" cannot run. Set wine's cmd as the " \
+      "command interpreter in Common Options, page Miscellaneous, or run the file on Windows.")                        \
     X(Msg_ProcessNotStarted, "The script could not be started: %1")                                                    \
     X(Msg_RunFileNotWritten, "The script could not be written to the run folder: %1")                                  \
     X(Msg_LogNotWritten, "The output log \"%1\" could not be written (%2). The script goes on running; the console "   \

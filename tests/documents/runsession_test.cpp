@@ -11,6 +11,7 @@
 #include "settings/messages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -22,6 +23,8 @@ class RunSessionTest : public SettingsTest {
   protected:
     void SetUp() override {
         SettingsTest::SetUp();
+        // The window makes the run folder before any run; the session never makes it again.
+        QDir().mkpath(TempPath(QStringLiteral("run")));
         // Runs the script named in the run line as a shell script, without its carriage returns.
         m_standIn = TempPath(QStringLiteral("interpreter.sh"));
         WriteFile(m_standIn, "#!/bin/sh\n"

@@ -292,15 +292,15 @@ TEST_F(PackageWriterTest, AFailedOrCancelledBuildLeavesTheExistingTargetAndNoPar
         Make("out.exe", old);
         TQVXCompileSettings s = Settings();
         c.change(s);
-        std::atomic<bool> cancel = false;
+        TQVXBuildControl control;
         std::vector<int> progress;
         const auto written = WritePackage(
             s,
             [&](int percent) {
                 progress.push_back(percent);
-                if (c.cancel) cancel = true;
+                if (c.cancel) control.Cancel();
             },
-            &cancel);
+            &control);
         if (c.cancel) {
             ASSERT_TRUE(written) << c.intent;
             EXPECT_FALSE(*written) << c.intent;

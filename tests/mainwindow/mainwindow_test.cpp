@@ -19,13 +19,43 @@ TEST_F(MainWindowTest, StartsOnTheWelcomeScreenWithTheRunFolderAndDisabledDocume
     m_window->StartUp(QString());
     EXPECT_TRUE(m_window->WelcomeShowing());
     EXPECT_TRUE(m_window->Tabs()->isHidden());
-    EXPECT_TRUE(QFileInfo(RunFolder()).isDir());
+    const QString runFolder = RunFolder();
+    EXPECT_TRUE(QFileInfo(runFolder).isDir());
     EXPECT_FALSE(m_window->Action("Save1")->isEnabled());
     EXPECT_TRUE(m_window->Action("Open1")->isEnabled());
     EXPECT_TRUE(m_window->Action("New1")->isEnabled()) << "a new document needs no open one";
     EXPECT_EQ(m_window->StatusText(0), "") << "no document, no position";
     m_window.reset();
-    EXPECT_FALSE(QFileInfo::exists(RunFolder()));
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+}
+
+TEST_F(MainWindowTest, EachWindowRunsInAPrivateFolderOfItsOwnAndRemovesOnlyThat) {
+    // What an older version's fixed name, or a neighbour's guess, could lead to.
+    WriteFile(TempPath("victim/important.txt"), "keep");
+    ASSERT_TRUE(QFile::link(TempPath("victim"), TempFolder() + "/Quivex"));
+    auto second = MakeWindow();
+    const QString mine = RunFolder(), theirs = second->RunFolder();
+    ASSERT_FALSE(mine.isEmpty());
+    ASSERT_FALSE(theirs.isEmpty());
+    EXPECT_NE(mine, theirs);
+    for (const QString &folder : {mine, theirs}) {
+        const QFileInfo info(folder);
+        EXPECT_EQ(info.absolutePath(), QDir(TempFolder()).absolutePath());
+        EXPECT_FALSE(info.isSymLink());
+        EXPECT_EQ(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            << folder.toStdString();
+    }
+    WriteFile(theirs + "/running.bat", "echo still running");
+    ASSERT_TRUE(QFile::link(TempPath("victim"), mine + "/link"));
+    m_window.reset();
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_EQ(Read(theirs + "/running.bat"), "echo still running") << "the other window's run goes on";
+    EXPECT_EQ(Read(TempPath("victim/important.txt")), "keep");
+    EXPECT_TRUE(QFileInfo(TempFolder() + "/Quivex").isSymLink()) << "a name this window did not make stays";
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(theirs));
+    EXPECT_EQ(Read(TempPath("victim/important.txt")), "keep");
 }
 
 TEST_F(MainWindowTest, APathArgumentOpensInProfessionalModeWhateverTheStartMode) {

@@ -43,10 +43,13 @@ class MainWindowTest : public SettingsTest {
     }
 
     std::unique_ptr<TfrmMain> MakeWindow(const QString &appDir = QStringLiteral(QUIVEX_SOURCE_DATA)) {
+        QDir().mkpath(TempFolder());
         return std::make_unique<TfrmMain>(m_catalogue, m_options, m_localizer, m_prompts,
-                                          TfrmMain::Setup{appDir, RunFolder()});
+                                          TfrmMain::Setup{appDir, TempFolder()});
     }
-    QString RunFolder() const { return TempPath("run/Quivex"); }
+    // Where windows make their run folders, as the system's temporary folder is for the application.
+    QString TempFolder() const { return TempPath("tmp"); }
+    QString RunFolder() const { return m_window ? m_window->RunFolder() : QString(); }
 
     void SetOption(auto member, auto value) {
         TQVXCommonOptions v = m_options.Values();

@@ -13,6 +13,7 @@
 #include "ui/wizards/sourcelist.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +21,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace {
+
+// Scripted prompts that let the test act while a question is open, as a user deciding would.
+class AskingPrompts : public TQVXScriptedPrompts {
+  public:
+    std::function<void()> WhileAsking;
+    TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) override {
+        if (WhileAsking) WhileAsking();
+        return TQVXScriptedPrompts::Message(kind, text, buttons);
+    }
+};
 
 class CompileWizardTest : public SettingsTest {
   protected:
@@ -54,7 +66,7 @@ class CompileWizardTest : public SettingsTest {
     }
 
     TQVXOptions m_options;
-    TQVXScriptedPrompts m_prompts;
+    AskingPrompts m_prompts;
     TQVXModalDriver m_driver;
     std::unique_ptr<TfrmChooseSourceTypeToAdd> m_chooser;
     std::unique_ptr<TfrmCompile> m_wizard;
@@ -147,7 +159,6 @@ TEST_F(CompileWizardTest, CompilingWritesThePackageMovesTheBarAndEndsOnTheLastPa
         EXPECT_TRUE(Find<QPushButton>("btnFinish")->isVisible());
         EXPECT_FALSE(Find<QPushButton>("btnNext")->isVisible());
         EXPECT_FALSE(Find<QPushButton>("btnBack")->isVisible());
-        Find<QPushButton>("lblRunCreated")->click();
         Find<QPushButton>("lblOpenFolder")->click();
         Find<QPushButton>("btnFinish")->click();
         EXPECT_FALSE(w.isVisible());
@@ -159,9 +170,8 @@ TEST_F(CompileWizardTest, CompilingWritesThePackageMovesTheBarAndEndsOnTheLastPa
     EXPECT_EQ(payload.mid(4, 10), "tool.bat\r\n");
     EXPECT_TRUE(payload.contains("Encoded=1\r\nPassword-protected=0\r\nAppType=Inv\r\nFileAmount=2\r\n"));
     EXPECT_TRUE(payload.contains("File0=extra.txt\r\nFile1=tool.bat\r\n"));
-    ASSERT_EQ(m_prompts.Urls.size(), 2u);
-    EXPECT_EQ(m_prompts.Urls[0], QUrl::fromLocalFile(output));
-    EXPECT_EQ(m_prompts.Urls[1], QUrl::fromLocalFile(TempPath("out dir")));
+    ASSERT_EQ(m_prompts.Urls.size(), 1u);
+    EXPECT_EQ(m_prompts.Urls[0], QUrl::fromLocalFile(TempPath("out dir")));
     EXPECT_TRUE(m_prompts.Messages.empty());
 
     // The choices are kept for the next run, the password never.
@@ -232,6 +242,171 @@ TEST_F(CompileWizardTest, CancelAsksFirstAndTheTitleBarCannotCloseTheWizard) {
         EXPECT_EQ(Find<QLineEdit>("edtOutputFileName")->text(), "");
         EXPECT_TRUE(w.SourceList()->Entries().IsEmpty());
     });
+}
+
+TEST_F(CompileWizardTest, TheOutputMayNotBeWhatGoesIntoThePackageAndWhatTheFoldersLeaveOutIsShown) {
+    const QString script = TempPath("scripts/tool.bat"), notes = TempPath("notes.txt");
+    ASSERT_TRUE(WriteBytes(script, "echo tool"));
+    ASSERT_TRUE(WriteBytes(notes, "my notes"));
+    ASSERT_TRUE(WriteBytes(TempPath("outside/secret.txt"), "secret"));
+    ASSERT_TRUE(WriteBytes(TempPath("pack/plain.txt"), "plain"));
+    ASSERT_TRUE(QFile::link(TempPath("outside/secret.txt"), TempPath("pack/flink.txt")));
+    const QString stub = QStringLiteral(QUIVEX_APP_DIR "/BatStub.sfx");
+    Open(script, [&](TfrmCompile &w) {
+        w.NextClick();
+        for (const QString &input : {script, stub}) {
+            Find<QLineEdit>("edtOutputFileName")->setText(input);
+            w.NextClick();
+            EXPECT_EQ(w.CurrentPage(), TfrmCompile::General) << input.toStdString();
+        }
+        Find<QLineEdit>("edtOutputFileName")->setText(notes);
+        m_prompts.Answers = {TQVXPromptAnswer::Yes};
+        w.NextClick();
+        ASSERT_EQ(w.CurrentPage(), TfrmCompile::Files);
+        w.SourceList()->Add({.Folders = false, .Files = {notes}});
+        w.NextClick();
+        EXPECT_EQ(w.CurrentPage(), TfrmCompile::Files);
+        w.BackClick();
+        Find<QLineEdit>("edtOutputFileName")->setText(TempPath("out.exe"));
+        w.NextClick();
+        w.SourceList()->Add({.Folders = true, .Folder = TempPath("pack")});
+        w.NextClick();
+        EXPECT_EQ(w.CurrentPage(), TfrmCompile::Password);
+    });
+    const auto refused = [](const QString &input) {
+        return QString(
+                   "The EXE file \"%1\" would replace \"%1\", which goes into it. Please, choose another output file.")
+            .arg(QDir::toNativeSeparators(input));
+    };
+    EXPECT_EQ(MessageTexts(), (QStringList{refused(script), refused(stub),
+                                           "Are you sure want to rewrite the output file?", refused(notes),
+                                           "These entries of the added folders are not packed:\n" +
+                                               QDir::toNativeSeparators(TempPath("pack/flink.txt")) +
+                                               ": a link that leads out of the added folder"}));
+    EXPECT_EQ(m_prompts.Messages.back().Kind, TQVXPromptKind::Warning);
+    EXPECT_EQ(ReadBytes(script), "echo tool");
+    EXPECT_EQ(ReadBytes(notes), "my notes");
+}
+
+TEST_F(CompileWizardTest, CancelHoldsTheBuildWhileItAsksAndYesLeavesNeitherPackageNorTemporaryFile) {
+    ASSERT_TRUE(WriteBytes(TempPath("in/big.dat"), QByteArray(96 << 20, 'b')));
+    ASSERT_TRUE(QDir().mkpath(TempPath("out")));
+    const QString output = TempPath("out/made.exe");
+    // Every name in the output folder with its size.
+    const auto outFolder = [this] {
+        QStringList files;
+        for (const QFileInfo &f : QDir(TempPath("out")).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            files << f.fileName() + QLatin1Char('=') + QString::number(f.size());
+        return files;
+    };
+    for (const bool stop : {true, false}) {
+        int whileHeld = -1, afterAWhile = -1;
+        bool held = false;
+        Open(QString(), [&](TfrmCompile &w) {
+            w.NextClick();
+            Find<QLineEdit>("edtOutputFileName")->setText(output);
+            // The scrambler makes every byte pass through the build's own blocks.
+            Find<QCheckBox>("chkProtect")->setChecked(true);
+            w.NextClick();
+            w.SourceList()->Add({.Folders = false, .Files = {TempPath("in/big.dat")}});
+            w.NextClick();
+            w.NextClick();
+            QSignalSpy ended(&w, &TfrmCompile::CompilationEnded);
+            w.NextClick();
+            ASSERT_TRUE(w.Compiling());
+            m_prompts.WhileAsking = [&] {
+                QElapsedTimer waited;
+                waited.start();
+                while (!w.CompilationHeld() && waited.elapsed() < 10000)
+                    QThread::msleep(5);
+                held = w.CompilationHeld();
+                // The bar shows what was written, as the open question's own event loop would let it.
+                QCoreApplication::processEvents();
+                whileHeld = Find<QProgressBar>("pbCompile")->value();
+                QThread::msleep(200);
+                QCoreApplication::processEvents();
+                afterAWhile = Find<QProgressBar>("pbCompile")->value();
+            };
+            m_prompts.Answers = {stop ? TQVXPromptAnswer::Yes : TQVXPromptAnswer::No};
+            w.CancelClick();
+            m_prompts.WhileAsking = nullptr;
+            ASSERT_TRUE(ended.wait(30000)) << stop;
+            EXPECT_EQ(w.isVisible(), !stop);
+            if (!stop) EXPECT_EQ(w.CurrentPage(), TfrmCompile::Finished);
+        });
+        EXPECT_TRUE(held) << stop << ": the question holds the build";
+        EXPECT_LT(whileHeld, 100) << stop;
+        EXPECT_EQ(afterAWhile, whileHeld) << stop << ": nothing is written while the user decides";
+        if (stop) {
+            EXPECT_EQ(outFolder(), QStringList()) << "neither package nor temporary file";
+        } else {
+            ASSERT_EQ(outFolder().size(), 1);
+            EXPECT_GT(QFileInfo(output).size(), qint64(96) << 20) << "No lets the build finish";
+        }
+    }
+    EXPECT_EQ(MessageTexts(), QStringList(2, "Are you sure want to cancel and exit the wizard?"));
+}
+
+TEST_F(CompileWizardTest, RunTheCreatedFileStartsItWithTheInterpreterOrSaysWhyNot) {
+    // Stand-ins for wine and for the terminal; the terminal writes down what it was given to start.
+    const QString bin = TempPath("bin");
+    const QString log = TempPath("terminal.log");
+    ASSERT_TRUE(WriteBytes(bin + "/wine", "#!/bin/sh\nexit 0\n"));
+    ASSERT_TRUE(WriteBytes(bin + "/term", "#!/bin/sh\n{ pwd; printf '%s\\n' \"$@\"; printf 'line=%s\\n' "
+                                          "\"$QUIVEX_RUN_LINE\"; } > '" +
+                                              log.toUtf8() + "'\n"));
+    for (const char *tool : {"/wine", "/term"})
+        ASSERT_TRUE(QFile::setPermissions(bin + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString output = TempPath("made & run/tool.exe");
+    ASSERT_TRUE(QDir().mkpath(TempPath("made & run")));
+    struct Case {
+        const char *intent;
+        QString interpreter;
+        QString message; // empty: the file starts
+    };
+    const Case cases[] = {
+        {"no interpreter", "/nowhere/wine cmd /c", "The command interpreter \"/nowhere/wine\" is not installed"},
+        {"an interpreter for scripts of this system", "/bin/sh -c",
+         "The created file is a Windows program, which the command interpreter \"/bin/sh\" cannot run."},
+        {"wine", "WINEDEBUG=-all " + bin + "/wine cmd /c", ""},
+    };
+    Open(TempPath("tool.bat"), [&](TfrmCompile &w) {
+        w.NextClick();
+        Find<QLineEdit>("edtOutputFileName")->setText(output);
+        for (int i = 0; i < 3; ++i)
+            w.NextClick();
+        QSignalSpy ended(&w, &TfrmCompile::CompilationEnded);
+        w.NextClick();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_EQ(w.CurrentPage(), TfrmCompile::Finished);
+        for (const Case &c : cases) {
+            TQVXCommonOptions values = m_options.Values();
+            values.optInterpreter = c.interpreter;
+            values.optTerminal = bin + "/term";
+            m_options.SetValues(values);
+            m_prompts.Messages.clear();
+            Find<QPushButton>("lblRunCreated")->click();
+            if (!c.message.isEmpty()) {
+                ASSERT_EQ(m_prompts.Messages.size(), 1u) << c.intent;
+                EXPECT_TRUE(m_prompts.Messages[0].Text.startsWith(c.message))
+                    << c.intent << ": " << m_prompts.Messages[0].Text.toStdString();
+                EXPECT_FALSE(QFile::exists(log)) << c.intent;
+                continue;
+            }
+            EXPECT_TRUE(m_prompts.Messages.empty()) << c.intent;
+            QElapsedTimer waited;
+            waited.start();
+            while (ReadBytes(log).count('\n') < 6 && waited.elapsed() < 10000)
+                QThread::msleep(10);
+            const QString windowsPath = "Z:" + QString(output).replace('/', '\\');
+            EXPECT_EQ(QString::fromUtf8(ReadBytes(log)),
+                      QStringList({TempPath("made & run"), bin + "/wine", "cmd", "/c", "%QUIVEX_RUN_LINE%",
+                                   "line=\"" + windowsPath + "\" ", ""})
+                          .join('\n'))
+                << c.intent;
+        }
+    });
+    EXPECT_TRUE(m_prompts.Urls.empty()) << "the file is not handed to a browser";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/main/frmmain.h"
 
+#include "platform/privatefolder.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
@@ -62,6 +63,9 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
                    TQVXPrompts &prompts, Setup setup, QWidget *parent)
     : QMainWindow(parent), m_catalogue(catalogue), m_options(options), m_localizer(localizer), m_prompts(prompts),
       m_setup(std::move(setup)),
+      m_runFolder(m_setup.TempFolder.isEmpty() ? nullptr
+                                               : std::make_unique<TQVXPrivateFolder>(
+                                                     QDir(m_setup.TempFolder).absolutePath().toStdString(), "Quivex-")),
       m_actions(
           this,
           [this] {
@@ -91,8 +95,6 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     m_problems = new TQVXProblemsView(*m_workspace, edtCode, m_rows, this);
     connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, m_problems, &TQVXProblemsView::Schedule);
 
-    if (!m_setup.RunFolder.isEmpty()) QDir().mkpath(m_setup.RunFolder);
-
     resize(884, 726);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -111,8 +113,10 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
 
 TfrmMain::~TfrmMain() {
     m_workspace.reset();
-    if (!m_setup.RunFolder.isEmpty()) QDir(m_setup.RunFolder).removeRecursively();
+    if (m_runFolder) m_runFolder->Remove();
 }
+
+QString TfrmMain::RunFolder() const { return m_runFolder ? QString::fromStdString(m_runFolder->Path()) : QString(); }
 
 void TfrmMain::SetWindows(TQVXWindowFactory *windows) {
     m_windows = windows;

@@ -51,6 +51,7 @@ enum class TQVXWindowRole;
 class TQVXPrompts;
 class TQVXProblemsView;
 class QComboBox;
+class TQVXPrivateFolder;
 class TfrmFindText;
 class TfrmReplaceText;
 
@@ -58,8 +59,10 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     Q_OBJECT
   public:
     struct Setup {
-        QString AppDir;    // the folder with Language/ and Examples/
-        QString RunFolder; // the working folder of runs, created now and deleted at the end
+        QString AppDir; // the folder with Language/ and Examples/
+        // The shared folder (the system's temporary one) in which the window makes a run folder of its own for
+        // the runs of unsaved documents; none when empty.
+        QString TempFolder;
     };
 
     TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLocalizer &localizer, TQVXPrompts &prompts,
@@ -78,6 +81,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QsciScintilla *Editor() const { return edtCode; }
     QListView *ItemList() const { return lbBATItems; }
     QStringList ListRows() const { return m_rows.Rows(); }
+    // The folder of this window's own where unsaved documents run; empty when it could not be made.
+    QString RunFolder() const;
     // The selected row of the Simple Mode list, -1 for none.
     int SelectedListRow() const;
     QTabBar *Tabs() const { return tbDocs; }
@@ -253,6 +258,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     TQVXLocalizer &m_localizer;
     TQVXPrompts &m_prompts;
     Setup m_setup;
+    std::unique_ptr<TQVXPrivateFolder> m_runFolder; // made now, removed at the end
     std::unique_ptr<TQVXDocumentWorkspace> m_workspace;
     TQVXActionRegistry m_actions;
     QPointer<TQVXWindowFactory> m_windows;

@@ -69,7 +69,7 @@ void TfrmMain::BuildConsolePanel() {
     Panel4->setStretchFactor(0, 1);
     pnlConsoleIO->hide();
 
-    m_run = new TQVXRunSession(m_options, m_setup.RunFolder, this);
+    m_run = new TQVXRunSession(m_options, RunFolder(), this);
     connect(m_run, &TQVXRunSession::Warning, this, [this](const QString &message) { m_prompts.Warning(message); });
     m_console = new TConsoleIOHandler(edtConsoleInput, mConsoleOutput, lblConsoleState, *m_run, this);
     connect(m_console, &TConsoleIOHandler::Ended, this, [this](TQVXOpenedFile *) { UpdateActions(); });

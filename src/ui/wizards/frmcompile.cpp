@@ -1,5 +1,8 @@
 #include "ui/wizards/frmcompile.h"
 
+#include "generators/packageinputs.h"
+#include "run/interpreter.h"
+#include "run/processlauncher.h"
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "settings/xmlsettings.h"
@@ -205,7 +208,7 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
 TfrmCompile::~TfrmCompile() {
     // A compilation still under way stops before the window it reports to goes.
     if (m_worker) {
-        m_cancel = true;
+        m_control.Cancel();
         m_worker->wait();
     }
 }
@@ -241,7 +244,7 @@ void TfrmCompile::Open(const QString &documentFileName, const std::string &scrip
     lblCompiling->hide();
     pbCompile->hide();
     pbCompile->setValue(0);
-    m_cancel = false;
+    m_control.Reset();
     m_closeWhenStopped = false;
     ShowPage(Welcome);
     exec();
@@ -281,15 +284,8 @@ bool TfrmCompile::LeavePage(int page, bool forward) {
     switch (page) {
     case General:
         return CheckOutputFile();
-    case Files: {
-        if (!forward) return true;
-        // Two sources under one name, a vanished file, a name Windows refuses: said here, not while compiling.
-        const QString scriptName =
-            m_documentFileName.isEmpty() ? QStringLiteral("out.bat") : QFileInfo(m_documentFileName).fileName();
-        const auto plan = PlanPackage(scriptName, m_sources->Entries().Items(), m_options.Values().optAnsiCodePage);
-        if (!plan) Prompts().Error(QString::fromStdString(plan.error()));
-        return plan.ok();
-    }
+    case Files:
+        return !forward || CheckFiles();
     case Password:
         return CheckPassword();
     default:
@@ -299,6 +295,13 @@ bool TfrmCompile::LeavePage(int page, bool forward) {
 
 bool TfrmCompile::CheckOutputFile() {
     const QString name = edtOutputFileName->text().trimmed();
+    // The script itself or the stub would be lost to the package.
+    if (const auto distinct =
+            CheckOutputIsNoInput(name, {m_documentFileName, QDir(m_appDir).filePath(QStringLiteral("BatStub.sfx"))});
+        !distinct) {
+        Prompts().Error(QString::fromStdString(distinct.error()));
+        return false;
+    }
     const bool exists = !name.isEmpty() && QFileInfo::exists(name);
     if (exists && Prompts().Message(TQVXPromptKind::Warning, Msg(TQVXMsg::Msg_AreYiuSureWantToRewrite),
                                     TQVXPromptButtons::YesNo) != TQVXPromptAnswer::Yes)
@@ -311,6 +314,34 @@ bool TfrmCompile::CheckOutputFile() {
     if (exists && !file.open(QIODevice::ReadWrite)) {
         Prompts().Error(Msg(TQVXMsg::Msg_OutputFileCannotBeRewritten));
         return false;
+    }
+    return true;
+}
+
+bool TfrmCompile::CheckFiles() {
+    // Two sources under one name, a vanished file, a name Windows refuses: said here, not while compiling.
+    const QString scriptName =
+        m_documentFileName.isEmpty() ? QStringLiteral("out.bat") : QFileInfo(m_documentFileName).fileName();
+    const auto plan = PlanPackage(scriptName, m_sources->Entries().Items(), m_options.Values().optAnsiCodePage);
+    if (!plan) {
+        Prompts().Error(QString::fromStdString(plan.error()));
+        return false;
+    }
+    QStringList sources;
+    for (const TQVXPackageItem &item : plan->Files)
+        sources << item.Source;
+    if (const auto distinct = CheckOutputIsNoInput(edtOutputFileName->text().trimmed(), sources); !distinct) {
+        Prompts().Error(QString::fromStdString(distinct.error()));
+        return false;
+    }
+    if (!plan->Skipped.empty()) {
+        // A long list is cut, so the message still fits on the screen.
+        constexpr std::size_t Shown = 20;
+        QStringList lines{Msg(TQVXMsg::Msg_SkippedSources)};
+        for (std::size_t i = 0; i < plan->Skipped.size() && i < Shown; ++i)
+            lines << plan->Skipped[i].Path + QStringLiteral(": ") + plan->Skipped[i].Why;
+        if (plan->Skipped.size() > Shown) lines << QStringLiteral("...");
+        Prompts().Warning(lines.join(QLatin1Char('\n')));
     }
     return true;
 }
@@ -336,6 +367,7 @@ void TfrmCompile::StartCompilation() {
     TQVXCompileSettings settings;
     settings.ScriptName =
         m_documentFileName.isEmpty() ? QStringLiteral("out.bat") : QFileInfo(m_documentFileName).fileName();
+    settings.ScriptPath = m_documentFileName;
     settings.ScriptText = m_scriptText;
     settings.Entries = m_sources->Entries().Items();
     settings.Protect = chkProtect->isChecked();
@@ -348,7 +380,8 @@ void TfrmCompile::StartCompilation() {
     lblCompiling->show();
     pbCompile->show();
     pbCompile->setValue(0);
-    m_cancel = false;
+    m_control.Reset();
+    m_writtenWhileAsking = false;
     auto result = std::make_shared<TQVXResult<bool>>(false);
     QPointer<QProgressBar> bar = pbCompile;
     // The worker only writes files; the bar is moved on the user-interface thread.
@@ -363,7 +396,7 @@ void TfrmCompile::StartCompilation() {
                     },
                     Qt::QueuedConnection);
             },
-            &m_cancel);
+            &m_control);
     });
     connect(m_worker, &QThread::finished, this, [this, result] {
         m_worker->deleteLater();
@@ -375,6 +408,7 @@ void TfrmCompile::StartCompilation() {
 }
 
 void TfrmCompile::CompilationFinished(const TQVXResult<bool> &result) {
+    if (m_asking && result.ok() && *result) m_writtenWhileAsking = true;
     if (m_closeWhenStopped) {
         emit CompilationEnded();
         QDialog::done(QDialog::Rejected);
@@ -394,13 +428,24 @@ void TfrmCompile::CompilationFinished(const TQVXResult<bool> &result) {
 }
 
 void TfrmCompile::CancelClick() {
-    if (!Prompts().Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToExitWizard))) return;
-    if (Compiling()) {
-        // The worker stops at its next block and removes what it wrote; the wizard closes then.
-        m_closeWhenStopped = true;
-        m_cancel = true;
+    // The build holds at its next block while the user decides, so a Yes finds nothing finished behind the question.
+    if (Compiling()) m_control.Pause();
+    m_asking = true;
+    m_writtenWhileAsking = false;
+    const bool stop = Prompts().Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToExitWizard));
+    m_asking = false;
+    if (!stop) {
+        m_control.Resume();
         return;
     }
+    if (Compiling()) {
+        // The worker stops where it waits and removes what it wrote; the wizard closes then.
+        m_closeWhenStopped = true;
+        m_control.Cancel();
+        return;
+    }
+    // The build had put the package in place before the question could hold it.
+    if (m_writtenWhileAsking) QFile::remove(QFileInfo(edtOutputFileName->text().trimmed()).absoluteFilePath());
     QDialog::done(QDialog::Rejected);
 }
 
@@ -440,9 +485,25 @@ void TfrmCompile::BrowseOutputFile() {
 }
 
 void TfrmCompile::RunCreatedFile() {
-    const QString output = QFileInfo(edtOutputFileName->text().trimmed()).absoluteFilePath();
-    if (!Prompts().OpenUrl(QUrl::fromLocalFile(output)))
-        Prompts().Error(Msg(TQVXMsg::Msg_CannotOpenAddress) + QLatin1Char('\n') + QDir::toNativeSeparators(output));
+    const QFileInfo output(edtOutputFileName->text().trimmed());
+    // The package is a Windows program: the command interpreter that runs scripts starts it in a window of its own.
+    const TQVXInterpreter interpreter(m_options.Values().optInterpreter);
+    if (interpreter.Locate().isEmpty()) {
+        Prompts().Error(Msg(TQVXMsg::Msg_InterpreterMissing).arg(interpreter.Program()));
+        return;
+    }
+    const TQVXLaunch launch = interpreter.ScriptLaunch(output.absoluteFilePath(), QString(), output.absolutePath());
+#ifdef Q_OS_WIN
+    const TQVXLaunch windowed = launch;
+#else
+    if (!interpreter.IsWine()) {
+        Prompts().Error(Msg(TQVXMsg::Msg_PackageNeedsWine).arg(interpreter.Program()));
+        return;
+    }
+    const TQVXLaunch windowed = InTerminal(m_options.Values().optTerminal, launch);
+#endif
+    if (const auto started = TQVXProcessLauncher::StartDetached(windowed); !started)
+        Prompts().Error(Msg(TQVXMsg::Msg_WindowNotStarted).arg(QString::fromStdString(started.error())));
 }
 
 void TfrmCompile::OpenCreatedFolder() {

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QPointer>
 
-#include <atomic>
 #include <memory>
 
 class QCheckBox;
@@ -49,6 +48,8 @@ class TfrmCompile : public TQVXDialog {
     // Cancel: asks, and closes on Yes (stopping a compilation under way).
     void CancelClick();
     bool Compiling() const { return m_worker != nullptr; }
+    // Whether a compilation under way is held (while Cancel asks).
+    bool CompilationHeld() const { return m_control.Waiting(); }
 
   signals:
     // The compilation ended (written, failed or stopped); the wizard shows its result.
@@ -65,6 +66,7 @@ class TfrmCompile : public TQVXDialog {
     // The checks of leaving a page; false keeps the user on it.
     bool LeavePage(int page, bool forward);
     bool CheckOutputFile();
+    bool CheckFiles();
     bool CheckPassword();
     void StartCompilation();
     void CompilationFinished(const TQVXResult<bool> &result);
@@ -102,6 +104,8 @@ class TfrmCompile : public TQVXDialog {
 
     QHash<QWidget *, QVBoxLayout *> m_bodies; // each page's layout below its band
     QThread *m_worker = nullptr;
-    std::atomic<bool> m_cancel = false;
+    TQVXBuildControl m_control;
     bool m_closeWhenStopped = false;
+    bool m_asking = false;             // Cancel's question is open
+    bool m_writtenWhileAsking = false; // the package was completed before the question held the build
 };
