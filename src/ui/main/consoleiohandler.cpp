@@ -20,6 +20,10 @@ TConsoleIOHandler::TConsoleIOHandler(QLineEdit *input, TQVXConsoleView *output, 
     connect(m_repaint, &QTimer::timeout, this, [this] {
         if (OutputMemo->Transcript()) OutputMemo->TranscriptChanged();
     });
+    connect(&m_session, &TQVXRunSession::Preparing, this, [this](TQVXOpenedFile *, const QString &folder) {
+        m_state->setText(Msg(TQVXMsg::Msg_InterpreterPreparing).arg(folder));
+        m_state->show();
+    });
     connect(&m_session, &TQVXRunSession::Started, this, [this] {
         m_state->setText(Msg(TQVXMsg::Msg_InterpreterStarting));
         m_state->show();
@@ -60,6 +64,8 @@ void TConsoleIOHandler::SendInput() {
     const QString text = InputEdit->text();
     if (!text.isEmpty() && (History.isEmpty() || History.last() != text)) History << text;
     HistoryIndex = static_cast<int>(History.size());
+    // The line is sent and shown in the output; the input line is ready for the next answer.
+    InputEdit->clear();
     m_session.SendLine(text);
 }
 
