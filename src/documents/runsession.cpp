@@ -103,7 +103,10 @@ TQVXRunRequest TQVXRunSession::Request(const TQVXOpenedFile &d, const TQVXInterp
     const TQVXCommonOptions &o = m_options.Values();
     TQVXRunRequest request;
     request.Launch = WindowLaunch(d, interpreter, file);
-    request.CommandLine = TQVXInterpreter::ScriptCommandLine(QDir::toNativeSeparators(file), d.RunParameters).trimmed();
+    // A saved document is named by its own file, also where a copy of it in the interpreter's code page runs.
+    const QString shown = d.Saved && !d.FileName.isEmpty() ? d.FileName : file;
+    request.CommandLine =
+        TQVXInterpreter::ScriptCommandLine(QDir::toNativeSeparators(shown), d.RunParameters).trimmed();
     request.CodePage = interpreter.IsWine() ? o.optAnsiCodePage : o.optOemCodePage;
     if (o.optSaveExecutionOutputToFile) request.LogFile = LogFileOf(d);
     request.DocumentFile = d.FileName;

@@ -187,7 +187,7 @@ TQVXLaunch KeptOpen(const TQVXLaunch &inner, const QString &prompt) {
     // The terminal reads one key without echo and without waiting for Enter; the script's exit code is kept.
     launch.Program = QStringLiteral("/bin/sh");
     launch.Arguments = {QStringLiteral("-c"),
-                        QStringLiteral("\"$@\"; code=$?; printf '\\n%s' \"$QUIVEX_CLOSE_PROMPT\"; "
+                        QStringLiteral("\"$@\"; code=$?; echo; printf %s \"$QUIVEX_CLOSE_PROMPT\"; "
                                        "old=$(stty -g 2>/dev/null); stty -icanon -echo min 1 2>/dev/null; "
                                        "dd bs=1 count=1 >/dev/null 2>&1; [ -n \"$old\" ] && stty \"$old\"; "
                                        "exit $code"),
