@@ -56,15 +56,17 @@ void TfrmMain::BuildConsolePanel() {
     btnEnter = new QPushButton(QStringLiteral(">>"), row);
     btnEnter->setObjectName(QStringLiteral("btnEnter"));
     btnEnter->setAutoDefault(false);
-    lblConsoleState = new QLabel(row);
+    // Above the input line and wrapped: the set-up message of a first run is a sentence or two.
+    lblConsoleState = new QLabel(pnlConsoleIO);
     lblConsoleState->setObjectName(QStringLiteral("lblConsoleState"));
+    lblConsoleState->setWordWrap(true);
     lblConsoleState->hide();
     MarkDynamicText(lblConsoleState);
     rowLayout->addWidget(btnTerminate);
     rowLayout->addWidget(btnClearConsole);
     rowLayout->addWidget(edtConsoleInput, 1);
     rowLayout->addWidget(btnEnter);
-    rowLayout->addWidget(lblConsoleState);
+    layout->addWidget(lblConsoleState);
     layout->addWidget(row);
     Panel4->addWidget(pnlConsoleIO);
     Panel4->setStretchFactor(0, 1);
