@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 TQVXRunSession::TQVXRunSession(const TQVXOptions &options, QString runFolder, QObject *parent)
     : QObject(parent), m_options(options), m_runFolder(std::move(runFolder)) {
@@ -136,6 +137,7 @@ TQVXResult<void> TQVXRunSession::Start(TQVXOpenedFile &d, const TQVXRunRequest &
     m_commandLine = request.CommandLine;
     m_terminated = false;
     m_droppingNote = false;
+    m_typedAhead.clear();
     if (!request.Preparation.Program.isEmpty()) {
         // Set up first; what the set-up writes is dropped, and the script starts when it ends.
         if (m_launcher.Start(request.Preparation)) {
@@ -163,6 +165,7 @@ TQVXResult<void> TQVXRunSession::StartScript(TQVXOpenedFile &d, const TQVXRunReq
     }
     m_document = &d;
     d.SetRunning(true);
+    if (!m_typedAhead.isEmpty()) m_launcher.Write(std::exchange(m_typedAhead, QByteArray()));
     emit Started(&d);
     return {};
 }
@@ -173,8 +176,15 @@ void TQVXRunSession::Terminate() {
 }
 
 void TQVXRunSession::SendLine(const QString &text) {
-    if (!m_codec || m_preparing || !IsRunning()) return;
+    if (!m_codec || !IsRunning()) return;
     const QByteArray bytes = m_codec->FromText(text);
+    if (m_preparing) {
+        // Typed ahead while the interpreter sets up: the script reads it when it starts.
+        AddLine(bytes, false);
+        m_typedAhead += bytes + "\r\n";
+        emit OutputArrived(m_document);
+        return;
+    }
     // The answer shows where it was typed: after the prompt on its line, and the output goes on below.
     QByteArray line;
     if (m_launcher.TakeOpenLine(line) && !m_droppingNote) {

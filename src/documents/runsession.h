@@ -75,7 +75,8 @@ class TQVXRunSession : public QObject {
     void Terminate();
     // A line for the script's input, in the console code page with a line end;
     // lost when no script runs.
-    // The line is also shown in the output, as a console shows what is typed.
+    // The line is also shown in the output, as a console shows what is typed;
+    // while the interpreter sets up, the script reads it when it starts.
     void SendLine(const QString &text);
 
   signals:
@@ -110,4 +111,5 @@ class TQVXRunSession : public QObject {
     bool m_preparing = false;
     bool m_terminated = false;
     bool m_droppingNote = false; // the open line is a note of wine's own
+    QByteArray m_typedAhead;     // input sent while the interpreter sets up
 };

@@ -219,7 +219,7 @@ TEST_F(RunSessionTest, TheInterpreterIsSetUpFirstAndNeitherTheSetUpNorWinesNotes
     m_document.FileName = TempPath(QStringLiteral("run.bat"));
     WriteFile(m_document.FileName, "cat '" + marker.toLocal8Bit() +
                                        "'\r\nprintf \"wine: created the configuration directory '/p'\\n\" >&2\r\n"
-                                       "echo 'wine: hello'\r\n");
+                                       "echo 'wine: hello'\r\nread x\r\necho \"read $x\"\r\n");
     const auto interpreter = m_session.Interpreter();
     ASSERT_TRUE(interpreter);
     TQVXRunRequest request = m_session.Request(m_document, *interpreter, m_document.FileName);
@@ -231,9 +231,10 @@ TEST_F(RunSessionTest, TheInterpreterIsSetUpFirstAndNeitherTheSetUpNorWinesNotes
     request.DropWineNotes = true;
     ASSERT_TRUE(m_session.Start(m_document, request));
     EXPECT_TRUE(m_document.Running) << "the document runs from the set-up on";
+    m_session.SendLine(QStringLiteral("early")); // typed ahead while it sets up
     ASSERT_TRUE(WaitFor([this] { return !m_document.Running; }));
     EXPECT_EQ(m_document.ConsoleText.Text().split(QLatin1Char('\n')),
-              QStringList({"ready", "wine: hello",
+              QStringList({"early", "ready", "wine: hello", "read early",
                            QStringLiteral("Process \"%1\" terminated, exit code 0").arg(m_document.FileName)}));
     EXPECT_EQ(m_events, QStringList({"preparing /p", "started", "ended"}));
 
