@@ -70,6 +70,8 @@ class TQVXRunSession : public QObject {
     // by Warning and the run goes on.
     TQVXResult<void> Start(TQVXOpenedFile &d, const TQVXRunRequest &request);
     bool IsRunning() const { return m_launcher.IsRunning(); }
+    // The interpreter sets itself up; the script has not started yet.
+    bool IsPreparing() const { return m_preparing; }
     TQVXOpenedFile *RunningDocument() const { return m_document; }
     // Ends the script and what it started; Ended follows before it returns.
     void Terminate();

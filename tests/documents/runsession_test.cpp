@@ -231,6 +231,7 @@ TEST_F(RunSessionTest, TheInterpreterIsSetUpFirstAndNeitherTheSetUpNorWinesNotes
     request.DropWineNotes = true;
     ASSERT_TRUE(m_session.Start(m_document, request));
     EXPECT_TRUE(m_document.Running) << "the document runs from the set-up on";
+    EXPECT_TRUE(m_session.IsPreparing());
     m_session.SendLine(QStringLiteral("early")); // typed ahead while it sets up
     ASSERT_TRUE(WaitFor([this] { return !m_document.Running; }));
     EXPECT_EQ(m_document.ConsoleText.Text().split(QLatin1Char('\n')),

@@ -29,7 +29,8 @@ TConsoleIOHandler::TConsoleIOHandler(QLineEdit *input, TQVXConsoleView *output, 
         m_state->show();
     });
     connect(&m_session, &TQVXRunSession::OutputArrived, this, [this](TQVXOpenedFile *d) {
-        m_state->hide();
+        // Answers typed ahead show while the set-up goes on; its message stays until the script writes.
+        if (!m_session.IsPreparing()) m_state->hide();
         Repaint(d);
     });
     connect(&m_session, &TQVXRunSession::Ended, this, [this](TQVXOpenedFile *d) {
