@@ -54,9 +54,22 @@ std::string TQVXRunSession::TextForInterpreter(const std::string &text, const TQ
     return AnsiToOem(text, o.optAnsiCodePage, o.optOemCodePage);
 }
 
+namespace {
+
+// Whether the script names its own path (%0, %~dp0, %~f0, %~dp$PATH:0 ...), which a copy elsewhere would change.
+bool RefersToOwnPath(const std::string &text) {
+    static const QRegularExpression ownPath(QStringLiteral("%(~[a-z]*(\\$[^:%\r\n]*:)?)?0"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return ownPath.match(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))).hasMatch();
+}
+
+} // namespace
+
 TQVXResult<QString> TQVXRunSession::RunFileOf(const QString &saved, const TQVXInterpreter &interpreter) const {
     const auto text = ReadScriptFile(saved);
     if (!text) return saved; // the interpreter says what is wrong with it
+    // Its own folder matters more than how its text looks: such a script runs as it is saved.
+    if (RefersToOwnPath(*text)) return saved;
     const std::string forInterpreter = TextForInterpreter(*text, interpreter);
     if (forInterpreter == *text) return saved;
     return WriteRunFile(forInterpreter, QFileInfo(saved).fileName());

@@ -50,7 +50,8 @@ class TQVXRunSession : public QObject {
     // editor shows: cmd reads the console (OEM) code page, the editor shows the
     // ANSI one. A script that sets its code page with chcp is taken as it is.
     std::string TextForInterpreter(const std::string &text, const TQVXInterpreter &interpreter) const;
-    // The saved file to run, or a copy of it in the code page the interpreter reads.
+    // The saved file to run, or a copy of it in the code page the interpreter reads;
+    // a script that refers to its own path (%0, %~dp0 ...) always runs from its file.
     TQVXResult<QString> RunFileOf(const QString &saved, const TQVXInterpreter &interpreter) const;
     // The log file the options name; a relative name is taken from d's folder,
     // or the documents folder for a document without a file.

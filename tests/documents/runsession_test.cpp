@@ -175,6 +175,43 @@ TEST_F(RunSessionTest, TheScriptIsHandedToCmdInTheCodePageItReadsSoItWritesWhatT
     EXPECT_EQ(ReadBytes(umlauts), QByteArray::fromStdString(ansi)) << "the user's file is untouched";
 }
 
+TEST_F(RunSessionTest, AScriptThatNamesItsOwnPathRunsFromItsOwnFileUnconverted) {
+    const TQVXInterpreter cmd(QStringLiteral("WINEDEBUG=-all wine cmd /c"));
+    const struct {
+        const char *intent;
+        std::string line;
+        bool fromOwnFile;
+    } rows[] = {
+        {"its folder", "copy \"%~dp0data.txt\" out.txt", true},
+        {"its full path", "echo %~f0", true},
+        {"its name as called", "echo %0", true},
+        {"its name alone", "echo %~nx0", true},
+        {"modifiers in capitals", "call \"%~DP0sub.bat\"", true},
+        {"a search along a variable", "echo %~dp$PATH:0", true},
+        {"parameters and a percent sign only", "echo %1 %~dp1 %~n2 %10 50%% done", false},
+    };
+    for (const auto &row : rows) {
+        const QString saved = TempPath(QStringLiteral("own.bat"));
+        const QByteArray text = QByteArray::fromStdString("echo Gr\xFC\xDF"
+                                                          "e\r\n" +
+                                                          row.line + "\r\n");
+        WriteFile(saved, text);
+        const auto file = m_session.RunFileOf(saved, cmd);
+        ASSERT_TRUE(file) << file.error();
+        if (row.fromOwnFile) {
+            EXPECT_EQ(file->toStdString(), saved.toStdString()) << row.intent;
+        } else {
+            EXPECT_TRUE(file->startsWith(TempPath(QStringLiteral("run/"))))
+                << row.intent << ": " << file->toStdString();
+            EXPECT_EQ(ReadBytes(*file), QByteArray::fromStdString("echo Gr\x81\xE1"
+                                                                  "e\r\n" +
+                                                                  row.line + "\r\n"))
+                << row.intent;
+        }
+        EXPECT_EQ(ReadBytes(saved), text) << row.intent << ": the user's file is untouched";
+    }
+}
+
 TEST_F(RunSessionTest, TheEndLineShowsThePathOnceAndTheExitCodeInDecimal) {
     const struct {
         int code;

@@ -54,6 +54,22 @@ TEST_F(WineRunTest, ABatchScriptInAFolderWithBlanksRunsWithParametersInputAndExi
         << "the user's file stays as it was";
 }
 
+TEST_F(WineRunTest, ANonAsciiScriptThatUsesItsOwnFolderReadsTheFileBesideIt) {
+    QDir().mkpath(TempPath(QStringLiteral("own & folder")));
+    // It leaves its folder first, so only %~dp0 finds the file.
+    TQVXOpenedFile *d =
+        Open(QStringLiteral("own & folder/find me.bat"), "@echo off\r\nrem Gr\xFC\xDF"
+                                                         "e\r\ncd ..\r\ntype \"%~dp0data.txt\"\r\necho [%~nx0]\r\n");
+    WriteFile(TempPath(QStringLiteral("own & folder/data.txt")), "beside\r\n");
+    Trigger("Execute1");
+    ASSERT_TRUE(WaitLong([&] { return Ended(); }));
+    const QStringList out = Output();
+    ASSERT_EQ(out.size(), 3) << out.join('|').toStdString();
+    EXPECT_EQ(out[0], QStringLiteral("beside"));
+    EXPECT_EQ(out[1], QStringLiteral("[find me.bat]"));
+    EXPECT_EQ(out[2], QStringLiteral("Process \"%1\" terminated, exit code 0").arg(d->FileName));
+}
+
 TEST_F(WineRunTest, TerminateEndsAScriptThatWaitsForever) {
     Open(QStringLiteral("wait.bat"), "@echo off\r\necho waiting\r\n:again\r\nset /p x=\r\ngoto again\r\n");
     Trigger("Execute1");
