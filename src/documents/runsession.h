@@ -27,6 +27,11 @@ struct TQVXRunRequest {
     int CodePage = 850;  // of the script's console streams
     QString LogFile;     // empty: no log
     QString DocumentFile;
+    // The interpreter's first use sets it up with this start before the script
+    // runs (empty: it is ready); what it writes is not the script's output.
+    TQVXLaunch Preparation;
+    QString PreparationFolder;  // the folder the preparation sets up, for the message
+    bool DropWineNotes = false; // wine's own setup notes are no output of the script
 };
 
 class TQVXRunSession : public QObject {
@@ -38,8 +43,23 @@ class TQVXRunSession : public QObject {
 
     // The interpreter the options name, or the message that it is not installed.
     TQVXResult<TQVXInterpreter> Interpreter() const;
-    // The text as a new temporary script in the run folder; its path.
-    TQVXResult<QString> WriteRunFile(const std::string &text) const;
+    // The text as a new temporary script in the run folder; its path. With a
+    // name, the script keeps that name in a new folder of its own there.
+    TQVXResult<QString> WriteRunFile(const std::string &text, const QString &name = QString()) const;
+    // The script text as the interpreter must read it so that it writes what the
+    // editor shows: cmd reads the console (OEM) code page, the editor shows the
+    // ANSI one. A script that sets its code page with chcp is taken as it is.
+    std::string TextForInterpreter(const std::string &text, const TQVXInterpreter &interpreter) const;
+    // The saved file to run, or a copy of it in the code page the interpreter reads;
+    // a script that refers to its own path (%0, %~dp0 ...) always runs from its file.
+    TQVXResult<QString> RunFileOf(const QString &saved, const TQVXInterpreter &interpreter) const;
+    // The log file the options name; a relative name is taken from d's folder,
+    // or the documents folder for a document without a file.
+    QString LogFileOf(const TQVXOpenedFile &d) const;
+    // The end line: the script's path once and quoted, its parameters, and the
+    // exit code in decimal, with its hexadecimal form where that is how such
+    // codes are known (system status codes).
+    static QString EndLine(const QString &commandLine, int exitCode);
     // The run of file as d's script by interpreter: its parameters, the code
     // page of its output and the log, as the options say.
     TQVXRunRequest Request(const TQVXOpenedFile &d, const TQVXInterpreter &interpreter, const QString &file) const;
@@ -51,14 +71,20 @@ class TQVXRunSession : public QObject {
     // by Warning and the run goes on.
     TQVXResult<void> Start(TQVXOpenedFile &d, const TQVXRunRequest &request);
     bool IsRunning() const { return m_launcher.IsRunning(); }
+    // The interpreter sets itself up; the script has not started yet.
+    bool IsPreparing() const { return m_preparing; }
     TQVXOpenedFile *RunningDocument() const { return m_document; }
     // Ends the script and what it started; Ended follows before it returns.
     void Terminate();
     // A line for the script's input, in the console code page with a line end;
     // lost when no script runs.
+    // The line is also shown in the output, as a console shows what is typed;
+    // while the interpreter sets up, the script reads it when it starts.
     void SendLine(const QString &text);
 
   signals:
+    // The interpreter is set up for its first use before d's script runs.
+    void Preparing(TQVXOpenedFile *d, const QString &folder);
     void Started(TQVXOpenedFile *d);
     // New output is in the transcript of d (null when the document is gone).
     void OutputArrived(TQVXOpenedFile *d);
@@ -69,6 +95,7 @@ class TQVXRunSession : public QObject {
     void Ended(TQVXOpenedFile *d);
 
   private:
+    TQVXResult<void> StartScript(TQVXOpenedFile &d, const TQVXRunRequest &request);
     void Output(const QList<TQVXOutputPiece> &pieces);
     void Finished(int exitCode);
     void AddLine(const QByteArray &text, bool log);
@@ -83,4 +110,9 @@ class TQVXRunSession : public QObject {
     QString m_logFile;
     QString m_commandLine;
     QPointer<TQVXOpenedFile> m_document;
+    TQVXRunRequest m_request;
+    bool m_preparing = false;
+    bool m_terminated = false;
+    bool m_droppingNote = false; // the open line is a note of wine's own
+    QByteArray m_typedAhead;     // input sent while the interpreter sets up
 };

@@ -936,7 +936,7 @@ void TQVXDocumentWorkspace::CatalogueChanged() {
 std::optional<QString> TQVXDocumentWorkspace::OfferSaveBeforeRun() {
     TQVXOpenedFile *d = ActiveDocument();
     if (!d) return std::nullopt;
-    if (!d->Saved && m_prompts.Message(TQVXPromptKind::Confirmation, Msg(TQVXMsg::StrDoYouWantToSave),
+    if (!d->Saved && m_prompts.Message(TQVXPromptKind::Confirmation, SaveChangesQuestion(*d),
                                        TQVXPromptButtons::YesNo) == TQVXPromptAnswer::Yes)
         Save();
     if (d->Saved && !d->FileName.isEmpty()) return d->FileName;

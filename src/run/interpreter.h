@@ -31,6 +31,23 @@ class TQVXInterpreter {
     // Wine's cmd sees the Linux file system through drive Z: and writes to a
     // pipe in the ANSI code page, since a pipe has no console code page.
     bool IsWine() const;
+    // cmd reads a script in the console (OEM) code page, whatever the editor shows it in.
+    bool ReadsOemCodePage() const;
+
+    // Wine keeps its Windows in a folder of its own, the prefix; on a machine
+    // where wine never ran, the first start creates it, which takes long and
+    // prints notes of wine's own into the script's output.
+    QString WinePrefix() const;
+    // The prefix is missing or older than the installed wine.
+    bool NeedsPreparing() const;
+    // A start that only sets the interpreter up, without a window of wine's own.
+    TQVXLaunch PreparingLaunch() const;
+    // Lines that wine itself writes while it sets up its prefix.
+    static bool IsWineSetupNote(const QByteArray &line);
+    // The locale under which wine's cmd reads scripts in oemCodePage, keeping
+    // the user's language where it shares that code page; empty when no locale
+    // is known for it.
+    static QString WineLocale(int oemCodePage, const QString &userLocale);
 
     // The script with the parameters as typed. The line travels in an
     // environment variable: cmd's /c strips the first and the last quote of
@@ -52,6 +69,10 @@ class TQVXInterpreter {
     QString m_program;
     QStringList m_arguments;
 };
+
+// The program, after which its window waits for a key with the prompt, so
+// that the output of a short script can be read before the window closes.
+TQVXLaunch KeptOpen(const TQVXLaunch &inner, const QString &prompt);
 
 // The program inside a terminal emulator window of its own. A non-empty setting
 // is the terminal's command to which the program is appended ("xterm -e");

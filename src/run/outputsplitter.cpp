@@ -41,3 +41,12 @@ void TQVXOutputSplitter::Feed(QByteArrayView chunk, QList<TQVXOutputPiece> &out)
 void TQVXOutputSplitter::Finish(QList<TQVXOutputPiece> &out) {
     if (!m_line.isEmpty() || m_shown) Emit(out, true);
 }
+
+bool TQVXOutputSplitter::TakeOpenLine(QByteArray &line) {
+    if (!m_shown) return false;
+    line = m_line;
+    m_line.clear();
+    m_shown = false;
+    m_shownLength = 0;
+    return true;
+}

@@ -20,6 +20,9 @@ class TQVXOutputSplitter {
     void Feed(QByteArrayView chunk, QList<TQVXOutputPiece> &out);
     // The stream ended: an open line is final as it stands.
     void Finish(QList<TQVXOutputPiece> &out);
+    // The user answers on the open line: its text so far, which is no longer
+    // open, so the output that follows begins a new line. False when no line is open.
+    bool TakeOpenLine(QByteArray &line);
 
   private:
     void Emit(QList<TQVXOutputPiece> &out, bool complete);

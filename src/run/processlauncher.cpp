@@ -178,6 +178,12 @@ void TQVXProcessLauncher::Write(const QByteArray &bytes) {
     if (IsRunning()) m_process->write(bytes);
 }
 
+bool TQVXProcessLauncher::TakeOpenLine(QByteArray &line) {
+    if (!IsRunning()) return false;
+    Drain();
+    return m_splitter.TakeOpenLine(line);
+}
+
 void TQVXProcessLauncher::Terminate() {
     if (!m_process || m_process->state() == QProcess::NotRunning) {
         if (m_process) {

@@ -31,6 +31,9 @@ class TQVXProcessLauncher : public QObject {
     bool IsRunning() const;
     // Bytes for the process's standard input; lost when no process runs.
     void Write(const QByteArray &bytes);
+    // What was read so far is given out; then the open line, which the user
+    // answers, is taken out of the stream (see TQVXOutputSplitter::TakeOpenLine).
+    bool TakeOpenLine(QByteArray &line);
     // Ends the process and the processes it started, and reports its end
     // before it returns; nothing when none runs.
     void Terminate();

@@ -140,7 +140,10 @@ class TQVXLanguageFile;
     X(Msg_LogNotWritten, "The output log \"%1\" could not be written (%2). The script goes on running; the console "   \
                          "panel keeps all of its output.")                                                             \
     X(Msg_InterpreterStarting, "Starting the command interpreter...")                                                  \
-    X(Msg_ProcessEnded, "Process \"%1\" terminated, ExitCode: %2")                                                     \
+    X(Msg_InterpreterPreparing, "Preparing the command interpreter for its first use: wine sets up its folder %1. "    \
+                                "This takes up to a minute, once; the script runs when it is done.")                   \
+    X(Msg_ScriptEnded, "Process %1 terminated, exit code %2")                                                          \
+    X(Msg_PressAnyKey, "Press any key to close this window . . .")                                                     \
     X(Msg_WindowNotStarted,                                                                                            \
       "The window could not be opened: %1. Set the terminal in Common Options, page Miscellaneous.")                   \
     X(Msg_ParametersCaption, "Parameters")                                                                             \

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTabBar>
+#include <QTest>
 
 #include <csignal>
 
@@ -56,18 +57,18 @@ TEST_F(RunTest, ASavedScriptRunsInItsFolderWithItsParametersAndEndsWithItsExitCo
     TypeInput(QStringLiteral("Bob"));
     ASSERT_TRUE(WaitFor([&] { return Ended(); }));
     const QString file = d->FileName;
-    EXPECT_EQ(Output(), QStringList({"one", "two", "[a] [b c]", "relative", "Name? got Bob",
-                                     "Process \"\"" + file + "\" a \"b c\"\" terminated, ExitCode: 00000003"}));
+    EXPECT_EQ(Output(), QStringList({"one", "two", "[a] [b c]", "relative", "Name? Bob", "got Bob",
+                                     "Process \"" + file + "\" a \"b c\" terminated, exit code 3"}));
     EXPECT_FALSE(d->Running);
     EXPECT_TRUE(m_window->Tabs()->tabIcon(0).isNull());
     EXPECT_TRUE(m_prompts.Messages.empty());
 
     // The output of the next run follows; a form feed (cls into a pipe) clears it.
     Trigger("Execute1");
-    ASSERT_TRUE(WaitFor([&] { return Output().size() == 11; }));
+    ASSERT_TRUE(WaitFor([&] { return Output().size() == 12; }));
     TypeInput(QStringLiteral("Ann"));
     ASSERT_TRUE(WaitFor([&] { return Ended(); }));
-    EXPECT_EQ(Output().size(), 12);
+    EXPECT_EQ(Output().size(), 14);
     WriteFile(d->FileName, "echo before\nprintf '\\f'\necho after\n");
     m_window->Workspace().CloseActive();
     Open(QStringLiteral("with blanks/run me.bat"), Read(file));
@@ -97,7 +98,7 @@ TEST_F(RunTest, TheLockHoldsWhileTheScriptRunsAndEndsWithTheRunOrItsTermination)
     Child<QToolButton>("btnTerminate")->click();
     EXPECT_TRUE(Ended());
     EXPECT_FALSE(m_window->ActiveDocument()->Running);
-    EXPECT_TRUE(Output().last().endsWith(QStringLiteral("terminated, ExitCode: 00000001")));
+    EXPECT_TRUE(Output().last().endsWith(QStringLiteral("terminated, exit code 1")));
     EXPECT_TRUE(m_window->ConsolePanel()->isVisibleTo(m_window.get()));
     for (const char *id : {"Open1", "Save1", "Execute1", "ExecuteinExternalWindow1", "Parameters1"})
         EXPECT_TRUE(m_window->Action(QString::fromLatin1(id))->isEnabled()) << id << " after the run";
@@ -119,7 +120,10 @@ TEST_F(RunTest, AnUnsavedDocumentRunsFromATemporaryScriptInTheRunFolder) {
     Trigger("Execute1");
     ASSERT_TRUE(WaitFor([&] { return Ended(); }));
     ASSERT_EQ(m_prompts.Messages.size(), 1u);
-    EXPECT_EQ(m_prompts.Messages[0].Text, QStringLiteral("Do you want to save changes to"));
+    EXPECT_EQ(m_prompts.Messages[0].Text,
+              QStringLiteral("Do you want to save changes to\r\n") + m_window->ActiveDocument()->DisplayName() + "?")
+        << "the question names the document";
+    EXPECT_FALSE(m_window->ActiveDocument()->DisplayName().isEmpty());
     const QStringList out = Output();
     ASSERT_EQ(out.size(), 3) << out.join('|').toStdString();
     EXPECT_EQ(QDir(out[0]).canonicalPath(), QDir(RunFolder()).canonicalPath()) << out.join('|').toStdString();
@@ -144,7 +148,8 @@ TEST_F(RunTest, CodePage850IsShownRightFromTheFirstLineAndInputGoesBackInIt) {
     ASSERT_TRUE(WaitFor([&] { return Ended(); }));
     const QStringList out = Output();
     EXPECT_EQ(out[0], QString::fromUtf8("\xC3\xA4\xC3\xB6\xC3\xBC"));
-    EXPECT_EQ(out[1].simplified(), QStringLiteral("84 0d 0a")) << "ä in 850, then the line end";
+    EXPECT_EQ(out[1], QString::fromUtf8("\xC3\xA4")) << "the answer is shown as sent";
+    EXPECT_EQ(out[2].simplified(), QStringLiteral("84 0d 0a")) << "ä in 850, then the line end";
 }
 
 TEST_F(RunTest, InputHistoryStepsThroughTheSentLines) {
@@ -152,7 +157,7 @@ TEST_F(RunTest, InputHistoryStepsThroughTheSentLines) {
     TConsoleIOHandler *console = m_window->Console();
     for (const char *line : {"first", "second"})
         TypeInput(QString::fromLatin1(line));
-    EXPECT_EQ(input->text(), QStringLiteral("second")) << "the input line keeps its text";
+    EXPECT_TRUE(input->text().isEmpty()) << "Enter empties the input line for the next answer";
     EXPECT_EQ(console->History, QStringList({"first", "second"}));
     const auto press = [&](Qt::Key key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -172,6 +177,47 @@ TEST_F(RunTest, InputHistoryStepsThroughTheSentLines) {
     EXPECT_EQ(input->text(), QStringLiteral("second")) << "the newest stays";
 }
 
+TEST_F(RunTest, WhileTheScriptRunsTheInputLineHasTheFocusAndShowsWhatWasSent) {
+    ShowWindow();
+    QApplication::setActiveWindow(m_window.get());
+    Open(QStringLiteral("ask.bat"), "printf 'Name? '\nread x\necho \"got $x\"\nread y\necho \"and $y\"\n");
+    m_window->SwitchToProfessionalMode();
+    m_window->Editor()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return m_window->Editor()->hasFocus(); }));
+    auto *input = Child<QLineEdit>("edtConsoleInput");
+    Trigger("Execute1");
+    EXPECT_TRUE(input->hasFocus()) << "typed answers go to the script, not to the window's buttons";
+    ASSERT_TRUE(WaitFor([&] { return Output().contains(QStringLiteral("Name? ")); }));
+    QTest::keyClicks(input, QStringLiteral("Bob"));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(input->text().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return Output().contains(QStringLiteral("got Bob")); }));
+    QTest::keyClicks(input, QStringLiteral("Ann"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }));
+    const QStringList out = Output();
+    ASSERT_EQ(out.size(), 5) << out.join('|').toStdString();
+    EXPECT_EQ(out.mid(0, 4), QStringList({"Name? Bob", "got Bob", "Ann", "and Ann"}))
+        << "after a prompt on its line, or on a line of its own";
+    EXPECT_TRUE(m_window->Editor()->hasFocus()) << "the user goes on where they were";
+}
+
+TEST_F(RunTest, TerminateIsInTheBatchMenuAndItsKeyWorksFromTheInputLine) {
+    auto *batch = Child<QMenu>("Batch1");
+    ASSERT_NE(batch, nullptr);
+    QAction *terminate = m_window->Action(QStringLiteral("Terminate1"));
+    EXPECT_TRUE(batch->actions().contains(terminate));
+    EXPECT_EQ(terminate->shortcut(), QKeySequence(QStringLiteral("Shift+F9")));
+    ShowWindow();
+    QApplication::setActiveWindow(m_window.get());
+    Open(QStringLiteral("wait.bat"), "echo waiting\nwhile :; do sleep 1; done\n");
+    Trigger("Execute1");
+    ASSERT_TRUE(WaitFor([&] { return Output().contains(QStringLiteral("waiting")); }));
+    QTest::keyClick(Child<QLineEdit>("edtConsoleInput"), Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(Output().last().endsWith(QStringLiteral("terminated, exit code 1")));
+}
+
 TEST_F(RunTest, TheLogGetsTheHeaderAndEveryLineAndAFailingLogWarnsOnceWhileTheRunGoesOn) {
     const QString log = TempPath(QStringLiteral("Output.log"));
     SetOption(&TQVXCommonOptions::optSaveExecutionOutputToFile, true);
@@ -180,8 +226,8 @@ TEST_F(RunTest, TheLogGetsTheHeaderAndEveryLineAndAFailingLogWarnsOnceWhileTheRu
     Trigger("Execute1");
     ASSERT_TRUE(WaitFor([&] { return Ended(); }));
     EXPECT_EQ(Read(log), "\r\n\r\n-----------------------------\r\nExecuting file " + d->FileName.toLocal8Bit() +
-                             "\r\n-----------------------------\r\n\r\n\r\nName? done\r\n\x84\r\nProcess \"\"" +
-                             d->FileName.toLocal8Bit() + "\" \" terminated, ExitCode: 00000000\r\n");
+                             "\r\n-----------------------------\r\n\r\n\r\nName? done\r\n\x84\r\nProcess \"" +
+                             d->FileName.toLocal8Bit() + "\" terminated, exit code 0\r\n");
 
     SetOption(&TQVXCommonOptions::optExecutionOutputFileName, TempPath(QStringLiteral("no folder/Output.log")));
     d->ConsoleText.Clear();
@@ -272,8 +318,13 @@ TEST_F(WindowRunTest, ExternalRunStartsTheInterpreterInTheTerminalInTheScriptsFo
     TQVXOpenedFile *d = Open(QStringLiteral("ext/run it.bat"), "echo\n");
     d->RunParameters = QStringLiteral("a b c");
     Trigger("ExecuteinExternalWindow1");
-    EXPECT_EQ(Recorded(), QStringList({"dir=" + TempPath(QStringLiteral("ext")), "arg=--exec", "arg=/bin/sh", "arg=/c",
-                                       "arg=%QUIVEX_RUN_LINE%", "line=\"" + d->FileName + "\" a b c"}));
+    QStringList recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 10) << recorded.join('|').toStdString();
+    EXPECT_TRUE(recorded[4].contains(QStringLiteral("dd bs=1 count=1"))) << "the window waits for a key";
+    recorded.removeAt(4);
+    EXPECT_EQ(recorded,
+              QStringList({"dir=" + TempPath(QStringLiteral("ext")), "arg=--exec", "arg=/bin/sh", "arg=-c", "arg=sh",
+                           "arg=/bin/sh", "arg=/c", "arg=%QUIVEX_RUN_LINE%", "line=\"" + d->FileName + "\" a b c"}));
     EXPECT_FALSE(d->Running) << "nothing is captured or locked";
     EXPECT_TRUE(m_window->Action(QStringLiteral("Execute1"))->isEnabled());
 }

@@ -9,8 +9,10 @@
 #include "run/processlauncher.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,99 @@ TEST(Interpreter, TerminalSettingWrapsTheProgram) {
     const TQVXLaunch automatic = InTerminal(QString(), inner);
     EXPECT_FALSE(automatic.Program.isEmpty());
     EXPECT_EQ(automatic.Arguments, QStringList({"-e", "wine", "cmd"}));
+}
+
+TEST(OutputSplitter, AnAnsweredLineIsTakenOutAndTheOutputGoesOnBelowIt) {
+    TQVXOutputSplitter splitter;
+    QList<TQVXOutputPiece> pieces;
+    QByteArray open;
+    EXPECT_FALSE(splitter.TakeOpenLine(open)) << "no line is open yet";
+    splitter.Feed("Name? ", pieces);
+    ASSERT_TRUE(splitter.TakeOpenLine(open));
+    EXPECT_EQ(open, QByteArray("Name? "));
+    EXPECT_FALSE(splitter.TakeOpenLine(open)) << "taken once";
+    pieces.clear();
+    splitter.Feed("got Bob\r\n", pieces);
+    ASSERT_EQ(pieces.size(), 1);
+    EXPECT_EQ(pieces[0].What, TQVXOutputPiece::NewLine);
+    EXPECT_EQ(pieces[0].Text, QByteArray("got Bob"));
+    EXPECT_TRUE(pieces[0].Complete);
+}
+
+TEST(Interpreter, WineSetupNotesAreKnownByTheirWholeLine) {
+    // As wine 8 writes them while it creates a prefix, measured with an empty WINEPREFIX.
+    for (const char *note : {"wine: created the configuration directory '/tmp/x y/pfx'",
+                             "wine: failed to open L\"C:\\\\windows\\\\syswow64\\\\rundll32.exe\": c0000135",
+                             "wine: configuration in L\"/tmp/x y/pfx\" has been updated.\r"})
+        EXPECT_TRUE(TQVXInterpreter::IsWineSetupNote(note)) << note;
+    for (const char *line : {"wine: hello", "echo wine: created the configuration directory '/x'",
+                             "wine: configuration in L\"/x\" has been updated. Really", "created the configuration"})
+        EXPECT_FALSE(TQVXInterpreter::IsWineSetupNote(line)) << line;
+}
+
+TEST(Interpreter, APrefixIsPreparedOnceAndWithoutAWindowOfWinesOwn) {
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("pfx"));
+    const TQVXInterpreter wine(QStringLiteral("WINEPREFIX=") + prefix + QStringLiteral(" WINEDEBUG=-all wine cmd /c"));
+    EXPECT_EQ(wine.WinePrefix(), prefix);
+    EXPECT_TRUE(wine.NeedsPreparing()) << "no prefix yet";
+    const TQVXLaunch prepare = wine.PreparingLaunch();
+    EXPECT_EQ(prepare.Program, QStringLiteral("wine"));
+    EXPECT_EQ(prepare.Arguments, QStringList({"cmd", "/c", "exit"}));
+    EXPECT_TRUE(prepare.Environment.contains(QStringLiteral("DISPLAY=")));
+    EXPECT_TRUE(prepare.Environment.contains(QStringLiteral("WINEPREFIX=") + prefix));
+    ASSERT_TRUE(QDir().mkpath(prefix));
+    QFile stamp(prefix + QStringLiteral("/.update-timestamp"));
+    ASSERT_TRUE(stamp.open(QIODevice::WriteOnly));
+    stamp.write("disable\n");
+    stamp.close();
+    EXPECT_FALSE(wine.NeedsPreparing()) << "a prefix that is never to be updated";
+    EXPECT_FALSE(TQVXInterpreter(QStringLiteral("/bin/sh -c")).NeedsPreparing());
+}
+
+TEST(Interpreter, WinesLocaleGivesTheOemCodePageAndKeepsTheUsersLanguageWherePossible) {
+    const struct {
+        int oem;
+        const char *user, *expected;
+    } rows[] = {
+        {850, "de_DE.UTF-8", "de_DE.UTF-8"}, {850, "en_US.UTF-8", "en_GB.UTF-8"},
+        {850, "C.UTF-8", "en_GB.UTF-8"},     {850, "", "en_GB.UTF-8"},
+        {437, "de_DE.UTF-8", "en_US.UTF-8"}, {866, "en_US.UTF-8", "ru_RU.UTF-8"},
+        {1252, "de_DE.UTF-8", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(TQVXInterpreter::WineLocale(row.oem, QString::fromLatin1(row.user)),
+                  QString::fromLatin1(row.expected))
+            << row.oem << " " << row.user;
+}
+
+TEST(Interpreter, AnExternalWindowWaitsForAKeyAndKeepsTheExitCode) {
+    QTemporaryDir dir;
+    const TQVXLaunch inner{QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("echo \"out $0\"; exit 4"), QStringLiteral("x y")},
+                           {QStringLiteral("A=1")},
+                           dir.path()};
+    const TQVXLaunch kept = KeptOpen(inner, QStringLiteral("Press a key"));
+    QProcess process;
+    process.setProgram(kept.Program);
+    process.setArguments(kept.Arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &pair : kept.Environment)
+        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(env);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(WaitFor([&] {
+        out += process.readAllStandardOutput();
+        return out.contains("Press a key");
+    }));
+    EXPECT_EQ(out, QByteArray("out x y\n\nPress a key")) << "the prompt comes after the output";
+    EXPECT_FALSE(process.waitForFinished(300)) << "it waits for the key";
+    process.write("k");
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 4);
+    EXPECT_EQ(kept.Environment.first(), QStringLiteral("A=1"));
 }
 
 TEST(ConsoleLog, HeaderBlockThenLinesAppendedToWhatIsThere) {

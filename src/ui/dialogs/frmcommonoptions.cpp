@@ -128,6 +128,14 @@ void TfrmCommonOptions::BuildBehavior(QWidget *page) {
     // The button belongs to the file edit, so the edit's enabler enables both.
     EnableWith(btnExecutionOutputFile, edtExecutionOutputFile);
     connect(btnExecutionOutputFile, &QToolButton::clicked, this, &TfrmCommonOptions::ChooseOutputFile);
+    auto *lblExecutionOutputFile =
+        Named<QLabel>("lblExecutionOutputFile",
+                      QStringLiteral("A relative path is taken from the script's folder (the documents folder for a "
+                                     "script without a file)."),
+                      page);
+    lblExecutionOutputFile->setWordWrap(true);
+    lblExecutionOutputFile->setBuddy(edtExecutionOutputFile);
+    EnableWith(lblExecutionOutputFile, edtExecutionOutputFile);
     auto *chkAutoSave = Check("chkAutoSave", "Automatically save editing file", page);
     auto *lblAutoSaveTime = Named<QLabel>("lblAutoSaveTime", QStringLiteral("Saving time interval (seconds)"), page);
     auto *edtAutoSaveTime = Spin("edtAutoSaveTime", page);
@@ -150,6 +158,10 @@ void TfrmCommonOptions::BuildBehavior(QWidget *page) {
     fileRow->addWidget(edtExecutionOutputFile, 1);
     fileRow->addWidget(btnExecutionOutputFile);
     layout->addLayout(fileRow);
+    auto *fileNoteRow = new QHBoxLayout;
+    fileNoteRow->addSpacing(20);
+    fileNoteRow->addWidget(lblExecutionOutputFile, 1);
+    layout->addLayout(fileNoteRow);
     layout->addWidget(chkAutoSave);
     auto *saveRow = Row({lblAutoSaveTime, edtAutoSaveTime});
     saveRow->insertSpacing(0, 20);

@@ -20,12 +20,17 @@ TConsoleIOHandler::TConsoleIOHandler(QLineEdit *input, TQVXConsoleView *output, 
     connect(m_repaint, &QTimer::timeout, this, [this] {
         if (OutputMemo->Transcript()) OutputMemo->TranscriptChanged();
     });
+    connect(&m_session, &TQVXRunSession::Preparing, this, [this](TQVXOpenedFile *, const QString &folder) {
+        m_state->setText(Msg(TQVXMsg::Msg_InterpreterPreparing).arg(folder));
+        m_state->show();
+    });
     connect(&m_session, &TQVXRunSession::Started, this, [this] {
         m_state->setText(Msg(TQVXMsg::Msg_InterpreterStarting));
         m_state->show();
     });
     connect(&m_session, &TQVXRunSession::OutputArrived, this, [this](TQVXOpenedFile *d) {
-        m_state->hide();
+        // Answers typed ahead show while the set-up goes on; its message stays until the script writes.
+        if (!m_session.IsPreparing()) m_state->hide();
         Repaint(d);
     });
     connect(&m_session, &TQVXRunSession::Ended, this, [this](TQVXOpenedFile *d) {
@@ -60,6 +65,8 @@ void TConsoleIOHandler::SendInput() {
     const QString text = InputEdit->text();
     if (!text.isEmpty() && (History.isEmpty() || History.last() != text)) History << text;
     HistoryIndex = static_cast<int>(History.size());
+    // The line is sent and shown in the output; the input line is ready for the next answer.
+    InputEdit->clear();
     m_session.SendLine(text);
 }
 

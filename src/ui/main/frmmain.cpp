@@ -206,7 +206,7 @@ void TfrmMain::BuildMenus() {
     Command1->menuAction()->setVisible(false);
 
     QMenu *batch = menu(nullptr, "Batch1", QStringLiteral("&Batch"));
-    add(batch, {"Execute1", "ExecuteinExternalWindow1", "Parameters1", "", "RunCommandPrompt1"});
+    add(batch, {"Execute1", "Terminate1", "ExecuteinExternalWindow1", "Parameters1", "", "RunCommandPrompt1"});
 
     QMenu *tools = menu(nullptr, "Tools1", QStringLiteral("&Tools"));
     add(tools, {"EnvironmentVariables1", ""});

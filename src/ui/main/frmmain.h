@@ -199,8 +199,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     bool ConsoleInputKey(QKeyEvent *event);
     void ShowConsole(bool show);
     void ApplyExecutionLock();
-    // The saved document, or its current text as a temporary script.
-    TQVXResult<QString> PrepareRunFile();
+    // The saved document, or its current text as a temporary script, as the interpreter reads it.
+    TQVXResult<QString> PrepareRunFile(const TQVXInterpreter &interpreter);
     // The interpreter and the file to run, or none after saying why not.
     std::optional<std::pair<TQVXInterpreter, QString>> PrepareRun();
     void Execute();
@@ -301,6 +301,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QLabel *lblConsoleState = nullptr;
     TQVXRunSession *m_run = nullptr;
     TConsoleIOHandler *m_console = nullptr;
+    QPointer<QWidget> m_focusBeforeRun; // gets the focus back when the script ends
     QLabel *m_panels[4] = {};
     QTimer *tmrAutoSave = nullptr;
     TQVXProblemsView *m_problems = nullptr;

@@ -15,6 +15,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,15 +56,17 @@ void TfrmMain::BuildConsolePanel() {
     btnEnter = new QPushButton(QStringLiteral(">>"), row);
     btnEnter->setObjectName(QStringLiteral("btnEnter"));
     btnEnter->setAutoDefault(false);
-    lblConsoleState = new QLabel(row);
+    // Above the input line and wrapped: the set-up message of a first run is a sentence or two.
+    lblConsoleState = new QLabel(pnlConsoleIO);
     lblConsoleState->setObjectName(QStringLiteral("lblConsoleState"));
+    lblConsoleState->setWordWrap(true);
     lblConsoleState->hide();
     MarkDynamicText(lblConsoleState);
     rowLayout->addWidget(btnTerminate);
     rowLayout->addWidget(btnClearConsole);
     rowLayout->addWidget(edtConsoleInput, 1);
     rowLayout->addWidget(btnEnter);
-    rowLayout->addWidget(lblConsoleState);
+    layout->addWidget(lblConsoleState);
     layout->addWidget(row);
     Panel4->addWidget(pnlConsoleIO);
     Panel4->setStretchFactor(0, 1);
@@ -72,7 +75,12 @@ void TfrmMain::BuildConsolePanel() {
     m_run = new TQVXRunSession(m_options, RunFolder(), this);
     connect(m_run, &TQVXRunSession::Warning, this, [this](const QString &message) { m_prompts.Warning(message); });
     m_console = new TConsoleIOHandler(edtConsoleInput, mConsoleOutput, lblConsoleState, *m_run, this);
-    connect(m_console, &TConsoleIOHandler::Ended, this, [this](TQVXOpenedFile *) { UpdateActions(); });
+    connect(m_console, &TConsoleIOHandler::Ended, this, [this](TQVXOpenedFile *) {
+        UpdateActions();
+        // The answers are given; the user goes on where they were.
+        if (edtConsoleInput->hasFocus() && m_focusBeforeRun && m_focusBeforeRun->isVisible())
+            m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
+    });
     connect(edtConsoleInput, &QLineEdit::returnPressed, m_console, &TConsoleIOHandler::SendInput);
     connect(btnEnter, &QPushButton::clicked, this, [this] {
         if (ActiveDocument() && ActiveDocument()->Running) m_console->SendInput();
@@ -106,11 +114,11 @@ void TfrmMain::ApplyExecutionLock() {
     if (auto *encoding = findChild<QMenu *>(QStringLiteral("Encoding1"))) encoding->menuAction()->setEnabled(!locked);
 }
 
-TQVXResult<QString> TfrmMain::PrepareRunFile() {
-    if (auto saved = m_workspace->OfferSaveBeforeRun()) return *saved;
+TQVXResult<QString> TfrmMain::PrepareRunFile(const TQVXInterpreter &interpreter) {
+    if (auto saved = m_workspace->OfferSaveBeforeRun()) return m_run->RunFileOf(*saved, interpreter);
     auto text = m_workspace->TextToRun();
     if (!text) return TQVXFailure{text.error()};
-    return m_run->WriteRunFile(*text);
+    return m_run->WriteRunFile(m_run->TextForInterpreter(*text, interpreter));
 }
 
 std::optional<std::pair<TQVXInterpreter, QString>> TfrmMain::PrepareRun() {
@@ -119,7 +127,7 @@ std::optional<std::pair<TQVXInterpreter, QString>> TfrmMain::PrepareRun() {
         m_prompts.Error(QString::fromStdString(interpreter.error()));
         return std::nullopt;
     }
-    auto file = PrepareRunFile();
+    auto file = PrepareRunFile(*interpreter);
     if (!file) {
         m_prompts.Error(Msg(TQVXMsg::Msg_RunFileNotWritten).arg(QString::fromStdString(file.error())));
         return std::nullopt;
@@ -138,8 +146,13 @@ void TfrmMain::Execute() {
     if (!run) return;
     const TQVXRunRequest request = m_run->Request(*d, run->first, run->second);
     ShowConsole(true);
-    if (const auto started = m_run->Start(*d, request); !started)
+    if (const auto started = m_run->Start(*d, request); !started) {
         m_prompts.Error(Msg(TQVXMsg::Msg_ProcessNotStarted).arg(QString::fromStdString(started.error())));
+    } else {
+        // What the user types now answers the script, not the window's buttons.
+        if (QApplication::focusWidget() != edtConsoleInput) m_focusBeforeRun = QApplication::focusWidget();
+        edtConsoleInput->setFocus(Qt::OtherFocusReason);
+    }
     UpdateActions();
 }
 
@@ -167,7 +180,7 @@ void TfrmMain::ExecuteInExternalWindow() {
     if (!d) return;
     const auto run = PrepareRun();
     if (!run) return;
-    StartInWindow(m_run->WindowLaunch(*d, run->first, run->second));
+    StartInWindow(KeptOpen(m_run->WindowLaunch(*d, run->first, run->second), Msg(TQVXMsg::Msg_PressAnyKey)));
 }
 
 void TfrmMain::EditParameters() {
