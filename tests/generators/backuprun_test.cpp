@@ -183,7 +183,9 @@ TEST(BackupRun, BackupsAndRestoresTouchNothingButTheirOwnUnderCmd) {
             ASSERT_TRUE(lines.ok()) << k.name << ": " << lines.error();
             if (lines->isEmpty()) continue;
             WriteFile(root / (name + script + ".bat"), ScriptBytes(*lines, 850));
-            run += "call " + name + script + ".bat\r\necho code=%errorlevel% >" + name + script + ".code\r\n";
+            // A backup runs twice: the second finds everything there already and must replace it without asking.
+            for (int time = 0; time < (script == "backup" ? 2 : 1); ++time)
+                run += "call " + name + script + ".bat\r\necho code=%errorlevel% >>" + name + script + ".code\r\n";
         }
     }
     WriteFile(root / "run.bat", run + "exit /b 0\r\n");
@@ -199,10 +201,18 @@ TEST(BackupRun, BackupsAndRestoresTouchNothingButTheirOwnUnderCmd) {
         const auto decoys = Tree(c, {c / "par" / Destination, c / Restored});
         EXPECT_TRUE(decoys == before[i]) << "a decoy changed:\n" << Names(decoys) << result.Err;
         if (k.backup) {
-            EXPECT_EQ(code("backup") == "code=0 \r\n", k.backupSucceeds) << code("backup") << result.Err;
+            if (k.backupSucceeds) {
+                EXPECT_EQ(code("backup"), "code=0 \r\ncode=0 \r\n") << result.Err;
+            } else {
+                EXPECT_EQ(code("backup").find("code=0 "), std::string::npos) << code("backup");
+            }
         }
         if (k.restore) {
-            EXPECT_EQ(code("restore") == "code=0 \r\n", k.restoreSucceeds) << code("restore") << result.Err;
+            if (k.restoreSucceeds) {
+                EXPECT_EQ(code("restore"), "code=0 \r\n") << result.Err;
+            } else {
+                EXPECT_EQ(code("restore").find("code=0 "), std::string::npos) << code("restore");
+            }
         }
 
         const auto own = std::map<std::string, std::string>{{"own.txt", "the user's own\r\n"},
