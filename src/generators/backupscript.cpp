@@ -119,7 +119,7 @@ std::optional<QString> PathProblem(const QString &path, bool mask, int codePage)
     }
     if (bad) return Msg(TQVXMsg::Msg_BackupNameInvalid).arg(path);
     if (const auto ch = Unwritable(path, codePage))
-        return Msg(TQVXMsg::Msg_BackupNameCodePage).arg(path, QString(*ch)).arg(codePage);
+        return Msg(TQVXMsg::Msg_BackupNameCodePage).arg(path, QString(*ch), QString::number(codePage));
     return std::nullopt;
 }
 
@@ -136,7 +136,8 @@ std::optional<QString> ToolProblems(const QStringList &tools, int codePage) {
     return std::nullopt;
 }
 
-// Numbers the labels of one script.
+// The lines of one script: its numbered labels, its steps that check their
+// result, and the end that a failed step jumps to.
 class TScript {
   public:
     TScript(QString kind) : m_kind(std::move(kind)) {
@@ -168,11 +169,11 @@ class TScript {
         *this << QStringLiteral("if not exist %1 goto %2").arg(Quoted(Join(folder, QString())), done)
               << QStringLiteral("del /f /s /q /a %1 >nul 2>&1").arg(Quoted(Join(folder, QStringLiteral("*"))));
         Step(QStringLiteral("pushd %1").arg(q), what);
-        *this // The loops name nothing but their variable: a path's %% would read as a loop variable there.
-            << QStringLiteral("for /d %%D in (*) do rd /s /q \"%%D\"") << QStringLiteral("set QUIVEX_NOT_CLEARED=")
-            << QStringLiteral("for /d %%D in (*) do set QUIVEX_NOT_CLEARED=1")
-            << QStringLiteral("for %%F in (*) do set QUIVEX_NOT_CLEARED=1") << QStringLiteral("popd")
-            << FailWhen(QStringLiteral("defined QUIVEX_NOT_CLEARED"), what) << QLatin1Char(':') + done;
+        // The loops name nothing but their variable: a path's %% would read as a loop variable there.
+        *this << QStringLiteral("for /d %%D in (*) do rd /s /q \"%%D\"") << QStringLiteral("set QUIVEX_NOT_CLEARED=")
+              << QStringLiteral("for /d %%D in (*) do set QUIVEX_NOT_CLEARED=1")
+              << QStringLiteral("for %%F in (*) do set QUIVEX_NOT_CLEARED=1") << QStringLiteral("popd")
+              << FailWhen(QStringLiteral("defined QUIVEX_NOT_CLEARED"), what) << QLatin1Char(':') + done;
     }
 
     // Makes the folder unless it exists.
