@@ -97,6 +97,20 @@ class TQVXLanguageFile;
     X(Msg_SpecifyArchiveName, "Please, specify the archive name.")                                                     \
     X(Msg_SpecifyOutputFileName, "Please, specify the output file name.")                                              \
     X(Msg_SpecifyBackupLocation, "Please, specify the location of the backup.")                                        \
+    X(Msg_BackupNameInvalid,                                                                                           \
+      "The name \"%1\" cannot be written into the script: a Windows name holds no quote, line break, \"<\", \">\" "    \
+      "or \"|\", and only a folder's mask may hold \"?\" or \"*\". Please, choose another name.")                      \
+    X(Msg_BackupNameCodePage,                                                                                          \
+      "The name \"%1\" has the character \"%2\", which the script cannot hold in code page %3 (the DOS code page "     \
+      "set in Common Options). Please, rename it or choose another name.")                                             \
+    X(Msg_BackupPasswordCodePage,                                                                                      \
+      "The password has a line break or a character that code page %1 cannot hold. Please, choose another password.")  \
+    X(Msg_BackupFolderHoldsSource,                                                                                     \
+      "The folder \"%1\" cannot be used with \"%2\": clearing it or copying into it would delete or copy over "        \
+      "what the script reads. Please, choose another folder or do not clear it.")                                      \
+    X(Msg_BackupToolMissing,                                                                                           \
+      "The script needs the program \"%1\", which the command interpreter (%2) cannot find, so the script would stop " \
+      "at that step. Write the script anyway?")                                                                        \
     X(Msg_UnsavedCaption, "UNSAVED")                                                                                   \
     X(Msg_ProcessorStillRunning, "Command processor is still running, close anyway?")                                  \
     X(Msg_CannotSaveFile, "The file could not be saved; it is left as it was.")                                        \

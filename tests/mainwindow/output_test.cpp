@@ -509,7 +509,8 @@ TEST_F(OutputTest, TheBackupWizardsScriptOpensUnlessDeclined) {
         const int before = m_window->Workspace().OpenDocuments.Count();
         Trigger("BackupScriptWizard1");
         EXPECT_EQ(driver.Unexpected, 0);
-        EXPECT_EQ(Read(out), QByteArray("xcopy \"C:\\My Files\\a.txt\" D:\\B /i /y\r\n"));
+        EXPECT_TRUE(Read(out).contains("copy /y /b \"C:\\My Files\\a.txt\" \"D:\\B\\\" >nul"))
+            << Read(out).toStdString();
         EXPECT_EQ(m_window->Workspace().OpenDocuments.Count(), before + (open ? 1 : 0)) << open;
         if (open) EXPECT_EQ(m_window->ActiveDocument()->FileName, out);
     }

@@ -107,10 +107,12 @@ TEST_F(BackupWizardTest, TheBackupPathChecksEachPageAndWritesTheScript) {
     EXPECT_FALSE(m_wizard->isVisible());
     EXPECT_EQ(m_wizard->OutputFile(), out);
     EXPECT_TRUE(m_wizard->OpenGeneratedScript());
-    EXPECT_EQ(Read(out), QStringLiteral("del /s /q D:\\Backup\r\nxcopy C:\\Docs\\a.txt D:\\Backup /i /y\r\n"
-                                        "xcopy C:\\Docs\\b.doc D:\\Backup /i /y\r\n"
-                                        "cabarc -m MSZIP N D:\\Backup\\week1.cab C:\\Docs\\a.txt C:\\Docs\\b.doc\r\n"
-                                        "del D:\\Backup\\a.txt\r\ndel D:\\Backup\\b.doc\r\n"));
+    const QString script = Read(out);
+    for (const char *line : {"if not exist \"D:\\Backup\\\" goto quivex_1\r\n",
+                             "copy /y /b \"C:\\Docs\\a.txt\" \"D:\\Backup\\quivex-backup-%QUIVEX_STAGE%\\\" >nul",
+                             "\"cabarc\" -r -p -m mszip N ..\\quivex-backup-%QUIVEX_STAGE%.cab .",
+                             "move /y \"D:\\Backup\\quivex-backup-%QUIVEX_STAGE%.cab\" \"D:\\Backup\\week1.cab\" >nul"})
+        EXPECT_TRUE(script.contains(QLatin1String(line))) << line << "\n" << script.toStdString();
     EXPECT_TRUE(m_prompts.Messages.empty());
 }
 
@@ -134,8 +136,9 @@ TEST_F(BackupWizardTest, WithoutCompressionThePageAfterCompressionIsTheScriptPag
     // The caption uses the system's separator before the mask.
     const QString caption = m_wizard->SourceList()->Entries().Items().at(0).Caption;
     EXPECT_TRUE(caption.endsWith(QStringLiteral("*.txt")));
-    EXPECT_EQ(Read(TempPath("plain.bat")),
-              QStringLiteral("xcopy ") + caption + QStringLiteral(" E:\\Safe /e /i /y\r\n"));
+    EXPECT_TRUE(Read(TempPath("plain.bat"))
+                    .contains(QStringLiteral("xcopy ^\"C:\\Data\\*.txt^\" ^\"E:\\Safe^\" /e /i /y /h /r /k /q")))
+        << Read(TempPath("plain.bat")).toStdString();
 }
 
 TEST_F(BackupWizardTest, CabPutsThePasswordChoiceAsideAndZipBringsItBack) {
@@ -203,12 +206,44 @@ TEST_F(BackupWizardTest, TheRestorePathNeverShowsTheBackupPages) {
     EXPECT_EQ(Back(), 8);
     EXPECT_EQ(next(), 5);
     Set("edtOutFile", TempPath("restore.bat"));
+    m_prompts.Answers = {TQVXPromptAnswer::Yes};
     EXPECT_EQ(next(), 9);
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Warning) << "wine has no unzip of its own";
+    EXPECT_TRUE(m_prompts.Messages[0].Text.contains(QStringLiteral("\"unzip\"")));
     for (int page : {1, 2, 3, 4})
         EXPECT_EQ(seen.count(page), 0u) << page;
     m_wizard->Finish();
-    EXPECT_EQ(Read(TempPath("restore.bat")), QStringLiteral("unzip -o D:\\b.zip -d \"C:\\R&D\"\r\n"))
-        << "an empty password gives no -P";
+    const QString script = Read(TempPath("restore.bat"));
+    EXPECT_TRUE(script.contains(QStringLiteral("\"unzip\" -o -q ^\"D:\\b.zip^\" -d ")))
+        << "an empty password gives no -P\n"
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral(" ^\"C:\\R^&D^\" /e /i /y"))) << script.toStdString();
+}
+
+TEST_F(BackupWizardTest, LinuxPathsAreWrittenAsWineSeesThemAndANameItCannotHoldKeepsTheUserOnThePage) {
+    Next();
+    AddFiles({QStringLiteral("/home/me/a b.txt")});
+    Next();
+    Set("edtDestinationFolder", QStringLiteral("/home/me/\u041f\u0440\u0438\u0432\u0435\u0442"));
+    Next();
+    Check("chkDontCompress");
+    Next();
+    Set("edtOutFile", TempPath("linux.bat"));
+    EXPECT_EQ(Next(), 5);
+    const QStringList errors = Errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("code page 850"))) << errors[0].toStdString();
+    EXPECT_EQ(Back(), 3);
+    EXPECT_EQ(Back(), 2);
+    Set("edtDestinationFolder", QStringLiteral("/home/me/backup/"));
+    Next();
+    Next();
+    EXPECT_EQ(Next(), 9);
+    m_wizard->Finish();
+    const QString script = Read(TempPath("linux.bat"));
+    EXPECT_TRUE(script.contains(QStringLiteral("copy /y /b \"Z:\\home\\me\\a b.txt\" \"Z:\\home\\me\\backup\\\" >nul")))
+        << script.toStdString();
 }
 
 TEST_F(BackupWizardTest, CancelAsksAndTheCloseBoxDoesNothing) {

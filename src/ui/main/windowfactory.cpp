@@ -50,7 +50,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s)
     // The wizards share one source chooser, made before them.
     auto *sourceChooser = new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow);
     Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
-    Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, mainWindow));
+    Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, &s.Options, mainWindow));
     Add(TQVXWindowRole::Compile, new TfrmCompile(*sourceChooser, s.Options, s.Prompts, s.AppDir, mainWindow));
     for (TQVXDialog *window : Windows())
         m_localizer.RegisterWindow(window);

@@ -1,7 +1,8 @@
 #include "ui/wizards/frmbackupwizard.h"
 
 #include "documents/scriptfile.h"
-#include "platform/scriptencoding.h"
+#include "run/interpreter.h"
+#include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
@@ -11,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,8 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,10 +73,28 @@ QString PasswordMismatch(const QLineEdit *password, const QLineEdit *retype) {
     return password->text() != retype->text() ? Msg(TQVXMsg::Msg_PasswordsDontMatch) : QString();
 }
 
+// Whether the interpreter finds the program on its path. Wine brings its own
+// cabinet tools into every prefix, which may not have been made yet; anything
+// else must be in the prefix's Windows folders.
+bool InterpreterFinds(const TQVXInterpreter &interpreter, const QString &program) {
+    if (!interpreter.IsWine()) return !QStandardPaths::findExecutable(program).isEmpty();
+    const QString name = program.toLower();
+    if (name == QLatin1String("cabarc") || name == QLatin1String("expand") || name == QLatin1String("xcopy"))
+        return true;
+    QString prefix = qEnvironmentVariable("WINEPREFIX");
+    if (prefix.isEmpty()) prefix = QDir::homePath() + QStringLiteral("/.wine");
+    for (const char *folder : {"drive_c/windows/system32", "drive_c/windows", "drive_c/windows/syswow64"})
+        if (QFileInfo(QDir(prefix).filePath(QLatin1String(folder) + QLatin1Char('/') + name + QStringLiteral(".exe")))
+                .isFile())
+            return true;
+    return false;
+}
+
 } // namespace
 
-TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToAdd &chooser, QWidget *parent)
-    : TQVXDialog(prompts, QString(), parent) {
+TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToAdd &chooser, const TQVXOptions *options,
+                                   QWidget *parent)
+    : TQVXDialog(prompts, QString(), parent), m_options(options) {
     setObjectName(QStringLiteral("frmBackupWizard"));
     setWindowTitle(QStringLiteral("Backup Script Wizard"));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
@@ -384,6 +406,7 @@ void TfrmBackupWizard::Leave(bool forward) {
         Prompts().Message(TQVXPromptKind::Error, failed, TQVXPromptButtons::OK);
         return;
     }
+    if (forward && page == 5 && !ScriptLines()) return;
     ShowPage(Target(page, forward));
 }
 
@@ -467,11 +490,26 @@ void TfrmBackupWizard::OutputFileChosen() {
     }
 }
 
+TQVXInterpreter TfrmBackupWizard::Interpreter() const {
+    const QString setting = m_options ? m_options->Values().optInterpreter : QString();
+    return TQVXInterpreter(setting.trimmed().isEmpty() ? TQVXInterpreter::DefaultSetting() : setting);
+}
+
+QString TfrmBackupWizard::AsSeen(const QString &path) const {
+    // A path typed the Windows way is taken as it is; a Linux one is mapped as the runner maps the script.
+    static const QRegularExpression windows(QStringLiteral("^([A-Za-z]:|\\\\)"));
+    if (path.isEmpty() || windows.match(path).hasMatch())
+        return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const TQVXInterpreter interpreter = Interpreter();
+    if (path.startsWith(QLatin1Char('/'))) return interpreter.PathForInterpreter(path);
+    return QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
 TQVXBackupChoices TfrmBackupWizard::BackupChoices() const {
     TQVXBackupChoices c;
     for (const TQVXSourceEntry &e : m_sources->Entries().Items())
-        c.Entries.push_back({e.Caption, e.IsFolder()});
-    c.Destination = edtDestinationFolder->text();
+        c.Entries.push_back({AsSeen(e.Caption), e.IsFolder()});
+    c.Destination = AsSeen(edtDestinationFolder->text());
     c.ClearDestination = chkClearDestination->isChecked();
     c.Compress = !chkDontCompress->isChecked();
     c.Archive = rbZIP->isChecked() ? TQVXArchive::Zip : TQVXArchive::Cab;
@@ -479,28 +517,58 @@ TQVXBackupChoices TfrmBackupWizard::BackupChoices() const {
     c.BackupName = edtBackupName->text();
     c.Protect = !chkDontProtect->isChecked();
     c.Password = edtPassword->text();
+    if (m_options) c.CodePage = m_options->Values().optOemCodePage;
     return c;
 }
 
 TQVXRestoreChoices TfrmBackupWizard::RestoreChoices() const {
     TQVXRestoreChoices c;
     c.Compressed = rbCompressed->isChecked();
-    c.Location = edtBackupLocation->text();
+    c.Location = AsSeen(edtBackupLocation->text());
     c.Archive = rbctZIP->isChecked() ? TQVXArchive::Zip : TQVXArchive::Cab;
-    c.BackupFile = edtBackupFileName->text();
-    c.Destination = edtRestoreDestFolder->text();
+    c.BackupFile = AsSeen(edtBackupFileName->text());
+    c.Destination = AsSeen(edtRestoreDestFolder->text());
     c.ClearDestination = chkClearRestoreDestFolder->isChecked();
     c.Password = c.Compressed && c.Archive == TQVXArchive::Zip ? edtPwd2->text() : QString();
+    if (m_options) c.CodePage = m_options->Values().optOemCodePage;
     return c;
+}
+
+bool TfrmBackupWizard::ArchiversFoundOrAccepted(const QStringList &archivers) {
+    const TQVXInterpreter interpreter = Interpreter();
+    for (const QString &program : archivers)
+        if (!InterpreterFinds(interpreter, program) &&
+            Prompts().Message(TQVXPromptKind::Warning,
+                              Msg(TQVXMsg::Msg_BackupToolMissing).arg(program, interpreter.Program()),
+                              TQVXPromptButtons::YesNo) != TQVXPromptAnswer::Yes)
+            return false;
+    return true;
+}
+
+std::optional<QStringList> TfrmBackupWizard::ScriptLines() {
+    const bool backup = rbTypeBackup->isChecked();
+    const auto lines = backup ? BackupScriptLines(BackupChoices()) : RestoreScriptLines(RestoreChoices());
+    if (!lines) {
+        Prompts().Message(TQVXPromptKind::Error, QString::fromStdString(lines.error()), TQVXPromptButtons::OK);
+        return std::nullopt;
+    }
+    if (!ArchiversFoundOrAccepted(backup ? BackupArchivers(BackupChoices()) : RestoreArchivers(RestoreChoices())))
+        return std::nullopt;
+    return *lines;
 }
 
 bool TfrmBackupWizard::OpenGeneratedScript() const { return !chkDontOpenGeneratedScript->isChecked(); }
 
 void TfrmBackupWizard::Finish() {
-    const QStringList lines =
+    const auto lines =
         rbTypeBackup->isChecked() ? BackupScriptLines(BackupChoices()) : RestoreScriptLines(RestoreChoices());
+    if (!lines) {
+        Prompts().Error(QString::fromStdString(lines.error()));
+        return;
+    }
     const QString file = edtOutFile->text();
-    const auto written = WriteScriptFile(file, UnicodeToScript(ScriptText(lines)), TQVXLineEnds::CrLf);
+    const int codePage = rbTypeBackup->isChecked() ? BackupChoices().CodePage : RestoreChoices().CodePage;
+    const auto written = WriteScriptFile(file, ScriptBytes(*lines, codePage), TQVXLineEnds::CrLf);
     if (!written) {
         Prompts().Error(Msg(TQVXMsg::Msg_CannotSaveFile) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n") +
                         QString::fromStdString(written.error()));

@@ -6,6 +6,8 @@
 #include "generators/backupscript.h"
 #include "ui/common/dialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,8 @@ class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class TfrmChooseSourceTypeToAdd;
+class TQVXInterpreter;
+class TQVXOptions;
 class TQVXSourceListBox;
 
 class TfrmBackupWizard : public TQVXDialog {
@@ -21,7 +25,9 @@ class TfrmBackupWizard : public TQVXDialog {
   public:
     static constexpr int PageCount = 10;
 
-    TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToAdd &chooser, QWidget *parent = nullptr);
+    // The options name the interpreter that will run the script and its code page; without them the defaults hold.
+    TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToAdd &chooser, const TQVXOptions *options = nullptr,
+                     QWidget *parent = nullptr);
 
     int CurrentPage() const;
     // Next and Back as the buttons do them: the page's check, then its target page.
@@ -37,6 +43,7 @@ class TfrmBackupWizard : public TQVXDialog {
     bool OpenGeneratedScript() const;
 
     TQVXSourceListBox *SourceList() const { return m_sources; }
+    // The choices with every path as the interpreter that runs the script sees it.
     TQVXBackupChoices BackupChoices() const;
     TQVXRestoreChoices RestoreChoices() const;
 
@@ -56,6 +63,12 @@ class TfrmBackupWizard : public TQVXDialog {
     void UpdateStates();
     void OutputFileChosen();
     void Reset();
+    TQVXInterpreter Interpreter() const;
+    QString AsSeen(const QString &path) const;
+    // The script's lines, or nothing after saying why it cannot be written.
+    std::optional<QStringList> ScriptLines();
+    // Asks whether to go on when the interpreter cannot find an archiver the script calls.
+    bool ArchiversFoundOrAccepted(const QStringList &archivers);
 
     QStackedWidget *PageControl1;
     QPushButton *btnBack, *btnNext, *btnCancel, *btnFinish;
@@ -79,6 +92,7 @@ class TfrmBackupWizard : public TQVXDialog {
     QLineEdit *edtPwd2, *edtPwdRetype2;
     QCheckBox *chkDontOpenGeneratedScript;
 
+    const TQVXOptions *m_options;
     bool m_rememberedDontProtect = false;
     QString m_written;
     QString m_lastAskedOutFile;
