@@ -21,7 +21,7 @@ std::vector<std::string> Found(const std::string &script, TQVXDiagnosticOptions 
 
 struct Case {
     const char *Intent;
-    const char *Script;
+    std::string Script;
     std::vector<std::string> Expected;
 };
 
@@ -67,7 +67,7 @@ TEST(Diagnostics, BlocksNeverClosed) {
          {}},
         {"near-miss: else between blocks", "if a==b (\r\necho 1\r\n) else (\r\necho 2\r\n)\r\n", {}},
         {"near-miss: parentheses in an argument", "echo (see below)\r\necho(\r\n", {}},
-        {"near-miss: variable names with parentheses", "if 1==1 (\r\necho %ProgramFiles(x86)%\r\n)\r\n", {}},
+        {"near-miss: variable names with parentheses", "if 1==1 (\r\necho \"%ProgramFiles(x86)%\"\r\n)\r\n", {}},
         {"near-miss: one line block and a redirection", "(echo a & echo b) > out.txt\r\n", {}},
         {"near-miss: continuation inside a block", "(\r\necho a ^\r\nb\r\n)\r\n", {}},
         {"near-miss: if with parenthesised operands", "if (%a%)==() (echo empty)\r\n", {}},
@@ -82,14 +82,19 @@ TEST(Diagnostics, ParenthesesClosingNothing) {
     });
 }
 
-TEST(Diagnostics, LineFeedOnlyFilesWithLabels) {
+TEST(Diagnostics, LineFeedOnlyFilesWhereAJumpSearchesPastA512BytePiece) {
+    const std::string filler(600, 'x');
+    const std::string fill = "rem " + filler + "\n";
     RunTable({
-        {"LF only with goto", "goto x\n:x\necho\n", {"lf-line-ends 1:7"}},
-        {"LF only with call :", "call :x\n:x\n", {"lf-line-ends 1:8"}},
-        {"near-miss: LF only without labels", "echo a\necho b\n", {}},
-        {"near-miss: CR LF with labels", "goto x\r\n:x\r\n", {}},
+        {"forward goto over the 512th byte", "goto x\n" + fill + ":x\necho\n", {"lf-line-ends 1:6"}},
+        {"backward call whose search runs on past the 512th byte", ":x\necho\ncall :x\n" + fill, {"lf-line-ends 3:7"}},
+        {"near-miss: a small file", "goto x\n:x\necho\n", {}},
+        {"near-miss: a jump within the first piece of a long file", "goto x\n:x\n" + fill, {}},
+        {"near-miss: LF only without labels", "echo a\n" + fill, {}},
+        {"near-miss: CR LF with labels", "goto x\r\n" + fill + ":x\r\n", {}},
+        {"near-miss: goto :eof searches no label", fill + "goto :eof\n", {}},
     });
-    EXPECT_THAT(Found("goto x\n:x\n", {.CheckLineEnds = false}), testing::IsEmpty())
+    EXPECT_THAT(Found("goto x\n" + fill + ":x\n", {.CheckLineEnds = false}), testing::IsEmpty())
         << "text saved with CR LF anyway is not judged by its line ends";
 }
 
@@ -105,12 +110,15 @@ TEST(Diagnostics, LabelsDefinedTwice) {
 
 TEST(Diagnostics, LinesNoLabelReaches) {
     RunTable({
-        {"after goto", "goto end\r\necho never\r\n:end\r\n", {"unreachable 2:1"}},
+        {"after a goto past another label", "goto end\r\necho never\r\n:other\r\n:end\r\n", {"unreachable 2:1"}},
         {"after exit /b, past comments and blank lines",
          "exit /b 0\r\n\r\nrem note\r\n:: note\r\n  del x\r\n",
          {"unreachable 5:3"}},
         {"reported once for the run", "exit\r\necho 1\r\necho 2\r\n", {"unreachable 2:1"}},
         {"near-miss: a label follows", "goto :eof\r\n\r\n:sub\r\necho s\r\n", {}},
+        {"near-miss: a goto that skips prose to its own label is a comment block",
+         "goto comment\r\nThis script (c) me: it copies files.\r\n  Usage: x.bat [/y]\r\n:comment\r\necho go\r\n",
+         {}},
         {"near-miss: conditional exit", "if errorlevel 1 exit /b 1\r\necho ok\r\n", {}},
         {"near-miss: exit after &&", "dir && exit\r\necho ok\r\n", {}},
         {"near-miss: goto chained with ||", "goto x || echo a\r\necho b\r\n:x\r\n", {}},
@@ -131,7 +139,23 @@ TEST(Diagnostics, StaleVariablesInBlocks) {
          "(\r\nset /p a=Name?\r\nset \"b=2\"\r\necho %a% %b%\r\n)\r\n",
          {"stale-variable 4:6", "stale-variable 4:10"}},
         {"near-miss: delayed expansion", "setlocal enabledelayedexpansion\r\n(\r\nset x=1\r\necho !x!\r\n)\r\n", {}},
-        {"near-miss: read before the set", "(\r\necho %x%\r\nset x=1\r\n)\r\n", {}},
+        {"near-miss: read before the set in a block that runs once", "(\r\necho %x%\r\nset x=1\r\n)\r\n", {}},
+        {"read before the set in a loop body: every pass sees the value from before the loop",
+         "for %%i in (1 2) do (\r\n  echo %last%\r\n  set last=%%i\r\n)\r\n",
+         {"stale-variable 2:8"}},
+        {"loop body read in a nested block, set later", "for %%i in (a) do (\r\n if 1==1 (echo %n%)\r\n set n=1\r\n)\r\n",
+         {"stale-variable 2:16"}},
+        {"a loop that appends to itself", "for %%d in (a b) do (set list=%list% %%d)\r\n", {"stale-variable 1:31"}},
+        {"the other branch of if inside a loop", "for %%i in (1 2) do if %%i==1 (set x=1) else (echo %x%)\r\n",
+         {"stale-variable 1:52"}},
+        {"errorlevel after a command of the block", "(\r\ncopy a b\r\nif %errorlevel% neq 0 echo failed\r\n)\r\n",
+         {"stale-variable 3:4"}},
+        {"errorlevel in a loop before the command that sets it",
+         "for %%f in (*) do (\r\necho %ERRORLEVEL%\r\ndel %%f\r\n)\r\n",
+         {"stale-variable 2:6"}},
+        {"near-miss: errorlevel first in its block", "copy a b\r\nif errorlevel 1 (\r\necho code %errorlevel%\r\n)\r\n", {}},
+        {"near-miss: errorlevel after echo only", "(\r\necho working\r\necho %errorlevel%\r\n)\r\n", {}},
+        {"near-miss: loop reads a variable it never sets", "for %%i in (1 2) do (\r\necho %base%%%i\r\n)\r\n", {}},
         {"near-miss: read in the setting statement", "(\r\nset path=%path%;c:\\tools\r\n)\r\n", {}},
         {"near-miss: the other branch of if", "if a==b (\r\nset x=1\r\n) else (\r\necho %x%\r\n)\r\n", {}},
         {"near-miss: outside any block", "set x=1\r\necho %x%\r\n", {}},
