@@ -884,6 +884,8 @@ class Analyzer {
         if (m_pos >= Size() || IsEol(m_text[m_pos])) return State::Command;
         const std::size_t end = WordEnd(m_pos);
         if (SameWord(m_text.substr(m_pos, end - m_pos), "else") && (end >= Size() || EndsKeyword(m_text[end]))) {
+            // cmd does not look for the else branch on the next line.
+            if (AtEnd(SkipBlanks(end))) Report(TQVXDiagnosticCode::ElseOwnLine, m_pos, 4);
             m_pos = end;
             return State::Command;
         }

@@ -45,7 +45,8 @@ TEST(Diagnostics, LabelsThatDoNotExist) {
         {"near-miss: label in another case", "goto Done\r\n:DONE\r\necho x\r\n", {}},
         {"near-miss: only the first word of the label counts", "goto end\r\n:end of the script\r\n", {}},
         {"near-miss: target in a variable", "if 1==1 goto %target%\r\ncall :%~1\r\nif 1==1 goto !next!\r\n", {}},
-        {"near-miss: eof is built in", "call :EOF\r\ngoto :eof\r\n", {}},
+        {"goto eof without its colon looks for a label", "goto eof\r\n", {"unknown-label 1:6"}},
+        {"near-miss: eof is built in", "call :EOF\r\nif 1==1 goto :eof\r\nif 1==1 GOTO:Eof\r\n@goto   :eof\r\n", {}},
         {"near-miss: label inside a block is found by goto", "(\r\n:inner\r\necho x\r\n)\r\ngoto inner\r\n", {}},
         {"near-miss: label after blanks", "goto x\r\n   :x\r\n", {}},
         {"near-miss: goto inside a comment", "rem goto nowhere\r\n:: goto nowhere\r\necho goto nowhere\r\n", {}},
@@ -61,6 +62,9 @@ TEST(Diagnostics, BlocksNeverClosed) {
         {"rem takes the parenthesis with it", "(\r\nrem )\r\n", {"unclosed-block 1:1"}},
         {"near-miss: quotes containing parentheses", "if 1==1 (\r\necho \"(\" \"((\"\r\n)\r\n", {}},
         {"near-miss: carets before parentheses", "echo ^(\r\nif 1==1 (echo ^( ^)\r\n)\r\n", {}},
+        {"near-miss: FOR options with escaped quotes and blanks",
+         "for /f tokens^=1^,3^ delims^=.-_+^\"^  %%j in (\"a.b\") do (\r\necho %%j %%k\r\n)\r\n",
+         {}},
         {"near-miss: for sets are not blocks",
          "for %%a in (1 2) do echo %%a\r\nfor /f \"tokens=1\" %%l in ('dir /b ^| find \")\"') do (\r\necho "
          "%%l\r\n)\r\n",
@@ -146,8 +150,8 @@ TEST(Diagnostics, StaleVariablesInBlocks) {
         {"loop body read in a nested block, set later", "for %%i in (a) do (\r\n if 1==1 (echo %n%)\r\n set n=1\r\n)\r\n",
          {"stale-variable 2:16"}},
         {"a loop that appends to itself", "for %%d in (a b) do (set list=%list% %%d)\r\n", {"stale-variable 1:31"}},
-        {"the other branch of if inside a loop", "for %%i in (1 2) do if %%i==1 (set x=1) else (echo %x%)\r\n",
-         {"stale-variable 1:52"}},
+        {"the other branch of if inside a loop body", "for %%i in (1 2) do (\r\nif %%i==1 (set x=1) else (echo %x%)\r\n)\r\n",
+         {"stale-variable 2:32"}},
         {"errorlevel after a command of the block", "(\r\ncopy a b\r\nif %errorlevel% neq 0 echo failed\r\n)\r\n",
          {"stale-variable 3:4"}},
         {"errorlevel in a loop before the command that sets it",
@@ -241,4 +245,57 @@ TEST(Diagnostics, HostileTextEndsWithoutCrash) {
         EXPECT_NO_THROW(AnalyzeScript(text)) << text;
     const auto problems = AnalyzeScript("(((\r\n");
     EXPECT_EQ(problems.size(), 3u);
+}
+
+TEST(Diagnostics, PercentSignsCmdDropsOrRejects) {
+    RunTable({
+        {"a variable that never closes", "if x%vflag==x-v echo verbose\r\n", {"broken-percent 1:5"}},
+        {"a percent sign before a name", "echo %@ and more\r\n", {"broken-percent 1:6"}},
+        {"modifier letters cmd does not know", "echo %~q1\r\n", {"bad-modifier 1:6"}},
+        {"modifiers without a digit", "echo %~dp\r\n", {"bad-modifier 1:6"}},
+        {"near-miss: every kind of reference",
+         "echo %1 %~dpnx0 %~$PATH:1 %* %% %date:~0,2% %x:a=b%\r\nfor %%a in (*) do echo %%~nxa\r\n",
+         {}},
+        {"near-miss: percent before a blank or at the line end", "echo 50 % off\r\necho 100%\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, ForLoopsCmdCannotRead) {
+    RunTable({
+        {"one percent sign in a script", "for %a in (1 2) do echo %a\r\n", {"for-single-percent 1:5"}},
+        {"no in", "for %%a (1 2) do echo %%a\r\n", {"for-missing-in 1:9"}},
+        {"set without parentheses", "for %%a in 1 2 do echo %%a\r\n", {"for-set-parentheses 1:12"}},
+        {"no do", "for %%a in (1 2) echo %%a\r\n", {"for-missing-do 1:18"}},
+        {"no do before a block", "for /l %%i in (1,1,3) (\r\necho %%i\r\n)\r\n", {"for-missing-do 1:23"}},
+        {"goto to a label inside its own body",
+         "for %%i in (1 2) do (\r\n  goto next\r\n  :next\r\n  echo %%i\r\n)\r\n",
+         {"goto-in-loop 2:8"}},
+        {"near-miss: every switch",
+         "for /d %%d in (*) do echo %%d\r\nfor /r \"c:\\x y\" %%f in (*.txt) do echo %%f\r\nfor /l %%i in (1,1,3) do "
+         "echo %%i\r\nfor /f \"usebackq tokens=1,2 delims=,\" %%a in (\"a b.txt\") do echo %%a\r\n",
+         {}},
+        {"near-miss: options in a variable", "for /f %opts% %%a in ('dir') do echo %%a\r\n", {}},
+        {"near-miss: a set over several lines", "for %%a in (\r\n  one\r\n  two\r\n) do echo %%a\r\n", {}},
+        {"near-miss: goto out of a loop is a break", "for %%i in (1 2) do (\r\n  goto done\r\n)\r\n:done\r\n", {}},
+        {"near-miss: for /?", "for /?\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, ComparisonsThatNeverHoldOrFail) {
+    RunTable({
+        {"if errorlevel 0 is always true", "dir\r\nif errorlevel 0 echo ok\r\n", {"errorlevel-zero 2:1"}},
+        {"if not errorlevel 0 is always false", "if not errorlevel 0 goto :eof\r\n", {"errorlevel-zero 1:1"}},
+        {"one equals sign", "if a=b echo same\r\n", {"if-single-equals 1:5"}},
+        {"quotes on one side", "if \"%~1\"==help echo usage\r\nif yes==\"%answer%\" echo y\r\n",
+         {"if-quotes-one-side 1:4", "if-quotes-one-side 2:4"}},
+        {"else on its own line", "if 1==1 (\r\necho a\r\n)\r\nelse (\r\necho b\r\n)\r\n", {"else-own-line 4:1"}},
+        {"else whose block opens on the next line", "if 1==1 (echo a) else\r\n(echo b)\r\n", {"else-own-line 1:18"}},
+        {"near-miss: errorlevel 1 and if not errorlevel 1",
+         "if errorlevel 1 echo failed\r\nif not errorlevel 1 echo ok\r\nif errorlevel 10 echo x\r\n",
+         {}},
+        {"near-miss: two equals signs with blanks", "if a == b echo same\r\nif /i \"%~1\" == \"/v\" echo v\r\n", {}},
+        {"near-miss: a side with a variable may hold quotes", "if \"%~1\"==%opt% echo x\r\nif %a%==\"\" echo y\r\n",
+         {}},
+        {"near-miss: else after the parenthesis", "if 1==1 (\r\necho a\r\n) else (\r\necho b\r\n)\r\n", {}},
+    });
 }
