@@ -487,8 +487,10 @@ class Analyzer {
         const bool keyword = end > m_pos && (end >= Size() || EndsKeyword(m_text[end]));
         const std::string_view word = m_text.substr(m_pos, end - m_pos);
         if (!keyword || !KeepsErrorlevel(word)) m_statementRuns = true;
+        const bool called = m_called;
+        m_called = false;
         if (!keyword || At(end) == '.') {
-            NoteBatchRun();
+            if (!called) NoteBatchRun();
             if (!keyword) return State::Arguments;
         }
         if (SameWord(word, "rem")) {
@@ -509,6 +511,7 @@ class Analyzer {
         if (SameWord(word, "call")) {
             const std::size_t j = SkipBlanks(end);
             if (At(j) == ':') return Goto(j, true);
+            m_called = true;
             m_pos = j;
             return State::Command;
         }
@@ -524,7 +527,7 @@ class Analyzer {
             const std::size_t j = SkipDelimiters(end);
             if (!(At(j) == '/' && IsDigitChar(At(j + 1)) && At(j + 1) != '0')) m_shiftLines.push_back(LineOf(m_pos));
         } else if (SameWord(word, "cd") || SameWord(word, "chdir")) {
-            ChangeDirectory(end);
+            ChangeDirectory(m_pos, end);
         }
         m_pos = end;
         return State::Arguments;
@@ -640,7 +643,7 @@ class Analyzer {
     }
 
     // cd to another drive or to the script's own folder without /d leaves the current folder where it is.
-    void ChangeDirectory(std::size_t after) {
+    void ChangeDirectory(std::size_t command, std::size_t after) {
         const std::size_t j = SkipBlanks(after);
         if (j == after || AtEnd(j) || At(j) == '/') return;
         std::size_t p = At(j) == '"' ? j + 1 : j;
@@ -656,8 +659,8 @@ class Analyzer {
         }
         if (!drive) return;
         const std::size_t end = RawTokenEnd(j);
-        auto &d = Report(TQVXDiagnosticCode::CdWithoutDrive, after - 2 - (SameWord(m_text.substr(after - 5, 5), "chdir") ? 3 : 0),
-                         end - (after - 2), {std::string(m_text.substr(j, end - j))});
+        auto &d = Report(TQVXDiagnosticCode::CdWithoutDrive, command, end - command,
+                         {std::string(m_text.substr(j, end - j))});
         d.Fix = {EditAt(j, 0, "/d ")};
         d.SafeFix = true;
     }
@@ -1096,6 +1099,8 @@ class Analyzer {
     bool m_loopPending = false;
     std::string m_pendingSet;
     bool m_statementRuns = false;
+    // The command word follows call, so a script it names comes back.
+    bool m_called = false;
     int m_jumpLine = -1;
     std::string m_jumpTarget;
     int m_skipToLine = -1;

@@ -299,3 +299,99 @@ TEST(Diagnostics, ComparisonsThatNeverHoldOrFail) {
         {"near-miss: else after the parenthesis", "if 1==1 (\r\necho a\r\n) else (\r\necho b\r\n)\r\n", {}},
     });
 }
+
+TEST(Diagnostics, BlocksThatBreakWhenRead) {
+    RunTable({
+        {"a value with ) expanded unquoted in a block",
+         "set \"pf=C:\\Program Files (x86)\"\r\nif 1==1 (\r\n  echo %pf%\r\n  copy a %ProgramFiles(x86)%\\b\r\n)\r\n",
+         {"parenthesis-in-value 3:8", "parenthesis-in-value 4:10"}},
+        {"a label as the last line of a block", "if 1==1 (\r\n  echo a\r\n  :: note\r\n)\r\n", {"label-ends-block 3:3"}},
+        {"a label of its own named eof", "call :sub\r\ngoto :eof\r\n:sub\r\nexit /b\r\n:eof\r\necho never\r\n", {"eof-label 5:1"}},
+        {"near-miss: quoted, outside a block, or a value without )",
+         "set \"pf=C:\\Program Files (x86)\"\r\necho %pf%\r\nif 1==1 (\r\n  cd \"%pf%\"\r\n  echo %ProgramFiles%\r\n)\r\n",
+         {}},
+        {"near-miss: a value that lost its )",
+         "set \"pf=C:\\Program Files (x86)\"\r\nset \"pf=C:\\Tools\"\r\nif 1==1 (\r\n  echo %pf%\r\n)\r\n",
+         {}},
+        {"near-miss: comments inside a block", "if 1==1 (\r\n  :: note\r\n  echo a\r\n  rem last\r\n)\r\n", {}},
+        {"near-miss: goto eof reaches a label named eof", "goto eof\r\n:eof\r\necho end\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, FlowBetweenScriptsAndSubroutines) {
+    RunTable({
+        {"exit without /b in a called subroutine",
+         "call :work\r\necho done\r\nexit /b\r\n:work\r\nif not exist x exit 1\r\nexit\r\n",
+         {"exit-in-subroutine 5:16", "exit-in-subroutine 6:1"}},
+        {"another script without call", "@echo off\r\nsetup.bat /q\r\necho installed\r\n", {"batch-without-call 2:1"}},
+        {"quoted, in a block", "if 1==1 (\r\n  \"%~dp0tools\\prepare.cmd\"\r\n  echo ready\r\n)\r\n",
+         {"batch-without-call 2:3"}},
+        {"the script's name after shift", "shift\r\necho %~nx0 got %1\r\ncd /d %~dp0\r\n",
+         {"shifted-script-name 2:6", "shifted-script-name 3:7"}},
+        {"near-miss: exit in the main part, or in a part reached by goto",
+         "if x==y goto fail\r\nexit\r\n:fail\r\nexit 1\r\n", {}},
+        {"near-miss: call, start, or nothing after it",
+         "call setup.bat\r\nstart \"\" other.cmd\r\necho x\r\nlast.bat\r\n", {}},
+        {"near-miss: only exit and labels follow", "other.bat\r\nexit /b\r\n:sub\r\necho s\r\n", {}},
+        {"near-miss: the name read before the shift, or shift /1",
+         "set \"self=%~nx0\"\r\nshift /1\r\necho %~nx0\r\n", {}},
+        {"near-miss: a subroutine has a %0 of its own",
+         "shift\r\ncall :show\r\nexit /b\r\n:show\r\necho %~dp0\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, ArithmeticAndFolders) {
+    RunTable({
+        {"hours into set /a", "set /a h=%time:~0,2%\r\n", {"octal-arithmetic 1:10"}},
+        {"the day in an expression", "set /a \"next=%date:~0,2% + 1\"\r\n", {"octal-arithmetic 1:14"}},
+        {"cd to another drive", "cd D:\\work\r\n", {"cd-without-d 1:1"}},
+        {"cd to the script's folder", "chdir \"%~dp0\"\r\n", {"cd-without-d 1:1"}},
+        {"near-miss: the 1 prefix and one digit", "set /a h=1%time:~0,2%-100\r\nset /a d=%time:~0,1%\r\n", {}},
+        {"near-miss: cd /d, relative folders, pushd and the drive alone",
+         "cd /d %~dp0\r\ncd ..\r\ncd sub\\dir\r\npushd %~dp0\r\ncd D:\r\ncd %temp%\r\n", {}},
+    });
+}
+
+TEST(Diagnostics, SuppressedByTheScriptOrByTheCaller) {
+    const std::string file = "@echo off\r\nrem quivex: disable=stale-variable, unknown-label\r\n\r\ngoto nowhere\r\n";
+    const std::string line = "rem quivex: disable=unknown-label\r\ncall :one\r\ncall :two\r\n";
+    RunTable({
+        {"the whole file from its opening comments", file, {}},
+        {"the next line only", line, {"unknown-label 3:7"}},
+        {"a command right after the opening comment is the next line",
+         "rem quivex: disable=unknown-label\r\ngoto one\r\n:x\r\ngoto two\r\n", {"unknown-label 4:6"}},
+        {"unknown names and other codes change nothing",
+         "rem quivex: disable=nothing-such,blank-before-equals\r\ngoto one\r\n", {"unknown-label 2:6"}},
+        {"near-miss: an ordinary comment", "rem quivex is the editor\r\ngoto one\r\n", {"unknown-label 2:6"}},
+    });
+    TQVXDiagnosticOptions options;
+    options.Enabled = {TQVXDiagnosticCode::UnknownLabel};
+    EXPECT_EQ(Found(file, options), std::vector<std::string>{"unknown-label 4:6"}) << "--enable overrides the file";
+    options = {};
+    options.Disabled = {TQVXDiagnosticCode::UnknownLabel};
+    EXPECT_THAT(Found("goto x\r\n", options), testing::IsEmpty());
+}
+
+TEST(Diagnostics, FixesChangeOnlyTheirProblem) {
+    struct FixCase {
+        const char *Script;
+        const char *Fixed;
+        bool Safe;
+    };
+    for (const FixCase &c : std::vector<FixCase>{
+             {"echo a\r\nif 1==1 goto eof\r\necho b\r\n", "echo a\r\nif 1==1 goto :eof\r\necho b\r\n", true},
+             {"cd %~dp0\r\n", "cd /d %~dp0\r\n", true},
+             {"set name  = v\r\n", "set name= v\r\n", true},
+             {"if %1==x echo x\r\n", "if \"%~1\"==\"x\" echo x\r\n", true},
+             {"if /i %~1 neq %2 echo x\r\n", "if /i \"%~1\" neq \"%~2\" echo x\r\n", true},
+             {"call :s\r\nexit /b\r\n:s\r\nexit 3\r\n", "call :s\r\nexit /b\r\n:s\r\nexit /b 3\r\n", true},
+             {"other.bat\r\necho after\r\n", "call other.bat\r\necho after\r\n", false},
+         }) {
+        const auto problems = AnalyzeScript(c.Script);
+        ASSERT_FALSE(problems.empty()) << c.Script;
+        for (const TQVXDiagnostic &d : problems)
+            EXPECT_EQ(d.SafeFix, c.Safe) << c.Script;
+        EXPECT_EQ(ApplyFixes(c.Script, problems), c.Fixed);
+        EXPECT_THAT(AnalyzeScript(c.Fixed), testing::IsEmpty()) << c.Fixed;
+    }
+}
