@@ -55,8 +55,8 @@ constexpr std::size_t None = std::string_view::npos;
 
 // Commands that leave errorlevel as it was, so reading it after them is no stale read.
 bool KeepsErrorlevel(std::string_view word) {
-    for (const char *w : {"echo", "set", "rem", "title", "cls", "goto", "shift", "if", "for", "else", "pause",
-                          "setlocal", "endlocal"})
+    for (const char *w :
+         {"echo", "set", "rem", "title", "cls", "goto", "shift", "if", "for", "else", "pause", "setlocal", "endlocal"})
         if (SameWord(word, w)) return true;
     return false;
 }
@@ -212,8 +212,7 @@ class Analyzer {
 
     static bool IsModifier(char c) {
         c = Lower(c);
-        return c == 'f' || c == 'd' || c == 'p' || c == 'n' || c == 'x' || c == 's' || c == 'a' || c == 't' ||
-               c == 'z';
+        return c == 'f' || c == 'd' || c == 'p' || c == 'n' || c == 'x' || c == 's' || c == 'a' || c == 't' || c == 'z';
     }
 
     // Past one percent expression as cmd expands it before reading the line (%%, %1, %~dp1, %name%,
@@ -315,8 +314,7 @@ class Analyzer {
             const std::string *next = m_jumpTarget.empty() ? nullptr : NextLabelAfter(line);
             // A goto that only skips to its own label is the idiom for a comment block.
             if (next && *next == m_jumpTarget)
-                m_skipToLine = static_cast<int>(
-                    *std::upper_bound(m_labelLines.begin(), m_labelLines.end(), line));
+                m_skipToLine = static_cast<int>(*std::upper_bound(m_labelLines.begin(), m_labelLines.end(), line));
             else
                 m_jumps.push_back({m_jumpLine, line});
         }
@@ -539,7 +537,8 @@ class Analyzer {
         bool quoted = false;
         while (end < Size() && !IsEol(m_text[end])) {
             const char c = m_text[end];
-            if (c == '"') quoted = !quoted;
+            if (c == '"')
+                quoted = !quoted;
             else if (!quoted && (IsDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' ||
                                  c == ')' || c == '^'))
                 break;
@@ -698,9 +697,9 @@ class Analyzer {
         d.Fix = {EditAt(begin, end - begin, fixed)};
         const std::string_view other = m_text.substr(otherBegin, otherEnd - otherBegin);
         if (other.find('"') == std::string_view::npos) {
-            const std::string quotedOther =
-                IsBareArgument(other) && other != "%*" ? "\"%~" + std::string(other.substr(other.size() - 1)) + "\""
-                                                       : "\"" + std::string(other) + "\"";
+            const std::string quotedOther = IsBareArgument(other) && other != "%*"
+                                                ? "\"%~" + std::string(other.substr(other.size() - 1)) + "\""
+                                                : "\"" + std::string(other) + "\"";
             d.Fix.push_back(EditAt(otherBegin, otherEnd - otherBegin, quotedOther));
         }
         d.SafeFix = true;
@@ -765,7 +764,8 @@ class Analyzer {
         if (firstEnd == first || secondEnd == second) return;
         const bool a = At(first) == '"', b = At(second) == '"';
         if (a == b) return;
-        const std::string_view bare = a ? m_text.substr(second, secondEnd - second) : m_text.substr(first, firstEnd - first);
+        const std::string_view bare =
+            a ? m_text.substr(second, secondEnd - second) : m_text.substr(first, firstEnd - first);
         if (bare.find_first_of("%!\"") != std::string_view::npos) return;
         Report(TQVXDiagnosticCode::IfQuotesOneSide, first, secondEnd - first);
     }
@@ -1047,14 +1047,14 @@ class Analyzer {
         const auto listed = [](const std::vector<TQVXDiagnosticCode> &list, TQVXDiagnosticCode code) {
             return std::find(list.begin(), list.end(), code) != list.end();
         };
-        m_out.erase(std::remove_if(m_out.begin(), m_out.end(),
-                                   [&](const TQVXDiagnostic &d) {
-                                       if (listed(m_options.Enabled, d.Code)) return false;
-                                       if (listed(m_options.Disabled, d.Code) || listed(file, d.Code)) return true;
-                                       return std::find(lines.begin(), lines.end(), std::pair{d.Line, d.Code}) !=
-                                              lines.end();
-                                   }),
-                    m_out.end());
+        m_out.erase(
+            std::remove_if(m_out.begin(), m_out.end(),
+                           [&](const TQVXDiagnostic &d) {
+                               if (listed(m_options.Enabled, d.Code)) return false;
+                               if (listed(m_options.Disabled, d.Code) || listed(file, d.Code)) return true;
+                               return std::find(lines.begin(), lines.end(), std::pair{d.Line, d.Code}) != lines.end();
+                           }),
+            m_out.end());
     }
 
     static std::vector<TQVXDiagnosticCode> SuppressedBy(std::string_view comment) {
