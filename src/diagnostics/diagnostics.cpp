@@ -83,6 +83,7 @@ class Analyzer {
         CheckLineEnds();
         CheckNonAscii();
         CheckExits();
+        CheckFallThrough();
         CheckBatchRuns();
         CheckShiftedReads();
         Suppress();
@@ -974,6 +975,30 @@ class Analyzer {
             auto &d = Report(TQVXDiagnosticCode::ExitInSubroutine, end - 4, 4, {*label});
             d.Fix = {EditAt(end, 0, " /b")};
             d.SafeFix = true;
+        }
+    }
+
+    // The lines before the first label are the main part; when the first label is a subroutine and the main
+    // part does not leave before it, the subroutine runs once more on its own.
+    void CheckFallThrough() {
+        if (m_labelLines.empty() || m_labelNames[0].empty() || !IsCalled(m_labelNames[0])) return;
+        const int label = m_labelLines[0];
+        for (int line = label - 1; line >= 0; --line) {
+            const std::string_view text = LineText(line);
+            const std::size_t first = AfterAt(text);
+            if (first >= text.size() || IsCommentLine(text)) continue;
+            if (text[first] == ')') return;
+            const std::size_t end = WordEnd(m_lineStarts[line] + first) - m_lineStarts[line];
+            const std::string_view word = text.substr(first, end - first);
+            // A file of subroutines alone, under @echo off, is a library, not a main part.
+            if (SameWord(word, "exit") || SameWord(word, "goto") || SameWord(text.substr(first), "echo off")) return;
+            const std::string_view labelText = LineText(label);
+            const std::size_t at = FirstSignificant(labelText);
+            const std::string eol = m_text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+            auto &d = Report(TQVXDiagnosticCode::FallIntoSubroutine, m_lineStarts[label] + at, labelText.size() - at,
+                             {m_labelNames[0]});
+            d.Fix = {EditAt(m_lineStarts[label], 0, "exit /b" + eol)};
+            return;
         }
     }
 

@@ -35,6 +35,7 @@
     X(LabelEndsBlock, "label-ends-block", Error, Msg_DiagLabelEndsBlock)                                               \
     X(EofLabel, "eof-label", Warning, Msg_DiagEofLabel)                                                                \
     X(ExitInSubroutine, "exit-in-subroutine", Warning, Msg_DiagExitInSubroutine)                                       \
+    X(FallIntoSubroutine, "fall-into-subroutine", Warning, Msg_DiagFallIntoSubroutine)                                 \
     X(BatchWithoutCall, "batch-without-call", Warning, Msg_DiagBatchWithoutCall)                                       \
     X(ShiftedScriptName, "shifted-script-name", Warning, Msg_DiagShiftedScriptName)                                    \
     X(OctalArithmetic, "octal-arithmetic", Warning, Msg_DiagOctalArithmetic)                                           \

@@ -167,6 +167,8 @@ class TQVXLanguageFile;
                         "subroutine. Give the label another name.")                                                    \
     X(Msg_DiagExitInSubroutine, "This subroutine is reached by call :%1, and exit without /b ends the whole cmd, the " \
                                 "caller included; use exit /b.")                                                       \
+    X(Msg_DiagFallIntoSubroutine, "The main part of the script runs on into the subroutine :%1 here, which then runs " \
+                                  "once more without its arguments; end the main part with exit /b.")                  \
     X(Msg_DiagBatchWithoutCall,                                                                                        \
       "Running %1 without call hands control to it for good: the lines after it never run. Write call before it.")     \
     X(Msg_DiagShiftedScriptName, "shift on line %1 moved the arguments, so %2 is no longer the script but its first "  \

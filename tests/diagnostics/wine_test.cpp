@@ -110,6 +110,7 @@ TEST_F(UnderWine, EveryFaultMisbehavesAndItsMendedScriptRuns) {
          "@echo off\r\nfor %%i in (1 2) do (\r\nif not %%i==1 echo %%i\r\n)\r\n", "2\r\n"},
         {C::ExitInSubroutine, "@echo off\r\ncall :s\r\necho back\r\nexit /b\r\n:s\r\necho in\r\nexit\r\n", "",
          "in\r\nback\r\n"},
+        {C::FallIntoSubroutine, "@echo off\r\ncall :s main\r\n:s\r\necho sub %~1\r\nexit /b\r\n", "", "sub main\r\n"},
         {C::BatchWithoutCall, "@echo off\r\nhelper.bat\r\necho after\r\n", "", "helper\r\nafter\r\n"},
         {C::CdWithoutDrive, "@echo off\r\ncd C:\\windows\r\necho %cd%\r\n", "", "C:\\windows\r\n"},
         {C::UnquotedArgument, "@echo off\r\nif %1==x echo x\r\necho ran\r\n", "", "ran\r\n"},
