@@ -310,6 +310,7 @@ class Analyzer {
         m_pendingSet.clear();
         m_statementRuns = false;
         m_loopPending = false;
+        m_inEcho = false;
         if (m_jumpLine >= 0 && atLineEnd) {
             const int line = LineOf(m_pos);
             const std::string *next = m_jumpTarget.empty() ? nullptr : NextLabelAfter(line);
@@ -525,6 +526,8 @@ class Analyzer {
         } else if (SameWord(word, "shift")) {
             const std::size_t j = SkipDelimiters(end);
             if (!(At(j) == '/' && IsDigitChar(At(j + 1)) && At(j + 1) != '0')) m_shiftLines.push_back(LineOf(m_pos));
+        } else if (SameWord(word, "echo")) {
+            m_inEcho = true;
         } else if (SameWord(word, "cd") || SameWord(word, "chdir")) {
             ChangeDirectory(m_pos, end);
         }
@@ -663,6 +666,31 @@ class Analyzer {
                          {std::string(m_text.substr(j, end - j))});
         d.Fix = {EditAt(j, 0, "/d ")};
         d.SafeFix = true;
+    }
+
+    // Text an echo clearly means as words: a placeholder such as <file>, or an arrow such as -> or =>.
+    void CheckEchoText() {
+        const char c = m_text[m_pos];
+        std::size_t begin = m_pos, end = m_pos + 1;
+        if (c == '<') {
+            while (end < Size() && (IsLetter(m_text[end]) || IsDigitChar(m_text[end]) || m_text[end] == '-' ||
+                                    m_text[end] == '_' || m_text[end] == '.' || m_text[end] == ' '))
+                ++end;
+            if (At(end) != '>' || end == m_pos + 1 || !IsLetter(At(m_pos + 1)) || At(end - 1) == ' ') return;
+            ++end;
+        } else if (c == '>' && m_pos > 0 && (m_text[m_pos - 1] == '-' || m_text[m_pos - 1] == '=')) {
+            begin = m_pos - 1;
+        } else {
+            return;
+        }
+        const std::string text(m_text.substr(begin, end - begin));
+        std::string escaped;
+        for (const char t : text)
+            escaped += t == '<' || t == '>' ? std::string("^") + t : std::string(1, t);
+        auto &d = Report(TQVXDiagnosticCode::EchoRedirection, begin, end - begin, {text, escaped});
+        d.Fix = {EditAt(begin, end - begin, escaped)};
+        d.SafeFix = true;
+        m_pos = end - 1;
     }
 
     // One operand of an IF comparison: up to a delimiter outside quotes.
@@ -863,6 +891,7 @@ class Analyzer {
                     ++m_pos;
                 }
             } else if (c == '<' || c == '>') {
+                if (m_inEcho) CheckEchoText();
                 ++m_pos;
                 if (At(m_pos) == '>') ++m_pos;
                 if (At(m_pos) == '&') ++m_pos; // 2>&1 duplicates a handle, it chains nothing
@@ -1126,6 +1155,8 @@ class Analyzer {
     bool m_statementRuns = false;
     // The command word follows call, so a script it names comes back.
     bool m_called = false;
+    // The arguments are those of echo, whose intent is text.
+    bool m_inEcho = false;
     int m_jumpLine = -1;
     std::string m_jumpTarget;
     int m_skipToLine = -1;

@@ -39,7 +39,8 @@
     X(BatchWithoutCall, "batch-without-call", Warning, Msg_DiagBatchWithoutCall)                                       \
     X(ShiftedScriptName, "shifted-script-name", Warning, Msg_DiagShiftedScriptName)                                    \
     X(OctalArithmetic, "octal-arithmetic", Warning, Msg_DiagOctalArithmetic)                                           \
-    X(CdWithoutDrive, "cd-without-d", Warning, Msg_DiagCdWithoutDrive)
+    X(CdWithoutDrive, "cd-without-d", Warning, Msg_DiagCdWithoutDrive)                                                 \
+    X(EchoRedirection, "echo-redirection", Warning, Msg_DiagEchoRedirection)
 
 enum class TQVXDiagnosticCode {
 #define QUIVEX_DIAGNOSTIC_ENUM(code, name, severity, message) code,

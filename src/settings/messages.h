@@ -177,6 +177,8 @@ class TQVXLanguageFile;
       "%1 can give 08 or 09, which set /a rejects as invalid octal numbers; write 1%1-100 instead.")                   \
     X(Msg_DiagCdWithoutDrive, "Without /d, cd does not change the drive, so the current folder stays where it is "     \
                               "when %1 is on another drive. Write cd /d.")                                             \
+    X(Msg_DiagEchoRedirection, "cmd reads \"%1\" as a redirection, not as text, so this echo writes to a file or "     \
+                               "reads from one; escape it as %2.")                                                     \
     X(Msg_DiagProblemRow, "Line %1, column %2: %3")                                                                    \
     X(Msg_DiagProblemsNone, "No problems found.")                                                                      \
     X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")                            \

@@ -378,6 +378,18 @@ TEST(Diagnostics, ArithmeticAndFolders) {
     });
 }
 
+TEST(Diagnostics, EchoOfTextThatCmdTakesForRedirections) {
+    RunTable({
+        {"a placeholder", "echo Usage: copyall.bat <source folder> [/y]\r\n", {"echo-redirection 1:25"}},
+        {"an arrow", "echo old -> new\r\n@echo a => b\r\n", {"echo-redirection 1:10", "echo-redirection 2:9"}},
+        {"near-miss: real redirections and pipes",
+         "echo x > out.txt\r\necho x>>log.txt 2>&1\r\necho y | find \"y\"\r\necho z <nul\r\n",
+         {}},
+        {"near-miss: quoted or escaped", "echo \"<file>\" ^<file^> a ^-^> b\r\necho \"a -> b\"\r\n", {}},
+        {"near-miss: not an echo", "sort <in.txt >out.txt\r\nset a=b -> c\r\n", {}},
+    });
+}
+
 TEST(Diagnostics, SuppressedByTheScriptOrByTheCaller) {
     const std::string file = "@echo off\r\nrem quivex: disable=stale-variable, unknown-label\r\n\r\ngoto nowhere\r\n";
     const std::string line = "rem quivex: disable=unknown-label\r\ncall :one\r\ncall :two\r\n";
@@ -414,6 +426,7 @@ TEST(Diagnostics, FixesChangeOnlyTheirProblem) {
              {"if /i %~1 neq %2 echo x\r\n", "if /i \"%~1\" neq \"%~2\" echo x\r\n", true},
              {"call :s\r\nexit /b\r\n:s\r\nexit 3\r\n", "call :s\r\nexit /b\r\n:s\r\nexit /b 3\r\n", true},
              {"other.bat\r\necho after\r\n", "call other.bat\r\necho after\r\n", false},
+             {"echo use <file>\r\n", "echo use ^<file^>\r\n", true},
          }) {
         const auto problems = AnalyzeScript(c.Script);
         ASSERT_FALSE(problems.empty()) << c.Script;

@@ -111,6 +111,8 @@ TEST_F(UnderWine, EveryFaultMisbehavesAndItsMendedScriptRuns) {
         {C::ExitInSubroutine, "@echo off\r\ncall :s\r\necho back\r\nexit /b\r\n:s\r\necho in\r\nexit\r\n", "",
          "in\r\nback\r\n"},
         {C::FallIntoSubroutine, "@echo off\r\ncall :s main\r\n:s\r\necho sub %~1\r\nexit /b\r\n", "", "sub main\r\n"},
+        {C::EchoRedirection, "@echo off\r\necho Usage: x.bat <file>\r\necho a -> b\r\n", "",
+         "Usage: x.bat <file>\r\na -> b\r\n"},
         {C::BatchWithoutCall, "@echo off\r\nhelper.bat\r\necho after\r\n", "", "helper\r\nafter\r\n"},
         {C::CdWithoutDrive, "@echo off\r\ncd C:\\windows\r\necho %cd%\r\n", "", "C:\\windows\r\n"},
         {C::UnquotedArgument, "@echo off\r\nif %1==x echo x\r\necho ran\r\n", "", "ran\r\n"},
