@@ -78,12 +78,14 @@ class Analyzer {
     std::vector<TQVXDiagnostic> Run() {
         CollectLabels();
         Scan();
+        CollectCalls();
         CheckTargets();
         CheckUnreachable();
         CheckLineEnds();
         CheckNonAscii();
         CheckExits();
         CheckFallThrough();
+        CheckLostResults();
         CheckBatchRuns();
         CheckShiftedReads();
         Suppress();
@@ -276,11 +278,12 @@ class Analyzer {
     }
 
     void ReadVariable(std::size_t begin, std::size_t end, bool quoted) {
-        if (m_blocks.empty()) return;
         const std::string_view inner = m_text.substr(begin + 1, end - begin - 2);
         const std::size_t colon = inner.find(':');
         const std::string name = LowerAscii(inner.substr(0, colon));
         if (name.empty()) return;
+        m_readNames.push_back({begin, name.size()});
+        if (m_blocks.empty()) return;
         if (!quoted && colon == std::string_view::npos &&
             (m_parenValues.count(name) || name == "programfiles(x86)" || name == "commonprogramfiles(x86)")) {
             Report(TQVXDiagnosticCode::ParenthesisInValue, begin, end - begin,
@@ -526,6 +529,13 @@ class Analyzer {
         } else if (SameWord(word, "shift")) {
             const std::size_t j = SkipDelimiters(end);
             if (!(At(j) == '/' && IsDigitChar(At(j + 1)) && At(j + 1) != '0')) m_shiftLines.push_back(LineOf(m_pos));
+        } else if (SameWord(word, "setlocal")) {
+            m_setlocals.push_back(m_pos);
+        } else if (SameWord(word, "endlocal")) {
+            std::size_t j = end;
+            while (j < Size() && !IsEol(m_text[j]) && m_text[j] != '&')
+                ++j;
+            if (At(j) == '&') m_handBacks.push_back(LineOf(m_pos));
         } else if (SameWord(word, "echo")) {
             m_inEcho = true;
         } else if (SameWord(word, "cd") || SameWord(word, "chdir")) {
@@ -587,6 +597,7 @@ class Analyzer {
             while (end < Size() && (IsLetter(m_text[end]) || IsDigitChar(m_text[end]) || m_text[end] == '_'))
                 ++end;
             if (end > j) m_pendingSet = LowerAscii(m_text.substr(j, end - j));
+            if (end > j) m_sets.push_back({m_pendingSet, j});
             CheckOctal(expression);
             return;
         }
@@ -612,6 +623,7 @@ class Analyzer {
             d.SafeFix = true;
         }
         m_pendingSet = LowerAscii(name);
+        m_sets.push_back({m_pendingSet, j});
         // A value holding ")" breaks a block wherever it is expanded unquoted.
         std::size_t valueEnd = eq + 1;
         while (valueEnd < Size() && !IsEol(m_text[valueEnd]) &&
@@ -991,10 +1003,15 @@ class Analyzer {
         return it == m_labelLines.begin() ? nullptr : &m_labelNames[it - m_labelLines.begin() - 1];
     }
 
-    bool IsCalled(const std::string &label) const {
-        for (const Target &t : m_targets)
-            if (t.Call && SameWord(t.Name, label)) return true;
-        return false;
+    bool IsCalled(const std::string &label) const { return m_firstCalls.count(label) != 0; }
+
+    // The first call of every label, by its name in lower case.
+    void CollectCalls() {
+        for (const Target &t : m_targets) {
+            if (!t.Call) continue;
+            auto [it, added] = m_firstCalls.emplace(LowerAscii(t.Name), t.At);
+            if (!added) it->second = std::min(it->second, t.At);
+        }
     }
 
     void CheckExits() {
@@ -1031,6 +1048,55 @@ class Analyzer {
         }
     }
 
+    // A subroutine that sets a variable under setlocal and ends without "endlocal & set" loses it; it counts
+    // when the caller reads the variable after the call, outside every subroutine.
+    void CheckLostResults() {
+        if (m_setlocals.empty()) return;
+        struct Region {
+            std::string Name;
+            std::size_t Begin, End, FirstCall;
+        };
+        std::vector<Region> regions;
+        for (std::size_t k = 0; k < m_labelLines.size(); ++k) {
+            const auto call = m_firstCalls.find(m_labelNames[k]);
+            if (call == m_firstCalls.end() || m_labelNames[k].empty()) continue;
+            regions.push_back({m_labelNames[k], m_lineStarts[m_labelLines[k]], Size(), call->second});
+        }
+        if (regions.empty()) return;
+        for (std::size_t k = 0; k + 1 < regions.size(); ++k)
+            regions[k].End = regions[k + 1].Begin;
+        // The variables each subroutine sets after its setlocal and never hands back, by name.
+        std::unordered_map<std::string, std::vector<std::size_t>> lost;
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            const Region &r = regions[k];
+            const auto setlocal = std::lower_bound(m_setlocals.begin(), m_setlocals.end(), r.Begin);
+            if (setlocal == m_setlocals.end() || *setlocal >= r.End) continue;
+            const auto handBack = std::lower_bound(m_handBacks.begin(), m_handBacks.end(), LineOf(r.Begin));
+            if (handBack != m_handBacks.end() && m_lineStarts[*handBack] < r.End) continue;
+            auto set = std::lower_bound(m_sets.begin(), m_sets.end(), *setlocal,
+                                        [](const auto &entry, std::size_t at) { return entry.second < at; });
+            for (; set != m_sets.end() && set->second < r.End; ++set) {
+                auto &list = lost[set->first];
+                if (list.empty() || list.back() != k) list.push_back(k);
+            }
+        }
+        if (lost.empty()) return;
+        // Subroutines run from the first called label to the end of the file; the caller reads before it.
+        std::vector<std::string> found(regions.size());
+        for (const auto &[at, length] : m_readNames) {
+            if (at >= regions.front().Begin) break;
+            const auto it = lost.find(LowerAscii(m_text.substr(at + 1, length)));
+            if (it == lost.end()) continue;
+            for (const std::size_t k : it->second)
+                if (found[k].empty() && at > regions[k].FirstCall) found[k] = it->first;
+        }
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            if (found[k].empty()) continue;
+            const auto setlocal = std::lower_bound(m_setlocals.begin(), m_setlocals.end(), regions[k].Begin);
+            Report(TQVXDiagnosticCode::SetlocalLosesResult, *setlocal, 8, {regions[k].Name, found[k]});
+        }
+    }
+
     // Only commands that would run after the other script count; labels start code reached some other way.
     void CheckBatchRuns() {
         for (const auto &[name, at] : m_batchRuns) {
@@ -1052,16 +1118,19 @@ class Analyzer {
     // After shift %0 is the first argument, up to a subroutine, which has a %0 of its own.
     void CheckShiftedReads() {
         if (m_shiftLines.empty()) return;
+        // How many subroutine labels come before each label line, so a range is counted at once.
+        std::vector<int> calledBefore(m_labelLines.size() + 1, 0);
+        for (std::size_t k = 0; k < m_labelLines.size(); ++k)
+            calledBefore[k + 1] = calledBefore[k] + (IsCalled(m_labelNames[k]) ? 1 : 0);
+        const auto labelIndex = [&](int line) {
+            return std::upper_bound(m_labelLines.begin(), m_labelLines.end(), line) - m_labelLines.begin();
+        };
         for (const std::size_t at : m_zeroReads) {
             const int line = LineOf(at);
             const auto shift = std::lower_bound(m_shiftLines.begin(), m_shiftLines.end(), line);
             if (shift == m_shiftLines.begin()) continue;
             const int shiftLine = *(shift - 1);
-            bool subroutine = false;
-            for (auto it = std::upper_bound(m_labelLines.begin(), m_labelLines.end(), shiftLine);
-                 it != m_labelLines.end() && *it <= line && !subroutine; ++it)
-                subroutine = IsCalled(m_labelNames[it - m_labelLines.begin()]);
-            if (subroutine) continue;
+            if (calledBefore[labelIndex(line)] != calledBefore[labelIndex(shiftLine)]) continue;
             std::size_t end = at + 1;
             while (end < Size() && m_text[end] != '0')
                 ++end;
@@ -1162,6 +1231,7 @@ class Analyzer {
     int m_skipToLine = -1;
     std::vector<Jump> m_jumps;
     std::vector<Target> m_targets;
+    std::unordered_map<std::string, std::size_t> m_firstCalls;
     std::unordered_map<std::string, int> m_labels;
     std::vector<int> m_labelLines;
     std::vector<std::string> m_labelNames;
@@ -1172,6 +1242,11 @@ class Analyzer {
     std::vector<std::size_t> m_exits;
     std::vector<std::pair<std::string, std::size_t>> m_batchRuns;
     std::vector<int> m_shiftLines;
+    std::vector<std::size_t> m_setlocals;
+    std::vector<int> m_handBacks;
+    std::vector<std::pair<std::string, std::size_t>> m_sets;
+    // Every read of a variable: where it starts and how long its name is, for the results a subroutine hands back.
+    std::vector<std::pair<std::size_t, std::size_t>> m_readNames;
     std::vector<std::size_t> m_zeroReads;
     bool m_hasChcp = false;
     std::vector<TQVXDiagnostic> m_out;

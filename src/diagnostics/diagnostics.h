@@ -36,6 +36,7 @@
     X(EofLabel, "eof-label", Warning, Msg_DiagEofLabel)                                                                \
     X(ExitInSubroutine, "exit-in-subroutine", Warning, Msg_DiagExitInSubroutine)                                       \
     X(FallIntoSubroutine, "fall-into-subroutine", Warning, Msg_DiagFallIntoSubroutine)                                 \
+    X(SetlocalLosesResult, "setlocal-loses-result", Warning, Msg_DiagSetlocalLosesResult)                              \
     X(BatchWithoutCall, "batch-without-call", Warning, Msg_DiagBatchWithoutCall)                                       \
     X(ShiftedScriptName, "shifted-script-name", Warning, Msg_DiagShiftedScriptName)                                    \
     X(OctalArithmetic, "octal-arithmetic", Warning, Msg_DiagOctalArithmetic)                                           \

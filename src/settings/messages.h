@@ -169,6 +169,8 @@ class TQVXLanguageFile;
                                 "caller included; use exit /b.")                                                       \
     X(Msg_DiagFallIntoSubroutine, "The main part of the script runs on into the subroutine :%1 here, which then runs " \
                                   "once more without its arguments; end the main part with exit /b.")                  \
+    X(Msg_DiagSetlocalLosesResult, "setlocal in the subroutine :%1 throws %2 away at its end, though the caller "      \
+                                   "reads it after the call; hand it back with \"endlocal & set %2=...\".")            \
     X(Msg_DiagBatchWithoutCall,                                                                                        \
       "Running %1 without call hands control to it for good: the lines after it never run. Write call before it.")     \
     X(Msg_DiagShiftedScriptName, "shift on line %1 moved the arguments, so %2 is no longer the script but its first "  \

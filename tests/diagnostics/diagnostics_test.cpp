@@ -342,6 +342,13 @@ TEST(Diagnostics, FlowBetweenScriptsAndSubroutines) {
          "call :a\r\nexit /b\r\n:a\r\nexit /b\r\n",
          {}},
         {"near-miss: a label reached by goto", "if 1==1 goto b\r\necho x\r\n:b\r\necho y\r\n", {}},
+        {"a subroutine's result thrown away by setlocal",
+         "call :count\r\necho %total%\r\nexit /b\r\n:count\r\nsetlocal\r\nset /a total=3\r\nexit /b\r\n",
+         {"setlocal-loses-result 5:1"}},
+        {"near-miss: handed back, or only used inside",
+         "call :a\r\necho %r%\r\ncall :b\r\nexit /b\r\n:a\r\nsetlocal\r\nset r=1\r\nendlocal & set \"r=%r%\"\r\nexit "
+         "/b\r\n:b\r\nsetlocal\r\nset tmp=1\r\necho %tmp%\r\nexit /b\r\n",
+         {}},
         {"another script without call", "@echo off\r\nsetup.bat /q\r\necho installed\r\n", {"batch-without-call 2:1"}},
         {"quoted, in a block",
          "if 1==1 (\r\n  \"%~dp0tools\\prepare.cmd\"\r\n  echo ready\r\n)\r\n",

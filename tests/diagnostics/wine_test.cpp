@@ -113,6 +113,12 @@ TEST_F(UnderWine, EveryFaultMisbehavesAndItsMendedScriptRuns) {
         {C::FallIntoSubroutine, "@echo off\r\ncall :s main\r\n:s\r\necho sub %~1\r\nexit /b\r\n", "", "sub main\r\n"},
         {C::EchoRedirection, "@echo off\r\necho Usage: x.bat <file>\r\necho a -> b\r\n", "",
          "Usage: x.bat <file>\r\na -> b\r\n"},
+        {C::SetlocalLosesResult,
+         "@echo off\r\nset total=0\r\ncall :count\r\necho %total%\r\nexit /b\r\n:count\r\nsetlocal\r\nset /a "
+         "total=3\r\nexit /b\r\n",
+         "@echo off\r\nset total=0\r\ncall :count\r\necho %total%\r\nexit /b\r\n:count\r\nsetlocal\r\nset /a "
+         "total=3\r\nendlocal & set \"total=%total%\"\r\nexit /b\r\n",
+         "3\r\n"},
         {C::BatchWithoutCall, "@echo off\r\nhelper.bat\r\necho after\r\n", "", "helper\r\nafter\r\n"},
         {C::CdWithoutDrive, "@echo off\r\ncd C:\\windows\r\necho %cd%\r\n", "", "C:\\windows\r\n"},
         {C::UnquotedArgument, "@echo off\r\nif %1==x echo x\r\necho ran\r\n", "", "ran\r\n"},
