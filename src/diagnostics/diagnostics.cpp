@@ -241,7 +241,7 @@ class Analyzer {
             if (At(j) == '$') {
                 while (j < Size() && !IsEol(m_text[j]) && m_text[j] != ':')
                     ++j;
-                ++j;
+                if (At(j) == ':') ++j;
             }
             if (IsDigitChar(At(j))) {
                 if (!valid)

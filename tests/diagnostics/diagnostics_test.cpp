@@ -246,7 +246,18 @@ TEST(Diagnostics, HostileTextEndsWithoutCrash) {
                              ":",
                              "",
                              "\r",
-                             "\n"})
+                             "\n",
+                             "for %a",
+                             "for /f tokens^",
+                             "for %%a in (x) (",
+                             "echo %~$PATH",
+                             "echo <a",
+                             "echo ->",
+                             "cd D:",
+                             "set /a x=%time:~",
+                             "endlocal &",
+                             ") else",
+                             "rem quivex: disable="})
         EXPECT_NO_THROW(AnalyzeScript(text)) << text;
     const auto problems = AnalyzeScript("(((\r\n");
     EXPECT_EQ(problems.size(), 3u);
