@@ -271,10 +271,28 @@ class Analyzer {
         return j + 1;
     }
 
+    // The fix reads the variable when the line runs; it also turns delayed expansion on where the script never
+    // does, right after its opening "@echo off", which changes what "!" means further on, so it waits for the user.
     void ReportStale(const Read &read) {
         const std::string_view inner = m_text.substr(read.Begin + 1, read.End - read.Begin - 2);
-        Report(TQVXDiagnosticCode::StaleVariable, read.Begin, read.End - read.Begin,
-               {std::string(m_text.substr(read.Begin, read.End - read.Begin)), "!" + std::string(inner) + "!"});
+        const std::string delayed = "!" + std::string(inner) + "!";
+        auto &d = Report(TQVXDiagnosticCode::StaleVariable, read.Begin, read.End - read.Begin,
+                         {std::string(m_text.substr(read.Begin, read.End - read.Begin)), delayed});
+        d.Fix = {EditAt(read.Begin, read.End - read.Begin, delayed)};
+        if (!HasDelayedExpansion()) {
+            const bool echoOff =
+                m_lineStarts.size() > 1 && SameWord(LineText(0).substr(AfterAt(LineText(0))), "echo off");
+            const std::string eol = m_text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+            d.Fix.insert(d.Fix.begin(), TQVXEdit{echoOff ? 1 : 0, 0, 0, "setlocal enabledelayedexpansion" + eol});
+        }
+    }
+
+    bool HasDelayedExpansion() {
+        if (m_delayed < 0) {
+            const std::string lower = LowerAscii(m_text);
+            m_delayed = lower.find("enabledelayedexpansion") != std::string::npos ? 1 : 0;
+        }
+        return m_delayed == 1;
     }
 
     void ReadVariable(std::size_t begin, std::size_t end, bool quoted) {
@@ -1249,6 +1267,8 @@ class Analyzer {
     std::vector<std::pair<std::size_t, std::size_t>> m_readNames;
     std::vector<std::size_t> m_zeroReads;
     bool m_hasChcp = false;
+    // Whether the script turns delayed expansion on anywhere: -1 until asked.
+    int m_delayed = -1;
     std::vector<TQVXDiagnostic> m_out;
 };
 

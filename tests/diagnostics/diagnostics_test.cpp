@@ -445,6 +445,10 @@ TEST(Diagnostics, FixesChangeOnlyTheirProblem) {
              {"call :s\r\nexit /b\r\n:s\r\nexit 3\r\n", "call :s\r\nexit /b\r\n:s\r\nexit /b 3\r\n", true},
              {"other.bat\r\necho after\r\n", "call other.bat\r\necho after\r\n", false},
              {"echo use <file>\r\n", "echo use ^<file^>\r\n", true},
+             {"@echo off\r\n(set x=1\r\necho %x%)\r\n",
+              "@echo off\r\nsetlocal enabledelayedexpansion\r\n(set x=1\r\necho !x!)\r\n", false},
+             {"setlocal EnableDelayedExpansion\r\n(set x=1 & echo %x%)\r\n",
+              "setlocal EnableDelayedExpansion\r\n(set x=1 & echo !x!)\r\n", false},
          }) {
         const auto problems = AnalyzeScript(c.Script);
         ASSERT_FALSE(problems.empty()) << c.Script;
