@@ -2,6 +2,8 @@
 :: Arguments.bat - reads switches and names from the command line with SHIFT.
 :: Usage: Arguments.bat [/v] [/o file] [/n count] name...
 setlocal EnableExtensions
+rem SHIFT moves %0 too, so the script's own name is taken first.
+set "self=%~nx0"
 
 set "verbose=0"
 set "output="
@@ -52,6 +54,6 @@ endlocal
 exit /b 1
 
 :usage
-echo Usage: %~nx0 [/v] [/o file] [/n count] name...
+echo Usage: %self% [/v] [/o file] [/n count] name...
 endlocal
 exit /b 1

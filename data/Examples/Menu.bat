@@ -24,7 +24,6 @@ goto quit
 
 :fromargument
 set "pick=%~1"
-shift
 if "%pick%"=="1" goto clock
 if "%pick%"=="2" goto version
 if "%pick%"=="3" goto files

@@ -1,5 +1,7 @@
 @echo off
 setlocal
+rem SHIFT moves %0 too, so the script's own name is taken first.
+set "SELF=%~nx0"
 rem Reads its switches and one file name, and explains itself when asked.
 set "VERBOSE="
 set "INPUT="
@@ -25,7 +27,7 @@ endlocal
 exit /b 0
 
 :usage
-echo Usage: %~nx0 [/v] FILE
+echo Usage: %SELF% [/v] FILE
 echo   /v    tell what is being done
 echo   FILE  the file to work on
 endlocal

@@ -33,3 +33,10 @@ QString DiagnosticMessage(const TQVXDiagnostic &diagnostic) {
                         QString::fromStdString(AnsiToUtf8(diagnostic.Args[1])));
     }
 }
+
+QString DiagnosticExplanation(TQVXDiagnosticCode code) {
+    QString text = Msg(MessageOf(code));
+    for (const char *piece : {"%1", "%2"})
+        text.replace(QLatin1String(piece), QStringLiteral("\u2026"));
+    return text;
+}

@@ -7,3 +7,6 @@
 
 // The message with its pieces filled in, from the message table.
 QString DiagnosticMessage(const TQVXDiagnostic &diagnostic);
+
+// What a code means, for lists of codes: its message with "…" for the pieces.
+QString DiagnosticExplanation(TQVXDiagnosticCode code);

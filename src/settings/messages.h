@@ -166,7 +166,8 @@ class TQVXLanguageFile;
     X(Msg_DiagUnclosedBlock, "This parenthesis opens a block that is never closed.")                                   \
     X(Msg_DiagStrayParenthesis, "This parenthesis closes no block; cmd skips the rest of the line.")                   \
     X(Msg_DiagLineFeedOnly,                                                                                            \
-      "The lines end with LF only, and cmd can miss labels in such a file. Save it with CR LF line ends.")             \
+      "The lines end with LF only, and this jump makes cmd search for its label across a 512-byte block of the file, " \
+      "where cmd can miss the label or land inside a line. Save the file with CR LF line ends.")                       \
     X(Msg_DiagDuplicateLabel, "The label \"%1\" is already defined on line %2; goto never reaches this one.")          \
     X(Msg_DiagUnreachable, "No label leads here: the script always leaves on line %1 before this line.")               \
     X(Msg_DiagStaleVariable, "%1 is expanded when the block is read, before the block sets it; use %2 with setlocal "  \
@@ -176,9 +177,51 @@ class TQVXLanguageFile;
     X(Msg_DiagNonAscii,                                                                                                \
       "This character is not ASCII and the script sets no code page with chcp; the console may show it "               \
       "differently.")                                                                                                  \
+    X(Msg_DiagBrokenPercent, "This percent sign opens no variable that closes on this line; cmd drops it and reads "   \
+                             "\"%1\" as plain text. Write %% for a percent sign.")                                     \
+    X(Msg_DiagBadModifier, "\"%1\" is no valid argument modifier, and cmd stops the script here. Modifiers are the "   \
+                           "letters f, d, p, n, x, s, a, t and z, or $name:, before the digit.")                       \
+    X(Msg_DiagErrorlevelZero, "\"%1\" does not depend on the exit code: errorlevel N holds for every code from N up. " \
+                              "Test success with \"if not errorlevel 1\".")                                            \
+    X(Msg_DiagForSinglePercent,                                                                                        \
+      "In a script the loop variable is written with two percent signs, as %1; with one cmd reports a syntax error.")  \
+    X(Msg_DiagForMissingIn, "This for has no \"in\" before its set; cmd reports a syntax error.")                      \
+    X(Msg_DiagForSetParentheses, "The set of a for must stand in parentheses; cmd reports a syntax error.")            \
+    X(Msg_DiagForMissingDo, "This for has no \"do\" after its set; cmd reports a syntax error.")                       \
+    X(Msg_DiagGotoInLoop, "goto \"%1\" jumps to a label inside the loop's own body: cmd leaves the loop there and "    \
+                          "never takes its next item.")                                                                \
+    X(Msg_DiagIfSingleEquals, "if compares with \"==\"; a single \"=\" is a syntax error.")                            \
+    X(Msg_DiagIfQuotesOneSide, "Only one side of this comparison is in quotes, and the quotes are compared too, so "   \
+                               "it is never true. Quote both sides.")                                                  \
+    X(Msg_DiagElseOwnLine, "else must follow the parenthesis that closes the if on the same line, as \") else (\"; "   \
+                           "on a line of its own cmd runs it as a command.")                                           \
+    X(Msg_DiagParenthesisInValue,                                                                                      \
+      "%1 holds a closing parenthesis that ends the block when it is expanded here; put it in quotes.")                \
+    X(Msg_DiagLabelEndsBlock, "A label or :: comment as the last line of a block is a syntax error for cmd; use rem, " \
+                              "or move it out of the block.")                                                          \
+    X(Msg_DiagEofLabel, "goto :eof and call :eof never come to this label: they always end the script or the "         \
+                        "subroutine. Give the label another name.")                                                    \
+    X(Msg_DiagExitInSubroutine, "This subroutine is reached by call :%1, and exit without /b ends the whole cmd, the " \
+                                "caller included; use exit /b.")                                                       \
+    X(Msg_DiagFallIntoSubroutine, "The main part of the script runs on into the subroutine :%1 here, which then runs " \
+                                  "once more without its arguments; end the main part with exit /b.")                  \
+    X(Msg_DiagSetlocalLosesResult, "setlocal in the subroutine :%1 throws %2 away at its end, though the caller "      \
+                                   "reads it after the call; hand it back with \"endlocal & set %2=...\".")            \
+    X(Msg_DiagBatchWithoutCall,                                                                                        \
+      "Running %1 without call hands control to it for good: the lines after it never run. Write call before it.")     \
+    X(Msg_DiagShiftedScriptName, "shift on line %1 moved the arguments, so %2 is no longer the script but its first "  \
+                                 "argument. Read it before the shift.")                                                \
+    X(Msg_DiagOctalArithmetic,                                                                                         \
+      "%1 can give 08 or 09, which set /a rejects as invalid octal numbers; write 1%1-100 instead.")                   \
+    X(Msg_DiagCdWithoutDrive, "Without /d, cd does not change the drive, so the current folder stays where it is "     \
+                              "when %1 is on another drive. Write cd /d.")                                             \
+    X(Msg_DiagEchoRedirection, "cmd reads \"%1\" as a redirection, not as text, so this echo writes to a file or "     \
+                               "reads from one; escape it as %2.")                                                     \
     X(Msg_DiagProblemRow, "Line %1, column %2: %3")                                                                    \
     X(Msg_DiagProblemsNone, "No problems found.")                                                                      \
     X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")                            \
+    X(Msg_DiagFixed, "%1: %2 problems fixed")                                                                          \
+    X(Msg_DiagNotFixed, "%1 could not be fixed, it stays as it was: %2")                                               \
     X(Msg_ReplacedCount, "%1 replaced")                                                                                \
     X(Msg_LabelNotFound, "The script has no label \"%1\".")                                                            \
     X(Msg_BeforeFirstLabel, "(start of the script)")                                                                   \

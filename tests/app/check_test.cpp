@@ -63,3 +63,65 @@ TEST_F(Check, JsonHoldsTheSameProblems) {
                      "\"unknown-label\", \"message\": \"The label \\\"\\\"x\\\\\\\" does not exist.\"}\n]\n");
     EXPECT_EQ(Run("clean.bat --format json").Out, "[]\n");
 }
+
+TEST_F(Check, ListsEveryCodeWithItsSeverityAndExplanation) {
+    const Result r = Run("--list");
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_NE(r.Out.find("unknown-label         error    The label \"\xe2\x80\xa6\" does not exist.\n"),
+              std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("cd-without-d          warning  Without /d, cd does not change the drive"), std::string::npos);
+}
+
+TEST_F(Check, DisableAndEnableChooseTheCodes) {
+    Write("s.bat", "rem quivex: disable=unknown-label\r\n\r\nset x = 1\r\ngoto nowhere\r\n");
+    struct Row {
+        const char *Args;
+        const char *Codes;
+        int Code;
+    };
+    for (const Row &row : {Row{"s.bat", "[blank-before-equals]", 0}, Row{"--disable blank-before-equals s.bat", "", 0},
+                           Row{"--enable unknown-label s.bat", "[blank-before-equals][unknown-label]", 1},
+                           Row{"--disable all --enable unknown-label s.bat", "[unknown-label]", 1},
+                           Row{"--enable all --disable Blank-Before-Equals s.bat", "[unknown-label]", 1},
+                           Row{"--disable no-such-code s.bat", "", 2}, Row{"s.bat --disable", "", 2}}) {
+        const Result r = Run(row.Args);
+        std::string codes;
+        for (std::size_t at = r.Out.find('['); at != std::string::npos; at = r.Out.find('[', at + 1))
+            codes += r.Out.substr(at, r.Out.find(']', at) - at + 1);
+        EXPECT_EQ(codes, row.Codes) << row.Args;
+        EXPECT_EQ(r.Code, row.Code) << row.Args;
+    }
+}
+
+TEST_F(Check, SarifFollowsTheSchema) {
+    if (std::system("python3 -c 'import jsonschema' 2>/dev/null") != 0) GTEST_SKIP() << "python3 jsonschema is missing";
+    Write("dir with blank/a b.bat", "cd %~dp0\r\nif 1==1 goto eof\r\necho \"\xe4\"\r\n");
+    Write("clean.bat", "echo\r\n");
+    const Result r = Run("--format sarif 'dir with blank/a b.bat' clean.bat");
+    EXPECT_EQ(r.Code, 1);
+    Write("report.sarif", r.Out);
+    const std::string validate =
+        "cd '" + m_dir.string() + "' && python3 -c 'import json, jsonschema; jsonschema.validate(json.load(open(\"" +
+        "report.sarif\")), json.load(open(\"" QUIVEX_TEST_DATA "/sarif/sarif-schema-2.1.0.json\")))'";
+    EXPECT_EQ(std::system(validate.c_str()), 0) << r.Out;
+    for (const char *piece : {"\"uri\": \"dir%20with%20blank/a%20b.bat\"", "\"ruleId\": \"unknown-label\"",
+                              "\"region\": {\"startLine\": 2, \"startColumn\": 14, \"endColumn\": 17}",
+                              "\"insertedContent\": {\"text\": \"/d \"}", "\"ruleId\": \"non-ascii\""})
+        EXPECT_NE(r.Out.find(piece), std::string::npos) << piece << "\n" << r.Out;
+    EXPECT_NE(Run("--format sarif clean.bat").Out.find("\"results\": []"), std::string::npos);
+}
+
+TEST_F(Check, FixWritesTheSafeFixesAndLeavesEverythingElse) {
+    const std::string faulty = "@echo off\r\ncd %~dp0\r\nif %1==x  goto eof\r\nother.bat\r\necho \"\xe4\" & rem keep\n";
+    Write("f.bat", faulty);
+    Write("clean.bat", "echo\nx\r\n");
+    const Result r = Run("--fix f.bat clean.bat");
+    EXPECT_EQ(Read(m_dir / "f.bat"),
+              "@echo off\r\ncd /d %~dp0\r\nif \"%~1\"==\"x\"  goto :eof\r\nother.bat\r\necho \"\xe4\" & rem keep\n");
+    EXPECT_EQ(Read(m_dir / "clean.bat"), "echo\nx\r\n") << "a file without fixes is not written";
+    EXPECT_NE(r.Err.find("f.bat: 3 problems fixed"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Out.find("[batch-without-call]"), std::string::npos)
+        << "a fix that changes what runs waits for the user";
+    EXPECT_EQ(r.Out.find("[cd-without-d]"), std::string::npos) << r.Out;
+}

@@ -138,8 +138,9 @@ TEST_F(ProblemsTest, AnotherInterfaceLanguageRewordsTheProblems) {
 }
 
 TEST_F(ProblemsTest, TheListJudgesTheFileAsTheCommandLineCheckDoes) {
-    // Blanks the generator would write otherwise and LF line ends, which matter once labels are jumped to.
-    const std::string script = "if exist a  (goto  nowhere)\n:here\nset y = 2\ngoto here";
+    // Blanks the generator would write otherwise and LF line ends, which matter once a jump searches past 512 bytes.
+    const std::string script =
+        "if exist a  (goto  nowhere)\ngoto here\nrem " + std::string(600, 'x') + "\n:here\nset y = 2\necho";
     ASSERT_TRUE(NextResult([&] { m_window->StartUp(Script("a.bat", QByteArray::fromStdString(script))); }));
     const std::vector<TQVXDiagnostic> expected = AnalyzeScript(script);
     ASSERT_EQ(View().Problems().size(), expected.size());
