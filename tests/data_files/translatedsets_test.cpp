@@ -169,7 +169,9 @@ TEST_P(TranslatedSet, HasTheSameCommandsParametersAndPatterns) {
 TEST_P(TranslatedSet, LeavesNoTextAUserReadsInEnglish) {
     auto check = [](const std::string &german, const std::string &english, const std::set<std::string> &words) {
         SCOPED_TRACE(english);
-        if (german == english) EXPECT_TRUE(NeedsNoTranslation(german, words)) << "not translated";
+        if (german == english) {
+            EXPECT_TRUE(NeedsNoTranslation(german, words)) << "not translated";
+        }
         EXPECT_EQ(EnglishWordsIn(german), std::vector<std::string>()) << german;
     };
     check(m_germanHeader.Name, m_englishHeader.Name, {});

@@ -116,7 +116,9 @@ TEST_F(PrivateFolderTest, AFolderReplacedByALinkOrAnotherFolderIsLeftAlone) {
         folder.Remove();
         EXPECT_EQ(Victim(), before) << c.intent;
         EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << c.intent << ": what took the name stays";
-        if (!c.link) EXPECT_TRUE(fs::exists(path / "theirs.txt")) << c.intent;
+        if (!c.link) {
+            EXPECT_TRUE(fs::exists(path / "theirs.txt")) << c.intent;
+        }
         EXPECT_TRUE(fs::is_empty(moved)) << c.intent << ": what this instance made is removed wherever it went";
         fs::remove_all(path);
         fs::remove_all(moved);

@@ -260,7 +260,7 @@ void TfrmMain::BuildToolBars() {
     hinted("PrintPreview1");
     hinted("Print1");
     JvToolBar1->addSeparator();
-    for (const QString id : {QStringLiteral("ToolButton31"), QStringLiteral("ToolButton34")})
+    for (const QString &id : {QStringLiteral("ToolButton31"), QStringLiteral("ToolButton34")})
         m_actions.AddToToolBar(JvToolBar1, id, id);
     JvToolBar1->addSeparator();
     hinted("Cut1");
