@@ -193,6 +193,12 @@ void TQVXDocumentWorkspace::TextEdited() {
     if (!d) return;
     d->SetSaved(false);
     if (!m_undoTimer->isActive()) {
+        // The operators still hold the text from before this burst of typing, which its step must restore.
+        if (!d->SimpleMode) {
+            d->PushUndo(UndoCapacity());
+            d->ClearRedo();
+            emit UndoStepsChanged();
+        }
         m_undoTimerDocument = d;
         m_undoTimer->start();
     }
@@ -200,8 +206,8 @@ void TQVXDocumentWorkspace::TextEdited() {
 
 void TQVXDocumentWorkspace::UndoTimerFired() {
     TQVXOpenedFile *d = ActiveDocument();
-    // Typing belongs to the document it was made in; another one shown since must not get the step.
-    if (d && d == m_undoTimerDocument && !d->SimpleMode) SaveUndoStep(*d);
+    // Typing belongs to the document it was made in; the model of another one shown since must not take it.
+    if (d && d == m_undoTimerDocument && !d->SimpleMode) d->Parser.ParseText(EditorText(*d));
     m_undoTimerDocument = nullptr;
 }
 

@@ -83,8 +83,9 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void SwitchToSimpleMode();
     void SwitchToProfessionalMode();
 
-    // The user changed the editor's text: the document is unsaved, and one undo
-    // step records the burst one timer interval after its first change.
+    // The user changed the editor's text: the document is unsaved; the first change
+    // of a burst records one undo step of the text before it, and the operators
+    // take the typed text one timer interval later.
     void TextEdited();
     QTimer *UndoTimer() const { return m_undoTimer; }
 
