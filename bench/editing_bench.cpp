@@ -188,8 +188,11 @@ void BM_ProblemsAfterBurstsOfTyping(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         int shown = 0;
-        const auto connection = QObject::connect(f.Window->Problems(), &TQVXProblemsView::Shown, [&] { ++shown; });
+        QMetaObject::Connection connection;
         for (int burst = 0; burst < 5; ++burst) {
+            // Only a result shown after the last keystroke counts: it is the one of the final text.
+            if (burst == 4)
+                connection = QObject::connect(f.Window->Problems(), &TQVXProblemsView::Shown, [&] { ++shown; });
             QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
             QApplication::sendEvent(f.Editor()->viewport(), &press);
             if (burst < 4) idle(TQVXProblemsView::DelayMs + 100);

@@ -275,8 +275,8 @@ TEST_F(DocumentTextTest, TypingBecomesAStepWhenTheDocumentLeavesTheEditor) {
     m_workspace.TextEdited();
     EXPECT_FALSE(d->Saved);
     EXPECT_TRUE(m_workspace.UndoTimer()->isActive());
-    // The step of the burst is there at once, so Undo works before the timer fires.
-    ASSERT_EQ(d->UndoStack.size(), 1u);
+    EXPECT_TRUE(d->UndoStack.empty()) << "typing waits for no copy of the document";
+    EXPECT_TRUE(m_workspace.TypingPending(*d)) << "yet Undo has something to take back";
     m_workspace.SwitchToSimpleMode();
     EXPECT_FALSE(m_workspace.UndoTimer()->isActive());
     ASSERT_EQ(d->UndoStack.size(), 1u);
