@@ -1,7 +1,8 @@
 // Editing a 100,000-line document in Professional Mode, end to end through the
 // main window: Comment Block over every line, Replace All of a word found on
 // every line, the outline pass (fold levels and labels) after an edit, and one
-// typed character, which only starts the outline's timer. Runs on the offscreen
+// typed character, which only starts the outline's timer, and the problems
+// shown after bursts of typing. Runs on the offscreen
 // platform with settings in a temporary folder. Run: build/bench/quivex_editing_bench
 #include "model/scriptoutline.h"
 #include "prompts/scriptedprompts.h"
@@ -9,11 +10,13 @@
 #include "ui/common/localizer.h"
 #include "ui/main/findreplace.h"
 #include "ui/main/frmmain.h"
+#include "ui/main/problemsview.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -168,5 +171,38 @@ void BM_TypeACharacter(benchmark::State &state) {
     state.counters["outline_waiting"] = f.Window->OutlineTimer()->isActive() ? 1 : 0;
 }
 BENCHMARK(BM_TypeACharacter)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Problems after five bursts of typing half a second apart, each longer than the
+// checker's delay, so each would start an analysis of its own: the time from the
+// last keystroke until the problems of the final text are on screen.
+void BM_ProblemsAfterBurstsOfTyping(benchmark::State &state) {
+    EditorFixture f;
+    f.Editor()->setCursorPosition(50000, 0);
+    f.Editor()->setFocus();
+    const auto idle = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        int shown = 0;
+        QMetaObject::Connection connection;
+        for (int burst = 0; burst < 5; ++burst) {
+            // Only a result shown after the last keystroke counts: it is the one of the final text.
+            if (burst == 4)
+                connection = QObject::connect(f.Window->Problems(), &TQVXProblemsView::Shown, [&] { ++shown; });
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(f.Editor()->viewport(), &press);
+            if (burst < 4) idle(TQVXProblemsView::DelayMs + 100);
+        }
+        state.ResumeTiming();
+        while (shown == 0)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QObject::disconnect(connection);
+    }
+}
+BENCHMARK(BM_ProblemsAfterBurstsOfTyping)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

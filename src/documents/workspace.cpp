@@ -195,13 +195,37 @@ void TQVXDocumentWorkspace::TextEdited() {
     if (!m_undoTimer->isActive()) {
         m_undoTimerDocument = d;
         m_undoTimer->start();
+        // Undo has something to take back from the first keystroke on.
+        emit UndoStepsChanged();
     }
+}
+
+bool TQVXDocumentWorkspace::TypingPending(const TQVXOpenedFile &d) const {
+    return m_undoTimer->isActive() && m_undoTimerDocument == &d && !d.SimpleMode;
+}
+
+void TQVXDocumentWorkspace::PushTypingStep(TQVXOpenedFile &d) {
+    // Until the burst is recorded the operators hold the text from before it, which its step must restore; the
+    // step is taken after the burst rather than at its first keystroke, so typing never waits for a copy.
+    d.PushUndo(UndoCapacity());
+    d.ClearRedo();
+}
+
+bool TQVXDocumentWorkspace::RecordPendingTyping(TQVXOpenedFile &d) {
+    if (!TypingPending(d)) return false;
+    DropUndoTimer();
+    PushTypingStep(d);
+    return true;
 }
 
 void TQVXDocumentWorkspace::UndoTimerFired() {
     TQVXOpenedFile *d = ActiveDocument();
     // Typing belongs to the document it was made in; another one shown since must not get the step.
-    if (d && d == m_undoTimerDocument && !d->SimpleMode) SaveUndoStep(*d);
+    if (d && d == m_undoTimerDocument && !d->SimpleMode) {
+        PushTypingStep(*d);
+        d->Parser.ParseText(EditorText(*d));
+        emit UndoStepsChanged();
+    }
     m_undoTimerDocument = nullptr;
 }
 
@@ -220,6 +244,8 @@ void TQVXDocumentWorkspace::DropUndoTimer() {
 }
 
 void TQVXDocumentWorkspace::SaveUndoStep(TQVXOpenedFile &d) {
+    // Typing not yet recorded is a step of its own, before the command's.
+    RecordPendingTyping(d);
     if (!d.SimpleMode && &d == ActiveDocument()) d.Parser.ParseText(EditorText(d));
     d.PushUndo(UndoCapacity());
     d.ClearRedo();
@@ -250,9 +276,10 @@ void TQVXDocumentWorkspace::RefreshAfterUndo(TQVXOpenedFile &d, bool reparse, co
 
 void TQVXDocumentWorkspace::Undo() {
     TQVXOpenedFile *d = ActiveDocument();
-    if (!d || d->UndoStack.empty()) return;
-    // The typing since the last step is parsed here, so the timer's pending step is dropped, not recorded;
-    // without the parse it would be lost, even to Redo.
+    if (!d) return;
+    // Typing the timer still waits for is the step undone first; the typed text goes to Redo.
+    RecordPendingTyping(*d);
+    if (d->UndoStack.empty()) return;
     DropUndoTimer();
     if (!d->SimpleMode) d->Parser.ParseText(EditorText(*d));
     std::vector<int> sources;
@@ -529,8 +556,8 @@ TQVXOpenedFile *TQVXDocumentWorkspace::ActiveProfessional() const {
 void TQVXDocumentWorkspace::ChangeEditorText(TQVXOpenedFile &d, const std::string &before, std::size_t from,
                                              std::size_t to, std::string_view text,
                                              TQVXScriptEditor::Selection select) {
-    // The step holds the text before the change, typing the timer waited for included.
-    DropUndoTimer();
+    // Typing the timer waited for is a step of its own; this one holds the text just before the change.
+    RecordPendingTyping(d);
     d.Parser.ParseText(before);
     d.PushUndo(UndoCapacity());
     d.ClearRedo();

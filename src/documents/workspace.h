@@ -83,9 +83,12 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void SwitchToSimpleMode();
     void SwitchToProfessionalMode();
 
-    // The user changed the editor's text: the document is unsaved, and one undo
-    // step records the burst one timer interval after its first change.
+    // The user changed the editor's text: the document is unsaved, and one timer
+    // interval after the first change of a burst one undo step records the text
+    // from before the burst (sooner when an undo or another change needs it).
     void TextEdited();
+    // Typing in the document that its undo step still waits for.
+    bool TypingPending(const TQVXOpenedFile &d) const;
     QTimer *UndoTimer() const { return m_undoTimer; }
 
     void SaveUndoStep(TQVXOpenedFile &d);
@@ -225,6 +228,9 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // Records the typing the undo timer waits for now; true when it parsed the editor's text.
     bool FlushUndoTimer();
     void DropUndoTimer();
+    // Records the undo step of the typing the timer waits for, without parsing; true when there was some.
+    bool RecordPendingTyping(TQVXOpenedFile &d);
+    void PushTypingStep(TQVXOpenedFile &d);
     void Convert(bool toDos);
     void AddRecentFile(const QString &fileName);
     void ShowSaved(TQVXOpenedFile &d);

@@ -67,27 +67,41 @@ bool LineStartsWithAt(std::string_view line) {
     return indent < line.size() && line[indent] == '@';
 }
 
+namespace {
+
+// The line without the level that starts right after its indent: the word and
+// one blank after it, or the line itself when it does not start with that level.
+std::string WithoutLevel(std::string_view line, std::string_view level, bool isWord) {
+    const std::size_t indent = IndentLength(line);
+    const std::string_view rest = line.substr(indent);
+    if (rest.size() < level.size() || !SameAscii(rest.substr(0, level.size()), level)) return std::string(line);
+    if (isWord && rest.size() > level.size() && !IsBlank(rest[level.size()])) return std::string(line);
+    return RemoveWord(line, indent, level.size());
+}
+
+} // namespace
+
 std::string ApplyBlockCommand(TQVXBlockCommand command, std::string_view line) {
     if (IsBlankLine(line)) return std::string(line);
+    // Every command adds one level in front of the line and its opposite takes
+    // exactly the first one away, so that the opposite always restores the line.
     switch (command) {
     case TQVXBlockCommand::Comment:
-        return IsCommentLine(line) ? std::string(line) : Prefixed(line, "rem ");
+        return Prefixed(line, "rem ");
     case TQVXBlockCommand::Uncomment: {
-        const std::size_t indent = IndentLength(line);
-        if (line.substr(indent, 2) == "::") return RemoveWord(line, indent, 2);
-        return LineStartsWithWord(line, "rem") ? RemoveWord(line, WordStart(line), 3) : std::string(line);
+        const std::string withoutRem = WithoutLevel(line, "rem", true);
+        return withoutRem.size() != line.size() ? withoutRem : WithoutLevel(line, "::", false);
     }
     case TQVXBlockCommand::Echo:
-        return LineStartsWithWord(line, "echo") ? std::string(line) : Prefixed(line, "echo ");
+        return Prefixed(line, "echo ");
     case TQVXBlockCommand::Unecho:
-        return LineStartsWithWord(line, "echo") ? RemoveWord(line, WordStart(line), 4) : std::string(line);
+        return WithoutLevel(line, "echo", true);
     case TQVXBlockCommand::At:
-        return LineStartsWithAt(line) ? std::string(line) : Prefixed(line, "@");
+        return Prefixed(line, "@");
     case TQVXBlockCommand::UnAt: {
         if (!LineStartsWithAt(line)) return std::string(line);
-        const std::size_t indent = IndentLength(line);
         std::string out(line);
-        out.erase(indent, 1);
+        out.erase(IndentLength(line), 1);
         return out;
     }
     }

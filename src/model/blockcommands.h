@@ -15,10 +15,12 @@ bool IsCommentLine(std::string_view line);
 // True when `@` is the first character after the line's indent.
 bool LineStartsWithAt(std::string_view line);
 
-// One line without its line break, processed by the command. The prefixes go
-// after the indent, so indented blocks stay indented; each un-command gives back
-// the line its command changed. Blank lines stay as they are: an echo or `@` of
-// nothing would change what the script does.
+// One line without its line break, processed by the command. Comment, Echo and
+// At put their prefix after the indent of every non-blank line, comments and
+// echoes included; Uncomment, Unecho and UnAt take away only the one prefix that
+// stands right after the indent, so each un-command gives back the line its
+// command changed. Blank lines stay as they are: an echo or `@` of nothing would
+// change what the script does.
 std::string ApplyBlockCommand(TQVXBlockCommand command, std::string_view line);
 
 // Every line of the text processed; the line breaks (CR LF, CR or LF, or none

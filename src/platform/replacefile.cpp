@@ -99,7 +99,8 @@ TQVXResult<void> TQVXReplacingFile::Commit() {
 
 void TQVXReplacingFile::Cancel() {
     m_file.close();
-    m_file.remove();
+    // A temporary file that could not be made has no name, and nothing to remove.
+    if (!m_file.fileName().isEmpty()) m_file.remove();
     m_done = true;
 }
 

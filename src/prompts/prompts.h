@@ -47,6 +47,8 @@ class TQVXPrompts {
     // The page setup, then the print dialog, both working on printer; false when
     // the print dialog was cancelled.
     virtual bool PrintSettings(QPrinter &printer) = 0;
+    // The print dialog alone, for pages already laid out as they are shown.
+    virtual bool PrintDialog(QPrinter &printer) = 0;
     // Asks before a Simple Mode item is removed; closing the question answers No.
     virtual TQVXRemovalAnswer ConfirmRemoval() = 0;
     // Opens a topic of the help ("CommonOptions" and so on).

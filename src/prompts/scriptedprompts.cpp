@@ -66,6 +66,11 @@ std::optional<QString> TQVXScriptedPrompts::ExistingFolder(const QString &title,
 }
 
 bool TQVXScriptedPrompts::PrintSettings(QPrinter &printer) {
+    ++PageSetupDialogs;
+    return PrintDialog(printer);
+}
+
+bool TQVXScriptedPrompts::PrintDialog(QPrinter &printer) {
     ++PrintDialogs;
     if (PrintAnswers.empty()) {
         ++Unanswered;

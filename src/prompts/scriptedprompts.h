@@ -33,7 +33,8 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::vector<FileAsked> FileDialogs;
     std::vector<QString> InputPrompts;
     std::vector<QString> HelpTopics;
-    int PrintDialogs = 0;
+    int PrintDialogs = 0; // both kinds
+    int PageSetupDialogs = 0;
     int RemovalQuestions = 0;
     std::vector<QUrl> Urls;
     // Whether the desktop opens addresses; false stands for a system without a browser or file manager.
@@ -47,6 +48,7 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
     std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
     bool PrintSettings(QPrinter &printer) override;
+    bool PrintDialog(QPrinter &printer) override;
     TQVXRemovalAnswer ConfirmRemoval() override;
     void ShowHelp(const QString &topic) override;
     bool OpenUrl(const QUrl &url) override;

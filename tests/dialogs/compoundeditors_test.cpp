@@ -16,6 +16,7 @@
 #include "ui/dialogs/frmifcommandeditor.h"
 #include "ui/dialogs/frminsertcommand.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -103,6 +104,41 @@ TEST_F(CompoundEditorTest, ANewIfShowsItsMissingTextsAndOkLeavesTwoEmptyPosition
     EXPECT_EQ(op->SubOperators[0], nullptr);
     EXPECT_EQ(op->SubOperators[1], nullptr);
     EXPECT_TRUE(op->Values.empty()) << "no empty negation value is added";
+}
+
+TEST_F(CompoundEditorTest, TabVisitsTheFieldsTopDownBeforeTheButtonRow) {
+    for (const char *line : {"if exist a.txt (echo yes) else echo no", "for %%f in (*.txt) do echo %%f",
+                             "echo a & echo b", "dir > list.txt"}) {
+        SCOPED_TRACE(line);
+        auto op = Parse(line);
+        auto editor = Editor(*op);
+        ASSERT_NE(editor, nullptr);
+        editor->show();
+        QApplication::processEvents();
+        // The round of Tab from where the dialog opens.
+        QWidget *first = editor->focusWidget();
+        ASSERT_NE(first, nullptr);
+        QList<QWidget *> chain{first};
+        for (QWidget *w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
+            if (editor->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                chain << w;
+        ASSERT_GT(chain.size(), 4);
+        const auto top = [&](QWidget *w) { return w->mapTo(editor.get(), QPoint(0, w->height() / 2)).y(); };
+        // The button row is the dialog's bottom row: every field comes before it and lies above it.
+        const int rowTop = top(editor->findChild<QPushButton *>("btnOK"));
+        bool inRow = false;
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            const bool button = top(chain[i]) >= rowTop - 4;
+            EXPECT_TRUE(button || !inRow) << chain[i]->objectName().toStdString() << " after the button row";
+            inRow = inRow || button;
+            // Down the dialog row by row: a later field never stands in an earlier row.
+            if (i > 0 && !button)
+                EXPECT_GE(top(chain[i]) + 8, top(chain[i - 1]))
+                    << chain[i]->objectName().toStdString() << " after " << chain[i - 1]->objectName().toStdString();
+        }
+        EXPECT_TRUE(inRow);
+        editor->hide();
+    }
 }
 
 TEST_F(CompoundEditorTest, RemovingTheElseCommandTakesEffectOnlyWithOk) {

@@ -6,6 +6,7 @@
 #include "model/operator.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commonoptions.h"
+#include "settings/messages.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
@@ -80,6 +81,20 @@ TEST_F(InformationTest, TheCommandWindowShowsTheCatalogueOrUnknownAndSearchesFor
     EXPECT_EQ(m_prompts.Urls.size(), 1u);
     QTest::keyClick(&m_command, Qt::Key_F1);
     EXPECT_EQ(m_prompts.HelpTopics, std::vector<QString>{"GettingInformationonaComma"});
+    EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
+TEST_F(InformationTest, WithoutABrowserTheSearchSaysSoAsTheMainWindowsWebCommandsDo) {
+    TQVXCommand copy;
+    copy.Name = "copy";
+    m_command.Fill(&copy);
+    SetEngine(0);
+    m_prompts.UrlsOpen = false;
+    ClickLink(&m_command);
+    ASSERT_EQ(m_prompts.Messages.size(), 1u);
+    EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Error);
+    EXPECT_TRUE(m_prompts.Messages[0].Text.startsWith(Msg(TQVXMsg::Msg_CannotOpenAddress) + "\r\n"));
+    EXPECT_TRUE(m_prompts.Messages[0].Text.contains("copy"));
 }
 
 TEST_F(InformationTest, TheParameterWindowShowsRequiredAndKindAndSearchesForTheCommand) {

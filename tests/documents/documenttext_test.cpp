@@ -7,6 +7,7 @@
 #include "documents/scriptfile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -177,8 +178,8 @@ TEST_F(DocumentTextTest, EditingCommandsRecordOneStepAndTheModelFollows) {
         {"comment two lines, the selection ending where the third starts",
          "echo a\r\nrem b\r\necho c\r\n",
          [](W &w) { return w.RunBlockCommand(TQVXBlockCommand::Comment, 0, 15); },
-         "rem echo a\r\nrem b\r\necho c\r\n",
-         {0, 17}},
+         "rem echo a\r\nrem rem b\r\necho c\r\n",
+         {0, 21}},
         {"echo the caret's line of an LF script",
          "dir\ncopy a b\n",
          [](W &w) { return w.RunBlockCommand(TQVXBlockCommand::Echo, 6, 6); },
@@ -274,11 +275,47 @@ TEST_F(DocumentTextTest, TypingBecomesAStepWhenTheDocumentLeavesTheEditor) {
     m_workspace.TextEdited();
     EXPECT_FALSE(d->Saved);
     EXPECT_TRUE(m_workspace.UndoTimer()->isActive());
-    EXPECT_TRUE(d->UndoStack.empty());
+    EXPECT_TRUE(d->UndoStack.empty()) << "typing waits for no copy of the document";
+    EXPECT_TRUE(m_workspace.TypingPending(*d)) << "yet Undo has something to take back";
     m_workspace.SwitchToSimpleMode();
     EXPECT_FALSE(m_workspace.UndoTimer()->isActive());
     ASSERT_EQ(d->UndoStack.size(), 1u);
     EXPECT_EQ(d->Parser.GetScriptText(), ModelOf(*d, "echo ab\r\n"));
+    m_workspace.Undo();
+    EXPECT_EQ(d->Parser.GetScriptText(), ModelOf(*d, "echo a\r\n"));
+}
+
+TEST_F(DocumentTextTest, EveryBurstOfTypingIsUndoneInOrderDownToTheOpenedText) {
+    TQVXOpenedFile *d = Open("");
+    m_workspace.UndoTimer()->setInterval(1);
+    const std::string states[] = {"", "rem one\r\n", "rem one\r\nrem two\r\n", "rem one\r\nrem two\r\necho x\r\n"};
+    for (std::size_t i = 1; i < std::size(states); ++i) {
+        // Two changes in one burst, then the timer ends the burst.
+        m_views.Editor = states[i - 1] + "r";
+        m_workspace.TextEdited();
+        m_views.Editor = states[i];
+        m_workspace.TextEdited();
+        QElapsedTimer waited;
+        waited.start();
+        while (m_workspace.UndoTimer()->isActive() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(d->UndoStack.size(), i);
+        EXPECT_EQ(d->Parser.GetScriptText(), ModelOf(*d, states[i])) << "the model follows the typing";
+    }
+    // A last burst is undone while its timer still runs.
+    m_views.Editor = states[3] + "\r\n";
+    m_workspace.TextEdited();
+    m_workspace.Undo();
+    EXPECT_EQ(m_views.Editor, states[3]);
+    for (std::size_t i = std::size(states) - 1; i-- > 0;) {
+        m_workspace.Undo();
+        EXPECT_EQ(m_views.Editor, states[i]);
+    }
+    EXPECT_TRUE(d->UndoStack.empty());
+    for (std::size_t i = 1; i < std::size(states); ++i) {
+        m_workspace.Redo();
+        EXPECT_EQ(m_views.Editor, states[i]);
+    }
 }
 
 } // namespace

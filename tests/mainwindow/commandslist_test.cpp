@@ -87,7 +87,8 @@ TEST_F(CommandsListTest, TheButtonEnterAndDoubleClickInsertBelowTheCaretLine) {
         m_window->Editor()->setText(QStringLiteral("echo a\r\necho b"));
         m_window->Editor()->setCursorPosition(0, 2);
         SelectCommand("cls");
-        const std::size_t steps = d.UndoStack.size();
+        // The text set above is an edit of its own, recorded as its step when the next change comes.
+        const std::size_t steps = d.UndoStack.size() + (m_window->Workspace().TypingPending(d) ? 1 : 0);
         c.Act(*m_window);
         EXPECT_EQ(EditorText(), "echo a\r\ncls\r\necho b");
         EXPECT_EQ(d.UndoStack.size(), steps + 1);

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -112,7 +113,7 @@ struct BlockCase {
 TEST_F(EditingTest, BlockCommandsChangeWholeLinesAndUndoInOneStep) {
     const BlockCase cases[] = {
         {"two selected lines ending with a line break", "echo a\r\nrem b\r\ndir\r\n", 0, 0, 2, 0, "CommentBlock1",
-         "rem echo a\r\nrem b\r\ndir\r\n"},
+         "rem echo a\r\nrem rem b\r\ndir\r\n"},
         {"a selection inside a line takes the whole line", "echo a\r\ndir x\r\n", 1, 1, 1, 3, "EchoBlock1",
          "echo a\r\necho dir x\r\n"},
         {"no selection: the caret's line", "dir\r\necho b\r\n", 1, 2, 1, 2, "UnechoBlock1", "dir\r\nb\r\n"},
@@ -140,6 +141,37 @@ TEST_F(EditingTest, BlockCommandsChangeWholeLinesAndUndoInOneStep) {
         EXPECT_EQ(Text(), before);
         CloseAllDiscarding();
     }
+}
+
+TEST_F(EditingTest, TypedBurstsAndTheBlockCommandKeysUndoInOrderDownToTheOpenedText) {
+    SetOption(&TQVXCommonOptions::frmMain_tmrUndo1_Interval, 100);
+    ShowWindow();
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    OpenProfessional("");
+    const auto pause = [this] {
+        ASSERT_TRUE(WaitFor([this] { return !m_window->Workspace().UndoTimer()->isActive(); }));
+    };
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Editor()->setFocus();
+        QTest::keyClick(Editor(), key, modifiers);
+    };
+    Type("rem one");
+    pause();
+    press(Qt::Key_Return);
+    Type("rem two");
+    pause();
+    // The editor's own binding of the key would upper-case the selection instead.
+    Select(1, 0, 1, 7);
+    press(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Text(), "rem one\r\ntwo");
+    for (const char *expected : {"rem one\r\nrem two", "rem one", ""}) {
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Text(), QString::fromLatin1(expected));
+    }
+    EXPECT_FALSE(m_window->Action("Undo1")->isEnabled()) << "the opened text is the first step";
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "");
 }
 
 TEST_F(EditingTest, BlockCommandsKeepALastLineWithoutABreakSo) {
@@ -435,6 +467,50 @@ TEST_F(EditingTest, LabelsListFoldsAndCurrentLabelOnNestedBlocks) {
     Trigger("SimpleMode1");
     EXPECT_EQ(m_window->StatusText(3), "") << "the list has no caret to stand under a label";
     EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
+TEST_F(EditingTest, FoldingSurvivesALanguageSwitchEditorOptionsAndViewChanges) {
+    ShowWindow();
+    OpenProfessional(NestedScript);
+    const auto headers = [this] {
+        // The outline follows once typing pauses; the levels are what the editor holds then.
+        m_window->UpdateOutline();
+        std::vector<int> lines;
+        for (int line = 0; line < Editor()->lines(); ++line)
+            if (Editor()->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line)) &
+                Sci::SC_FOLDLEVELHEADERFLAG)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<int> folds = {2, 3, 6};
+    ASSERT_EQ(headers(), folds);
+    const struct {
+        const char *Intent;
+        std::function<void()> Change;
+    } changes[] = {
+        {"a language switch",
+         [this] {
+             ASSERT_TRUE(m_localizer.Load(QUIVEX_SOURCE_DATA "/Language/Quivex.german.lng"));
+             m_localizer.TranslateWindows();
+             m_localizer.LoadMessages();
+         }},
+        {"editor options applied", [this] { m_window->ApplyEditorSettings(TQVXEditorSettings()); }},
+        {"editor options in Simple Mode, then back",
+         [this] {
+             Trigger("SimpleMode1");
+             m_window->ApplyEditorSettings(TQVXEditorSettings());
+             Trigger("ProfessionalMode1");
+         }},
+        {"the other view and back",
+         [this] {
+             Trigger("SimpleMode1");
+             Trigger("ProfessionalMode1");
+         }},
+    };
+    for (const auto &change : changes) {
+        change.Change();
+        EXPECT_EQ(headers(), folds) << change.Intent;
+    }
 }
 
 TEST_F(EditingTest, TheOutlineFollowsTypingInsteadOfBlockingIt) {

@@ -135,9 +135,9 @@ TEST_F(MainWindowTest, TypingMarksTheTabAndTheUndoTimerRecordsOneStepPerBurst) {
     ASSERT_EQ(d->UndoStack.size(), 1u);
     EXPECT_EQ(d->Parser.GetScriptText(), "echo abc\n");
 
-    // The first undo after the pause holds the current text, and it moves to redo.
+    // Undo after the pause gives back the text from before the burst, and the burst moves to redo.
     Trigger("Undo1");
-    EXPECT_EQ(m_window->Editor()->text(), "echo abc\n");
+    EXPECT_EQ(m_window->Editor()->text(), "echo a\n");
     EXPECT_EQ(d->RedoStack.size(), 1u);
     EXPECT_TRUE(d->UndoStack.empty());
 }
@@ -165,8 +165,8 @@ TEST_F(MainWindowTest, UndoAndRedoAreEnabledExactlyWhileTheirStacksHoldSteps) {
     EXPECT_FALSE(redo->isEnabled());
     m_window->Editor()->setCursorPosition(0, 6);
     Type("b");
-    // The step of a burst of typing is stored when the timer fires.
-    EXPECT_FALSE(undo->isEnabled()) << "nothing is stored before the timer fires";
+    // The step of a burst of typing is stored at its first keystroke, so Undo works before the timer fires.
+    EXPECT_TRUE(undo->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return !m_window->UndoTimer()->isActive(); }));
     ASSERT_EQ(d->UndoStack.size(), 1u);
     EXPECT_TRUE(undo->isEnabled());

@@ -3,7 +3,9 @@
 #include "ui/main/itemlistmodel.h"
 #include "ui/main/markupdelegate.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,31 @@ TEST(RowMarkup, RowsAreAsWideAsWhatIsDrawnAndTheWidestRowSetsTheListsWidth) {
         EXPECT_GE(width, drawn) << row;
         EXPECT_LT(width, drawn + 40) << row;
     }
+}
+
+// The painter's options as a view hands them to its style.
+struct RowPainter : TQVXMarkupDelegate {
+    using TQVXMarkupDelegate::initStyleOption;
+    int TextLeft(const TQVXItemListModel &model, int row) const {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 20 * row, 300, 20);
+        initStyleOption(&option, model.index(row));
+        return QApplication::style()->subElementRect(QStyle::SE_ItemViewItemText, &option).left();
+    }
+};
+
+TEST(RowMarkup, RowsWithAndWithoutAProblemMarkerStartTheirTextAtOneIndent) {
+    TQVXItemListModel model;
+    model.SetItems("echo a\r\ngoto nowhere\r\necho b", 3);
+    model.SetProblems({{1, {true, QStringLiteral("no label")}}});
+    RowPainter reserving;
+    reserving.ReserveDecoration(QSize(14, 14));
+    EXPECT_EQ(reserving.TextLeft(model, 0), reserving.TextLeft(model, 1));
+    EXPECT_EQ(reserving.TextLeft(model, 2), reserving.TextLeft(model, 1));
+    EXPECT_GE(reserving.TextLeft(model, 0), 14) << "the room is before the text";
+    // Without the reserved room the marker pushes its row's text aside.
+    const RowPainter plain;
+    EXPECT_LT(plain.TextLeft(model, 0), plain.TextLeft(model, 1));
 }
 
 } // namespace

@@ -73,6 +73,7 @@ class OutputTest : public MainWindowTest {
         TQVXModalDriver driver;
         driver.Steps.push_back([name](QDialog *dialog) {
             auto *list = static_cast<TfrmNew *>(dialog)->List();
+            list->clearSelection();
             for (int i = 0; i < list->count(); ++i)
                 if (list->item(i)->text() == name) list->item(i)->setSelected(true);
             dialog->accept();
@@ -134,6 +135,32 @@ TEST_F(OutputTest, TheCopyrightHeadsTheNewDocumentAndTheModeOptionChoosesItsView
     NewFrom(QStringLiteral("Simple"));
     ASSERT_EQ(m_window->Workspace().OpenDocuments.Count(), 2);
     EXPECT_TRUE(m_window->ActiveDocument()->SimpleMode) << "even though the active document was in Professional Mode";
+}
+
+TEST_F(OutputTest, TheNewDialogOffersTheTemplateChosenLastWithItsDescription) {
+    PutTemplate(QStringLiteral("Simple.tpl"), "[Main]\r\nName=Simple\r\nDescription=A simple script\r\n");
+    PutTemplate(QStringLiteral("Simple.bat"), "echo simple\r\n");
+    PutTemplate(QStringLiteral("Basic.tpl"), "[Main]\r\nName=Basic\r\nDescription=The basic script\r\n");
+    PutTemplate(QStringLiteral("Basic.bat"), "echo basic\r\n");
+    SetOption(&TQVXCommonOptions::optAutoStartMode, 2);
+    // OK at once takes what the dialog offers; the first time that is the first template.
+    const auto acceptOffered = [this](QString *description) {
+        TQVXModalDriver driver;
+        driver.Steps.push_back([description](QDialog *dialog) {
+            *description = dialog->findChild<QLabel *>(QStringLiteral("lblDescription"))->text();
+            dialog->accept();
+        });
+        Trigger("New1");
+        EXPECT_EQ(driver.Unexpected, 0);
+        return m_window->Editor()->text();
+    };
+    QString description;
+    EXPECT_EQ(acceptOffered(&description), QStringLiteral("echo basic\r\n"));
+    EXPECT_EQ(description, QStringLiteral("The basic script"));
+    NewFrom(QStringLiteral("Simple"));
+    EXPECT_EQ(acceptOffered(&description), QStringLiteral("echo simple\r\n"));
+    EXPECT_EQ(description, QStringLiteral("A simple script"));
+    EXPECT_EQ(m_window->Workspace().OpenDocuments.Count(), 3);
 }
 
 TEST_F(OutputTest, OkWithoutASelectionCreatesNothing) {
@@ -206,19 +233,30 @@ TEST_F(OutputTest, EachFormatEscapesItsSpecialCharactersAndBothViewsExportTheSam
         ASSERT_EQ(m_prompts.FileDialogs.size(), static_cast<size_t>(2 * format + 2));
         EXPECT_EQ(m_prompts.FileDialogs.back().Request.Title, QStringLiteral("Export Batch File"));
         EXPECT_EQ(m_prompts.FileDialogs.back().Request.DefaultSuffix, QLatin1String(extensions[format]));
+        // The script's own name and folder, with the format's extension.
+        const QFileInfo script(m_window->ActiveDocument()->FileName);
+        EXPECT_EQ(m_prompts.FileDialogs.back().Request.InitialPath,
+                  script.absoluteDir().filePath(QStringLiteral("doc.") + QLatin1String(extensions[format])));
         const QByteArray bytes = Read(professional);
         EXPECT_EQ(bytes, Read(simple));
         EXPECT_GT(bytes.size(), Constructs.size());
     }
     EXPECT_EQ(MessageTexts(), std::vector<QString>(6, QStringLiteral("Done!")));
 
-    // HTML: a well-formed fragment of ASCII whose text is the script's.
+    // HTML: a well-formed page of ASCII, declared UTF-8 and titled with the file name, whose text is the script's.
     const QByteArray html = Read(TempPath(QStringLiteral("pro.html")));
-    EXPECT_TRUE(html.startsWith("<pre"));
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\" />"));
+    EXPECT_TRUE(html.contains("<title>doc.bat</title>"));
     QXmlStreamReader xml(html);
     QString text;
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::Characters) text += xml.text();
+    bool inText = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("pre")) inText = true;
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("pre")) inText = false;
+        if (token == QXmlStreamReader::Characters && inText) text += xml.text();
+    }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(text, QString::fromLatin1(Constructs).remove(QLatin1Char('\r')));
     EXPECT_TRUE(html.contains("&#233;"));
@@ -257,6 +295,8 @@ TEST_F(OutputTest, EachFormatEscapesItsSpecialCharactersAndBothViewsExportTheSam
     const QString tex = QString::fromLatin1(Read(TempPath(QStringLiteral("pro.tex"))));
     EXPECT_TRUE(tex.contains(QStringLiteral("\\usepackage{color}")));
     EXPECT_EQ(tex.count(QStringLiteral("\\usepackage")), 1);
+    EXPECT_TRUE(tex.contains(QStringLiteral("\\title{doc.bat}")));
+    EXPECT_TRUE(Read(TempPath(QStringLiteral("pro.rtf"))).contains("{\\info{\\title doc.bat}}"));
     for (const char *escaped : {"\\%", "\\&", "\\{", "\\}", "\\#", "\\$", "\\_", "\\textbackslash{}",
                                 "\\textasciitilde{}", "\\textasciicircum{}", "caf\\'{e}", "{\\char60}"})
         EXPECT_TRUE(tex.contains(QLatin1String(escaped))) << escaped;
@@ -354,6 +394,18 @@ TEST_F(OutputTest, PrintingToAPdfFileHoldsTheScriptsTextAndItsName) {
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("doc.bat")))
         << "the job is titled with the file name";
+    // Every page names the file and its number; the script is in the editor's fixed-width font.
+    const int pages = PdfPages(pdf);
+    EXPECT_GE(text.count(QStringLiteral("doc.bat")), pages);
+    for (int page : {1, pages})
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1\n").arg(page))) << page;
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
+    EXPECT_TRUE(fontList.contains(QStringLiteral("Mono"), Qt::CaseInsensitive) ||
+                fontList.contains(QStringLiteral("Courier"), Qt::CaseInsensitive))
+        << fontList.toStdString();
 }
 
 TEST_F(OutputTest, ACancelledPrintDialogPrintsNothing) {
@@ -412,6 +464,8 @@ TEST_F(OutputTest, ThePreviewCountsPagesLikeThePrinterAndLabelsThem) {
     EXPECT_EQ(panels[4], QStringLiteral(" Page: ") + n);
     EXPECT_EQ(jobTitle, m_window->ActiveDocument()->FileName);
     EXPECT_EQ(PdfPages(pdf), pages) << "the printed document has the pages the preview showed";
+    EXPECT_EQ(m_prompts.PrintDialogs, 1);
+    EXPECT_EQ(m_prompts.PageSetupDialogs, 0) << "Print in the preview goes straight to the print dialog";
     EXPECT_TRUE(m_prompts.Messages.empty());
 }
 

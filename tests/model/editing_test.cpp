@@ -26,13 +26,13 @@ struct BlockCase {
 TEST(BlockCommands, EachCommandOnTrickyLines) {
     const BlockCase cases[] = {
         {"comment: plain line", C::Comment, "echo a", "rem echo a"},
-        {"comment: already a comment", C::Comment, "rem b", "rem b"},
-        {"comment: REM in capitals counts", C::Comment, "REM b", "REM b"},
-        {"comment: a :: comment counts", C::Comment, ":: note", ":: note"},
+        {"comment: a comment gets one more level", C::Comment, "rem b", "rem rem b"},
+        {"comment: REM in capitals too", C::Comment, "REM b", "rem REM b"},
+        {"comment: a :: comment too", C::Comment, ":: note", "rem :: note"},
         {"comment: rem inside a word is no comment", C::Comment, "del premium.txt", "rem del premium.txt"},
         {"comment: remark is no comment", C::Comment, "remark", "rem remark"},
         {"comment: indent is kept in front", C::Comment, "    dir", "    rem dir"},
-        {"comment: @rem is a comment", C::Comment, "@rem x", "@rem x"},
+        {"comment: @rem too", C::Comment, "@rem x", "rem @rem x"},
         {"comment: blank line stays", C::Comment, "   ", "   "},
         {"uncomment: rem and one blank go", C::Uncomment, "rem x", "x"},
         {"uncomment: REM in capitals", C::Uncomment, "REM x", "x"},
@@ -41,62 +41,69 @@ TEST(BlockCommands, EachCommandOnTrickyLines) {
         {"uncomment: :: marker goes", C::Uncomment, ":: x", "x"},
         {"uncomment: echo line stays", C::Uncomment, "echo x", "echo x"},
         {"uncomment: lorem is no comment", C::Uncomment, "echo lorem", "echo lorem"},
+        {"uncomment: remark is no comment", C::Uncomment, "remark", "remark"},
+        {"uncomment: only the first of two levels goes", C::Uncomment, "rem rem x", "rem x"},
+        {"uncomment: rem behind @ is not a level it added", C::Uncomment, "@rem x", "@rem x"},
         {"uncomment: bare rem", C::Uncomment, "rem", ""},
         {"echo: plain line", C::Echo, "dir", "echo dir"},
-        {"echo: @echo off carries echo", C::Echo, "@echo off", "@echo off"},
+        {"echo: @echo off gets a level", C::Echo, "@echo off", "echo @echo off"},
+        {"echo: an echo gets one more level", C::Echo, "echo a", "echo echo a"},
         {"echo: echo. is another word", C::Echo, "echo.", "echo echo."},
         {"echo: echoes is another word", C::Echo, "echoes", "echo echoes"},
         {"unecho: echo and one blank go", C::Unecho, "echo dir", "dir"},
         {"unecho: capitals", C::Unecho, "ECHO dir", "dir"},
         {"unecho: word inside stays", C::Unecho, "call :echoit", "call :echoit"},
         {"unecho: echo. stays", C::Unecho, "echo.", "echo."},
-        {"unecho: after @", C::Unecho, "@echo off", "@off"},
+        {"unecho: echo after @ stays", C::Unecho, "@echo off", "@echo off"},
+        {"unecho: only the first of two levels goes", C::Unecho, "echo echo a", "echo a"},
         {"at: plain line", C::At, "dir", "@dir"},
         {"at: indented", C::At, "\tdir", "\t@dir"},
-        {"at: already silent", C::At, "@echo off", "@echo off"},
+        {"at: a silent line gets one more @", C::At, "@echo off", "@@echo off"},
         {"un-at: the @ goes", C::UnAt, "@dir", "dir"},
         {"un-at: a following blank stays", C::UnAt, "@ dir", " dir"},
         {"un-at: @ inside the line stays", C::UnAt, "echo user@host", "echo user@host"},
         {"un-at: indented", C::UnAt, "  @dir", "  dir"},
+        {"un-at: only one @ goes", C::UnAt, "@@echo off", "@echo off"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ApplyBlockCommand(c.Command, c.Line), c.Expected) << c.Name;
 }
 
-TEST(BlockCommands, EachUndoCommandRestoresEveryLineItsCommandChanged) {
-    const std::vector<std::string> lines = {"echo a",
-                                            "rem b",
-                                            "REM c",
-                                            "del premium.txt",
-                                            "echo lorem",
-                                            "  @echo off",
-                                            "echo.",
-                                            "@ dir",
-                                            "echo user@host",
-                                            "\tif x==y (",
-                                            ":: note",
-                                            ":label",
-                                            "",
-                                            "   ",
-                                            "echo",
-                                            "remark",
-                                            "@",
-                                            "rem",
-                                            "ECHO. text",
-                                            "  set a=b & echo c"};
+TEST(BlockCommands, EachOppositeRestoresEveryLineAndEveryLevel) {
+    const std::vector<std::string> lines = {"echo a",      "rem b",
+                                            "REM c",       "del premium.txt",
+                                            "echo lorem",  "  @echo off",
+                                            "@echo off",   "echo.",
+                                            "@ dir",       "echo user@host",
+                                            "\tif x==y (", "\t\techo\ttab",
+                                            " \t rem\tx",  ":: note",
+                                            "::note",      "\t:: note",
+                                            ":label",      "",
+                                            "   ",         "\t",
+                                            "echo",        "remark",
+                                            "@rem x",      "@",
+                                            "@@dir",       "rem",
+                                            "ECHO. text",  "  set a=b & echo c"};
     const std::pair<C, C> pairs[] = {{C::Comment, C::Uncomment}, {C::Echo, C::Unecho}, {C::At, C::UnAt}};
     for (const auto &[apply, undo] : pairs) {
         for (const std::string &line : lines) {
-            const std::string changed = ApplyBlockCommand(apply, line);
-            if (changed != line) {
-                EXPECT_EQ(ApplyBlockCommand(undo, changed), line) << line;
-            }
+            const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+            // Two levels in and two out, so a level never merges with what the line already had.
+            const std::string once = ApplyBlockCommand(apply, line);
+            const std::string twice = ApplyBlockCommand(apply, once);
+            EXPECT_EQ(once == line, blank) << line;
+            EXPECT_EQ(ApplyBlockCommand(undo, twice), once) << line;
+            EXPECT_EQ(ApplyBlockCommand(undo, once), line) << line;
         }
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + "\r\n";
+        EXPECT_EQ(ApplyBlockCommandToLines(undo, ApplyBlockCommandToLines(apply, text)), text);
     }
 }
 
 TEST(BlockCommands, LinesKeepTheirBreaks) {
-    EXPECT_EQ(ApplyBlockCommandToLines(C::Comment, "echo a\r\nrem b\r\n"), "rem echo a\r\nrem b\r\n");
+    EXPECT_EQ(ApplyBlockCommandToLines(C::Comment, "echo a\r\nrem b\r\n"), "rem echo a\r\nrem rem b\r\n");
     // The last line without a break stays without one; other breaks stay as they were.
     EXPECT_EQ(ApplyBlockCommandToLines(C::Comment, "a\nb\rc\r\nd"), "rem a\nrem b\rrem c\r\nrem d");
     EXPECT_EQ(ApplyBlockCommandToLines(C::Echo, "dir"), "echo dir");

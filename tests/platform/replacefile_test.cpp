@@ -7,11 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {} // namespace
+namespace {
+
+// What Qt would print to standard error meanwhile; a failure the caller reports must not be reported twice.
+QStringList g_qtMessages;
+void Collect(QtMsgType, const QMessageLogContext &, const QString &message) { g_qtMessages << message; }
+
+} // namespace
 
 TEST(ReplaceFile, NewContentsKeepThePermissionsAndLinksOfTheTarget) {
     QTemporaryDir dir;
@@ -49,11 +56,15 @@ TEST(ReplaceFile, WhatCannotBeReplacedStaysAsItWasAndSaysWhy) {
         {"a folder", dir.filePath("folder")},
         {"a missing folder", dir.filePath("no/such/file.txt")},
     };
+    g_qtMessages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(Collect);
     for (const auto &row : rows) {
         const auto written = ReplaceFileContents(row.path, "new");
         EXPECT_FALSE(written) << row.intent;
         EXPECT_FALSE(written.error().empty()) << row.intent;
     }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(g_qtMessages, QStringList());
     EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

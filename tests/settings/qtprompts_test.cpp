@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -70,6 +71,23 @@ TEST_F(QtPromptsTest, MessageBoxesSpeakTheInterfaceLanguage) {
     });
     m_prompts.Message(TQVXPromptKind::Information, "!", TQVXPromptButtons::OK);
     EXPECT_EQ(buttons, QStringList{"OK"});
+}
+
+TEST_F(QtPromptsTest, AWarningsQuestionDefaultsToTheSafeAnswer) {
+    // What Enter answers, as a user in a hurry would press it.
+    const struct {
+        TQVXPromptKind Kind;
+        TQVXPromptButtons Buttons;
+        TQVXPromptAnswer Enter;
+    } cases[] = {
+        {TQVXPromptKind::Warning, TQVXPromptButtons::YesNo, TQVXPromptAnswer::No},
+        {TQVXPromptKind::Warning, TQVXPromptButtons::YesNoYesToAll, TQVXPromptAnswer::No},
+        {TQVXPromptKind::Confirmation, TQVXPromptButtons::YesNoCancel, TQVXPromptAnswer::Yes},
+    };
+    for (const auto &c : cases) {
+        WhenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+        EXPECT_EQ(m_prompts.Message(c.Kind, "?", c.Buttons), c.Enter) << static_cast<int>(c.Buttons);
+    }
 }
 
 TEST_F(QtPromptsTest, TheSaveDialogLeavesTheOverwriteQuestionToTheCommand) {

@@ -89,17 +89,13 @@ TEST_F(CommonOptionsTest, RadioButtonsFollowTheStoredValue) {
     const std::map<std::string, QStringList> groups = {
         {"optUsedSearchEngine", {"rbGoogle", "rbYahoo", "rbMSN"}},
         {"optCheckForMatchingPatterns", {"rbStrickt", "rbTolerant", "rbSkip"}},
-        {"optAutoStartMode", {"rbSimple", "rbPro"}}};
+        {"optAutoStartMode", {"rbActiveTab", "rbSimple", "rbPro"}}};
     const std::vector<RadioCase> cases = {
-        {"optUsedSearchEngine", "0", "rbGoogle"},
-        {"optUsedSearchEngine", "1", "rbYahoo"},
-        {"optUsedSearchEngine", "2", "rbMSN"},
-        {"optCheckForMatchingPatterns", "0", "rbStrickt"},
-        {"optCheckForMatchingPatterns", "2", "rbSkip"},
-        {"optCheckForMatchingPatterns", "9", "rbTolerant"},
-        {"optAutoStartMode", "1", "rbSimple"},
-        {"optAutoStartMode", "2", "rbPro"},
-        {"optAutoStartMode", "0", ""},
+        {"optUsedSearchEngine", "0", "rbGoogle"},       {"optUsedSearchEngine", "1", "rbYahoo"},
+        {"optUsedSearchEngine", "2", "rbMSN"},          {"optCheckForMatchingPatterns", "0", "rbStrickt"},
+        {"optCheckForMatchingPatterns", "2", "rbSkip"}, {"optCheckForMatchingPatterns", "9", "rbTolerant"},
+        {"optAutoStartMode", "1", "rbSimple"},          {"optAutoStartMode", "2", "rbPro"},
+        {"optAutoStartMode", "0", "rbActiveTab"},
     };
     for (const RadioCase &c : cases) {
         auto dialog = Open({{c.key, c.value}});
@@ -111,8 +107,9 @@ TEST_F(CommonOptionsTest, RadioButtonsFollowTheStoredValue) {
     }
 }
 
-TEST_F(CommonOptionsTest, AutoStartModeZeroChecksNeitherButtonAndOkKeepsIt) {
+TEST_F(CommonOptionsTest, AutoStartModeZeroChecksTheActiveTabButtonAndOkKeepsIt) {
     auto dialog = Open({{"optAutoStartMode", "0"}});
+    EXPECT_TRUE(Child<QRadioButton>(dialog.get(), "rbActiveTab")->isChecked());
     EXPECT_FALSE(Child<QRadioButton>(dialog.get(), "rbSimple")->isChecked());
     EXPECT_FALSE(Child<QRadioButton>(dialog.get(), "rbPro")->isChecked());
     Click(dialog.get(), "btnOK");

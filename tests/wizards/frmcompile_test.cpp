@@ -188,6 +188,41 @@ TEST_F(CompileWizardTest, CompilingWritesThePackageMovesTheBarAndEndsOnTheLastPa
     EXPECT_TRUE(again.findChild<QRadioButton *>("rbInvisible")->isChecked());
 }
 
+TEST_F(CompileWizardTest, TheOutputNameIsTheScriptsOwnOrTheOneMadeOfItLastTime) {
+    const auto offered = [this](const QString &script) {
+        QString name;
+        Open(script, [&](TfrmCompile &) { name = Find<QLineEdit>("edtOutputFileName")->text(); });
+        return name;
+    };
+    EXPECT_EQ(offered(TempPath("my scripts/tool.v2.bat")),
+              QDir::toNativeSeparators(TempPath("my scripts/tool.v2.exe")));
+    EXPECT_EQ(offered(QString()), QString()) << "a script without a file has no name to offer";
+
+    const QString made = QDir::toNativeSeparators(TempPath("made.exe"));
+    Open(TempPath("tool.bat"), [&](TfrmCompile &w) {
+        w.NextClick();
+        Find<QLineEdit>("edtOutputFileName")->setText(made);
+        w.NextClick();
+        w.NextClick();
+        w.NextClick();
+        QSignalSpy ended(&w, &TfrmCompile::CompilationEnded);
+        w.NextClick();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_EQ(w.CurrentPage(), TfrmCompile::Finished);
+    });
+    EXPECT_EQ(offered(TempPath("tool.bat")), made);
+    EXPECT_EQ(offered(TempPath("other.bat")), QDir::toNativeSeparators(TempPath("other.exe")));
+    // A wizard made afresh, as at the next start, still knows it.
+    TfrmCompile again(*m_chooser, m_options, m_prompts, QStringLiteral(QUIVEX_APP_DIR), nullptr,
+                      TempPath("settings.xml"));
+    m_driver.Steps.push_back([&](QDialog *) {
+        EXPECT_EQ(again.findChild<QLineEdit *>("edtOutputFileName")->text(), made);
+        static_cast<QDialog &>(again).done(QDialog::Rejected);
+    });
+    again.Open(TempPath("tool.bat"), "echo\r\n");
+    EXPECT_TRUE(m_prompts.Messages.empty());
+}
+
 TEST_F(CompileWizardTest, AFailedCompilationSaysWhyAndStaysOnTheCompilePage) {
     const QString output = TempPath("kept.exe");
     ASSERT_TRUE(WriteBytes(output, "previous"));

@@ -96,6 +96,14 @@ int RowMarkupWidth(const QString &markup, const QFont &font) {
     return width;
 }
 
+void TQVXMarkupDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!m_decoration.isValid()) return;
+    // A row without a picture lays out as if it had one, so its text starts where the others' does.
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = m_decoration;
+}
+
 void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -172,7 +180,11 @@ QSize TQVXMarkupDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     int width = RowMarkupWidth(markup, opt.font);
     if (const QVariant widest = index.data(TQVXMarkupDelegate::WidestRowRole); widest.isValid())
         width = std::max(width, RowMarkupWidth(widest.toString(), opt.font));
-    size.setWidth(width + TextIndent + 2 * margin);
+    const int decoration =
+        m_decoration.isValid()
+            ? m_decoration.width() + style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, widget) * 2
+            : 0;
+    size.setWidth(width + TextIndent + 2 * margin + decoration);
     size.setHeight(std::max(size.height(), QFontMetrics(opt.font).height() + 6));
     return size;
 }

@@ -59,7 +59,17 @@ class TQVXMarkupDelegate : public QStyledItemDelegate {
     // A model that names its widest row under this role gives every row that width.
     static constexpr int WidestRowRole = Qt::UserRole + 1;
 
+    // Every row keeps room for a picture of this size before its text, so rows
+    // with and without one stand aligned.
+    void ReserveDecoration(QSize size) { m_decoration = size; }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // As wide as the drawn row, or the list's widest row where the model names it (WidestRowRole).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+  private:
+    QSize m_decoration;
 };

@@ -82,6 +82,10 @@ TQVXQtPrompts::TQVXQtPrompts(QString helpFolder) : m_helpFolder(std::move(helpFo
 bool TQVXQtPrompts::PrintSettings(QPrinter &printer) {
     QPageSetupDialog setup(&printer, ActiveWindow());
     setup.exec();
+    return PrintDialog(printer);
+}
+
+bool TQVXQtPrompts::PrintDialog(QPrinter &printer) {
     QPrintDialog print(&printer, ActiveWindow());
     print.setOption(QAbstractPrintDialog::PrintSelection, false);
     return print.exec() == QDialog::Accepted;
@@ -110,6 +114,8 @@ TQVXPromptAnswer TQVXQtPrompts::Message(TQVXPromptKind kind, const QString &text
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
         break;
     }
+    // A warning asks whether to go on with something risky: Enter gives the safe answer.
+    if (kind == TQVXPromptKind::Warning && box.button(QMessageBox::No)) box.setDefaultButton(QMessageBox::No);
     TranslateButtons(box);
     switch (box.exec()) {
     case QMessageBox::Yes:

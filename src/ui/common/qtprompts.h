@@ -18,6 +18,7 @@ class TQVXQtPrompts : public TQVXPrompts {
     std::optional<QString> SaveFileName(const TQVXFileDialogRequest &request) override;
     std::optional<QString> ExistingFolder(const QString &title, const QString &initial) override;
     bool PrintSettings(QPrinter &printer) override;
+    bool PrintDialog(QPrinter &printer) override;
     TQVXRemovalAnswer ConfirmRemoval() override;
     void ShowHelp(const QString &topic) override;
 

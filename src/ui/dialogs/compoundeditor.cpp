@@ -117,6 +117,55 @@ void TQVXCompoundEditor::Open(TQVXOperator *op) {
     Opened();
 }
 
+void TQVXCompoundEditor::showEvent(QShowEvent *event) {
+    TQVXDialog::showEvent(event);
+    OrderTabsAsShown();
+}
+
+namespace {
+
+// The widgets that take Tab in the order their layouts show them: rows from the top, a grid row by row.
+void CollectInLayoutOrder(QLayout *layout, QList<QWidget *> &order) {
+    const auto take = [&order](QLayoutItem *item) {
+        if (!item) return;
+        if (QLayout *inner = item->layout()) {
+            CollectInLayoutOrder(inner, order);
+            return;
+        }
+        QWidget *w = item->widget();
+        if (!w || order.contains(w)) return;
+        if (w->focusPolicy() & Qt::TabFocus) order << w;
+        // A container's own controls follow it in the order they were made.
+        for (QWidget *c = w->nextInFocusChain(); c && c != w && w->isAncestorOf(c); c = c->nextInFocusChain())
+            if ((c->focusPolicy() & Qt::TabFocus) && !order.contains(c)) order << c;
+    };
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                take(grid->itemAtPosition(row, column));
+        return;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        take(layout->itemAt(i));
+}
+
+} // namespace
+
+void TQVXCompoundEditor::OrderTabsAsShown() {
+    // The button row and the check box are made before the fields each editor adds, so the order they were made in
+    // is not the order on screen: Tab follows the layout instead, from the top, each row from the left.
+    QList<QWidget *> order;
+    if (layout()) CollectInLayoutOrder(layout(), order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // The dialog opens at its first field, so the round of Tab starts at the top.
+    for (QWidget *w : order)
+        if (w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+}
+
 std::string TQVXCompoundEditor::LineOf(TQVXOperator *op) {
     if (!op) return {};
     try {

@@ -55,6 +55,7 @@ class TQVXCompoundEditor : public TQVXDialog {
     void reject() override;
 
   protected:
+    void showEvent(QShowEvent *event) override;
     // Adds a slot's row: caption, rendering, edit button (named after the label).
     QPushButton *AddSlot(int position, const char *captionName, const char *caption, const char *labelName,
                          const char *buttonName, const char *buttonText, const char *missing);
@@ -88,6 +89,7 @@ class TQVXCompoundEditor : public TQVXDialog {
         QPushButton *Replace;
     };
     void ShowSlot(const Slot &slot);
+    void OrderTabsAsShown();
     static std::string LineOf(TQVXOperator *op);
     bool EditInParameters(TQVXOperator &op, bool isNew);
 

@@ -92,9 +92,11 @@ void TfrmCommonOptions::BuildAppearance(QWidget *page) {
     auto *chkAutoLoadLastOpenedFile = Check("chkAutoLoadLastOpenedFile", "Load last opened files on start", page);
     auto *chkNamesInsteadOfDescrs =
         Check("chkNamesInsteadOfDescrs", "Display command names instead of descriptions in 'Add Command' dialog", page);
-    // Value 0, the welcome page, has no button.
-    QGroupBox *view = RadioGroup("gbDefaultView", "Default View of  New Opening Tabs",
-                                 {{1, "rbSimple", "Simple mode"}, {2, "rbPro", "Professional mode"}}, page);
+    QGroupBox *view = RadioGroup("gbDefaultView", "Default View of New Opening Tabs",
+                                 {{0, "rbActiveTab", "Same as the active tab"},
+                                  {1, "rbSimple", "Simple mode"},
+                                  {2, "rbPro", "Professional mode"}},
+                                 page);
 
     auto *layout = new QVBoxLayout(page);
     for (QWidget *w : std::initializer_list<QWidget *>{chkAddCommentsInProMode, chkHighlightRequiredParams, chkShowNews,

@@ -1,7 +1,9 @@
 #include "ui/dialogs/frmenvvars.h"
 
 #include "platform/environment.h"
+
 #include "ui/common/dialogparts.h"
+#include <algorithm>
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,9 +39,17 @@ void TfrmEnvVars::showEvent(QShowEvent *event) {
 void TfrmEnvVars::Fill() {
     TipListBox1->clear();
     // The environment holds text in the system's own encoding.
-    for (const std::string &entry : EnvironmentEntries()) {
-        auto *item = new QListWidgetItem(QString::fromLocal8Bit(entry.c_str()), TipListBox1);
-        item->setToolTip(item->text());
+    QStringList entries;
+    for (const std::string &entry : EnvironmentEntries())
+        entries << QString::fromLocal8Bit(entry.c_str());
+    // Sorted by name as the command processor's set lists them, so a variable is found where one looks for it.
+    const auto name = [](const QString &entry) { return QStringView(entry).left(entry.indexOf(QLatin1Char('='), 1)); };
+    std::stable_sort(entries.begin(), entries.end(), [&](const QString &a, const QString &b) {
+        return name(a).compare(name(b), Qt::CaseInsensitive) < 0;
+    });
+    for (const QString &entry : entries) {
+        auto *item = new QListWidgetItem(entry, TipListBox1);
+        item->setToolTip(entry);
     }
 }
 

@@ -128,7 +128,17 @@ void TfrmNew::Fill() {
         else
             item->setIcon(QIcon(QPixmap::fromImage(image)));
     }
+    // The template chosen last, or else the first, stands selected with its description, so OK makes a script.
+    QListWidgetItem *preselected = ListView1->count() > 0 ? ListView1->item(0) : nullptr;
+    for (int i = 0; i < ListView1->count(); ++i)
+        if (ListView1->item(i)->text() == m_lastChosen) preselected = ListView1->item(i);
+    if (preselected) ListView1->setCurrentItem(preselected);
     if (!problems.isEmpty()) Prompts().Error(problems.join(QStringLiteral("\r\n")));
+}
+
+void TfrmNew::done(int result) {
+    if (result == QDialog::Accepted && !SelectedTemplate().isEmpty()) m_lastChosen = SelectedTemplate();
+    TQVXDialog::done(result);
 }
 
 QString TfrmNew::SelectedTemplate() const {

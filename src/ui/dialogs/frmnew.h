@@ -23,11 +23,13 @@ class TfrmNew : public TQVXDialog {
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
 
   private:
     void ClearLabels();
 
     QString m_folder;
+    QString m_lastChosen;
     QListWidget *ListView1;
     QLabel *lblDescription;
     QLabel *lblCreator;

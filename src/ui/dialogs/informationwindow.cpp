@@ -1,6 +1,7 @@
 #include "ui/dialogs/informationwindow.h"
 
 #include "settings/commonoptions.h"
+#include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
 
@@ -116,6 +117,9 @@ QString TQVXInformationWindow::Description() const { return lblDescription->toPl
 void TQVXInformationWindow::SearchTheWeb() {
     const QUrl address = WebSearchAddress(m_options.Values().optUsedSearchEngine, m_searchTerm);
     // Only a web address goes to the browser.
-    if (address.isValid() && (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http")))
-        Prompts().OpenUrl(address);
+    const bool web =
+        address.isValid() && (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"));
+    // Without a browser the user is told so, as the window's other web commands do.
+    if (web && !Prompts().OpenUrl(address))
+        Prompts().Error(Msg(TQVXMsg::Msg_CannotOpenAddress) + QStringLiteral("\r\n") + address.toDisplayString());
 }

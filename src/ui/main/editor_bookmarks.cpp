@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 
 namespace {
@@ -17,6 +19,24 @@ namespace {
 using Sci = QsciScintillaBase;
 
 QColor BookmarkColour() { return QColor(0x1a, 0x5f, 0xb4); }
+
+// The margin picture of bookmark n: its digit in white on a blue tile that fills the margin's width.
+QPixmap BookmarkPicture(int n, int size) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BookmarkColour());
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(size - 3);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::number(n));
+    return picture;
+}
 
 } // namespace
 
@@ -34,12 +54,10 @@ void TfrmMain::BookmarkCommand(int n, bool toggle) {
 }
 
 void TfrmMain::SetUpBookmarks() {
-    for (int n = 0; n < 10; ++n) {
-        edtCode->markerDefine(static_cast<char>('0' + n), n);
-        edtCode->setMarkerBackgroundColor(BookmarkColour(), n);
-        edtCode->setMarkerForegroundColor(Qt::white, n);
-    }
-    edtCode->setMarginWidth(1, 16);
+    // A character marker draws only the digit's own narrow cell; a picture shows the whole tile.
+    for (int n = 0; n < 10; ++n)
+        edtCode->markerDefine(BookmarkPicture(n, 14), n);
+    edtCode->setMarginWidth(1, 18);
     // The bar: ten go buttons, then ten toggle buttons pressed while their bookmark is set.
     tbBookmarks->clear();
     for (int toggle = 0; toggle < 2; ++toggle) {

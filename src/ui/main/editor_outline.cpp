@@ -139,15 +139,15 @@ void TfrmMain::EditorTextChanged() { m_outlineTimer->start(); }
 void TfrmMain::UpdateOutline() {
     m_outlineTimer->stop();
     const TQVXScriptOutline outline = ScriptOutline(EditorBytes(edtCode));
-    // Only the levels that changed are handed over, so an edit touches few lines of the editor.
-    if (m_folds.size() != outline.Folds.size()) m_folds.assign(outline.Folds.size(), TQVXFoldLine{-1, false});
+    // Only the levels that differ from the editor's own are handed over, so an edit touches few lines; the
+    // editor's levels are read each time, since new text or a restyle sets them back behind our back.
+    constexpr long levelBits = Sci::SC_FOLDLEVELNUMBERMASK | Sci::SC_FOLDLEVELHEADERFLAG;
     for (std::size_t i = 0; i < outline.Folds.size(); ++i) {
-        if (outline.Folds[i] == m_folds[i]) continue;
         const TQVXFoldLine &f = outline.Folds[i];
-        edtCode->SendScintilla(
-            Sci::SCI_SETFOLDLEVEL, static_cast<unsigned long>(i),
-            static_cast<long>((Sci::SC_FOLDLEVELBASE + f.Level) | (f.Header ? Sci::SC_FOLDLEVELHEADERFLAG : 0)));
-        m_folds[i] = f;
+        const long level = (Sci::SC_FOLDLEVELBASE + f.Level) | (f.Header ? Sci::SC_FOLDLEVELHEADERFLAG : 0);
+        const auto line = static_cast<unsigned long>(i);
+        if ((edtCode->SendScintilla(Sci::SCI_GETFOLDLEVEL, line) & levelBits) != level)
+            edtCode->SendScintilla(Sci::SCI_SETFOLDLEVEL, line, level);
     }
     if (outline.Labels != m_labels) {
         m_labels = outline.Labels;

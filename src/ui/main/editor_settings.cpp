@@ -51,7 +51,13 @@ void TfrmMain::ApplyEditorSettings(const TQVXEditorSettings &s) {
         Sci::SCI_SETCARETSTYLE,
         static_cast<unsigned long>((s.BlockInsertCaret ? Sci::CARETSTYLE_BLOCK : Sci::CARETSTYLE_LINE) |
                                    (s.BlockOverwriteCaret ? OverstrikeBlock : 0)));
-    edtCode->setSelectionBackgroundColor(QColor(s.SelectedColor));
+    const QColor selection(s.SelectedColor);
+    edtCode->setSelectionBackgroundColor(selection);
+    // On a light selection the text keeps its highlighting colours; on a dark one it turns white.
+    if (selection.lightness() >= 128)
+        edtCode->resetSelectionForegroundColor();
+    else
+        edtCode->setSelectionForegroundColor(Qt::white);
     edtCode->setOverwriteMode(!s.InsertMode);
     edtCode->recolor();
     UpdateStatusBar();

@@ -188,6 +188,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     // New documents from templates, export, printing and the print preview.
     void NewDocument();
     void ExportDocument();
+    // What exports and printed pages are titled with: the file name of the active script.
+    QString OutputTitle() const;
     void PrintDocument();
     void PreviewDocument();
     // Puts the generated text into the editor in Simple Mode, so both views export and print the same.
@@ -316,7 +318,6 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QComboBox *cbLabels = nullptr;
     QTimer *m_outlineTimer = nullptr;
     QTimer *m_hintTimer = nullptr;
-    std::vector<TQVXFoldLine> m_folds;
     std::vector<TQVXLabel> m_labels;
     std::string m_hintWord;
 };

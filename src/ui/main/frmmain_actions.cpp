@@ -30,7 +30,10 @@ void TfrmMain::BuildActions() {
     using S = TQVXActionScope;
     using P = QStyle;
     auto &w = *m_workspace;
-    const auto undoable = [this] { return ActiveDocument() && !ActiveDocument()->UndoStack.empty(); };
+    const auto undoable = [this] {
+        const TQVXOpenedFile *d = ActiveDocument();
+        return d && (!d->UndoStack.empty() || m_workspace->TypingPending(*d));
+    };
     const auto redoable = [this] { return ActiveDocument() && !ActiveDocument()->RedoStack.empty(); };
     const auto block = [this](TQVXBlockCommand command) { return [this, command] { RunBlockCommand(command); }; };
     const auto move = [this](TQVXMove how) { return [this, how] { m_workspace->MoveItem(SelectedListRow(), how); }; };

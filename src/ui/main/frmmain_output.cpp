@@ -18,6 +18,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -66,6 +67,13 @@ bool TfrmMain::PrepareEditorForOutput() {
     return true;
 }
 
+QString TfrmMain::OutputTitle() const {
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return QString();
+    // A script without a file is named as its tab names it.
+    return d->FileName.isEmpty() ? Msg(TQVXMsg::Msg_UnsavedCaption) : QFileInfo(d->FileName).fileName();
+}
+
 void TfrmMain::ExportDocument() {
     if (!PrepareEditorForOutput()) return;
     auto *dialog = m_windows
@@ -77,9 +85,17 @@ void TfrmMain::ExportDocument() {
     request.Title = dialog->windowTitle();
     request.Filter = QString::fromLatin1(format.Filter);
     request.DefaultSuffix = QString::fromLatin1(format.Extension);
+    // The script's own name and folder with the format's extension; a new script starts where files are saved.
+    const QString script = ActiveDocument()->FileName;
+    request.InitialPath =
+        script.isEmpty() ? m_workspace->DialogFolders.SaveFolder()
+                         : QFileInfo(script).absoluteDir().filePath(QFileInfo(script).completeBaseName() +
+                                                                    QLatin1Char('.') + QLatin1String(format.Extension));
     const auto fileName = m_prompts.SaveFileName(request);
     if (!fileName) return;
-    const QByteArray bytes = ExportHighlighted(HighlightedText(*edtCode), format.Format);
+    TQVXHighlightedText highlighted = HighlightedText(*edtCode);
+    highlighted.Title = OutputTitle();
+    const QByteArray bytes = ExportHighlighted(highlighted, format.Format);
     // A failed export leaves no half file; a folder or a device of that name is refused.
     if (const auto written = ReplaceFileContents(*fileName, bytes); !written) {
         const QFileInfo target(*fileName);
@@ -101,6 +117,7 @@ void TfrmMain::PrintDocument() {
     }
     if (!m_prompts.PrintSettings(printer)) return;
     printer.setDocName(ActiveDocument() ? ActiveDocument()->FileName : QString());
+    printer.Title = OutputTitle();
     auto editor = MakePrintEditor(*edtCode);
     if (!PrintScript(printer, *editor))
         m_prompts.Error(Msg(TQVXMsg::Msg_PrintFailed) + QStringLiteral("\r\n") + printer.printerName());
@@ -114,11 +131,11 @@ void TfrmMain::PreviewDocument() {
         return;
     }
     printer.setDocName(ActiveDocument()->FileName);
+    printer.Title = OutputTitle();
     auto editor = MakePrintEditor(*edtCode);
     const auto printWhole = [this, &printer, &editor] {
-        // Without a printer the pages go to a file, which the user names first.
-        const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
-        if (toFile && !m_prompts.PrintSettings(printer)) return;
+        // The pages are laid out already: the print dialog alone chooses the printer or file, and the copies.
+        if (!m_prompts.PrintDialog(printer)) return;
         if (!PrintScript(printer, *editor))
             m_prompts.Error(Msg(TQVXMsg::Msg_PrintFailed) + QStringLiteral("\r\n") + printer.printerName());
     };

@@ -172,7 +172,10 @@ void TfrmMain::BuildCentre() {
     lbBATItems = new QListView(pnlSimple);
     lbBATItems->setObjectName(QStringLiteral("lbBATItems"));
     lbBATItems->setModel(&m_rows);
-    lbBATItems->setItemDelegate(new TQVXMarkupDelegate(lbBATItems));
+    auto *rowPainter = new TQVXMarkupDelegate(lbBATItems);
+    // The problem markers' size, so rows with and without one keep one indent.
+    rowPainter->ReserveDecoration(QSize(14, 14));
+    lbBATItems->setItemDelegate(rowPainter);
     // Edit follows the selected item: a compound item without a command has no editor.
     connect(lbBATItems->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
     lbBATItems->setUniformItemSizes(true);

@@ -35,7 +35,10 @@ QString HtmlCharacter(char32_t c) {
 QString HtmlColour(const QColor &c) { return c.name(QColor::HexRgb); }
 
 QByteArray ExportHtml(const TQVXHighlightedText &text) {
-    QString out = QStringLiteral("<pre title=\"") % text.Title.toHtmlEscaped() %
+    // A page of its own that names its encoding, so a browser shows every character of the script as it is.
+    QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n<title>") %
+                  text.Title.toHtmlEscaped() % QStringLiteral("</title>\r\n</head>\r\n<body>\r\n") %
+                  QStringLiteral("<pre title=\"") % text.Title.toHtmlEscaped() %
                   QStringLiteral("\" style=\"font-family: '") % text.FontFamily %
                   QStringLiteral("', monospace; font-size: %1px;\">").arg(text.FontPixels);
     for (const TQVXStyledRun &run : text.Runs) {
@@ -50,8 +53,8 @@ QByteArray ExportHtml(const TQVXHighlightedText &text) {
         if (s.Underline) out += QStringLiteral(" text-decoration: underline;");
         out += QStringLiteral("\">") % body % QStringLiteral("</span>");
     }
-    out += QStringLiteral("</pre>\r\n");
-    return out.toLatin1();
+    out += QStringLiteral("</pre>\r\n</body>\r\n</html>\r\n");
+    return out.toUtf8();
 }
 
 // RTF measures fonts in half points; 13 pixels at 96 dpi are 9.75 points.

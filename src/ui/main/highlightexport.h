@@ -35,8 +35,9 @@ struct TQVXHighlightedText {
 
 enum class TQVXExportFormat { Html, Rtf, TeX };
 
-// The document in the format, as the bytes of the file. HTML is a fragment, a
-// <pre> block that is well-formed XML and pure ASCII; RTF is Windows-1252 with
+// The document in the format, as the bytes of the file. HTML is a page declared
+// UTF-8 and titled with Title, its text a <pre> block that is well-formed XML
+// and pure ASCII; RTF is Windows-1252 with
 // \u escapes for other characters; TeX is a LaTeX document needing only the
 // package color. No background colour is written.
 QByteArray ExportHighlighted(const TQVXHighlightedText &text, TQVXExportFormat format);

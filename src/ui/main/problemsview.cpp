@@ -53,7 +53,7 @@ std::vector<int> LogicalLineOfEachLine(std::string_view text) {
 TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintilla *editor, TQVXItemListModel &rows,
                                    QObject *parent)
     : QObject(parent), m_workspace(workspace), m_editor(editor), m_rows(rows) {
-    // One analysis at a time; a newer one waits for the older to end and the older's result is dropped.
+    // One analysis at a time; a result made for an older text is dropped.
     m_pool.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
     m_timer.setInterval(DelayMs);
@@ -107,6 +107,12 @@ void TQVXProblemsView::Schedule() {
 }
 
 void TQVXProblemsView::Start() {
+    // One analysis at a time, and at most one waits: typing during a long analysis
+    // checks only the latest text once it ends, never every text typed meanwhile.
+    if (m_analysing) {
+        m_waiting = true;
+        return;
+    }
     TQVXOpenedFile *d = m_workspace.ActiveDocument();
     if (!d) {
         Apply(m_version, false, {}, {});
@@ -120,6 +126,7 @@ void TQVXProblemsView::Start() {
     std::vector<int> rowMap;
     if (simple) rowMap = d->Parser.RowMap;
     // This runs on the pool's thread and touches no widget: the result comes back as a queued call.
+    m_analysing = true;
     m_pool.start([this, version, simple, script = std::move(text), rowMap = std::move(rowMap)]() {
         // The line ends are saved as they are, so they are judged as the command line's check judges them.
         std::vector<TQVXDiagnostic> problems = AnalyzeScript(script);
@@ -138,10 +145,20 @@ void TQVXProblemsView::Start() {
         QMetaObject::invokeMethod(
             this,
             [this, version, simple, problems = std::move(problems), rowOfLine = std::move(rowOfLine)]() mutable {
-                Apply(version, simple, std::move(problems), std::move(rowOfLine));
+                Finished(version, simple, std::move(problems), std::move(rowOfLine));
             },
             Qt::QueuedConnection);
     });
+}
+
+void TQVXProblemsView::Finished(unsigned long version, bool simple, std::vector<TQVXDiagnostic> problems,
+                                std::vector<int> rowOfLine) {
+    m_analysing = false;
+    if (m_waiting) {
+        m_waiting = false;
+        Start();
+    }
+    Apply(version, simple, std::move(problems), std::move(rowOfLine));
 }
 
 void TQVXProblemsView::Apply(unsigned long version, bool simple, std::vector<TQVXDiagnostic> problems,

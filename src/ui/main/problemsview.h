@@ -54,6 +54,7 @@ class TQVXProblemsView : public QObject {
         int Line = 0;
     };
     void Start();
+    void Finished(unsigned long version, bool simple, std::vector<TQVXDiagnostic> problems, std::vector<int> rowOfLine);
     void Apply(unsigned long version, bool simple, std::vector<TQVXDiagnostic> problems, std::vector<int> rowOfLine);
     void ShowInEditor();
     void ClearEditor();
@@ -70,6 +71,9 @@ class TQVXProblemsView : public QObject {
     // Counts the changes; a result made for an older one is dropped.
     unsigned long m_version = 0;
     bool m_applying = false;
+    // An analysis runs on the pool; another was asked for meanwhile.
+    bool m_analysing = false;
+    bool m_waiting = false;
     std::vector<TQVXDiagnostic> m_problems;
     std::vector<Placed> m_placed;
 };

@@ -3,6 +3,8 @@
 #include <Qsci/qscilexerbatch.h>
 #include <Qsci/qsciscintilla.h>
 
+#include "settings/messages.h"
+
 #include <QPainter>
 
 TQVXScriptPrinter::TQVXScriptPrinter(PrinterMode mode) : QsciPrinter(mode) {
@@ -24,14 +26,34 @@ QRect TQVXScriptPrinter::TextArea(int pagenr) const {
         QPoint(paper.width() - qRound(right * dotsPerMm) - 1, paper.height() - qRound(BottomMargin * dotsPerMm) - 1));
 }
 
-void TQVXScriptPrinter::formatPage(QPainter &, bool, QRect &area, int pagenr) { area = TextArea(pagenr); }
+void TQVXScriptPrinter::formatPage(QPainter &painter, bool drawing, QRect &area, int pagenr) {
+    area = TextArea(pagenr);
+    if (!drawing) return;
+    const double dotsPerMm = resolution() / 25.4;
+    const QRect paper = pageLayout().fullRectPixels(resolution());
+    painter.save();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(qRound(13.0 * resolution() / 96.0));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const int bandHeight = painter.fontMetrics().height();
+    const int headerTop = qRound(HeaderMargin * dotsPerMm);
+    const int footerTop = paper.height() - qRound(FooterMargin * dotsPerMm) - bandHeight;
+    painter.drawText(QRect(area.left(), headerTop, area.width(), bandHeight), Qt::AlignLeft | Qt::AlignVCenter, Title);
+    painter.drawText(QRect(area.left(), footerTop, area.width(), bandHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     Msg(TQVXMsg::Msg_PrintPage).arg(pagenr));
+    painter.restore();
+}
 
 std::unique_ptr<QsciScintilla> MakePrintEditor(QsciScintilla &source) {
     auto editor = std::make_unique<QsciScintilla>();
     editor->setAttribute(Qt::WA_DontShowOnScreen);
     auto *lexer = new QsciLexerBatch(editor.get());
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(12);
+    // The editor's own fixed-width font, so the columns of the script line up on paper as on screen.
+    QFont font = source.lexer() ? source.lexer()->defaultFont() : source.font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
     lexer->setDefaultFont(font);
     lexer->setFont(font);
     lexer->setDefaultPaper(Qt::white);

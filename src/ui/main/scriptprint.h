@@ -17,13 +17,16 @@ class TQVXScriptPrinter : public QsciPrinter {
 
     explicit TQVXScriptPrinter(PrinterMode mode = ScreenResolution);
 
+    // Draws the file name in the header band and the page number in the footer band.
     void formatPage(QPainter &painter, bool drawing, QRect &area, int pagenr) override;
     // The printable area of a page, in device pixels, as formatPage sets it.
     QRect TextArea(int pagenr) const;
+    // The name printed at the top of every page, the script's file name.
+    QString Title;
 };
 
-// A hidden editor holding the source editor's text with its lexer's colours and
-// font styles in Arial 12 points, tab width 8, on white paper.
+// A hidden editor holding the source editor's text with its lexer's colours,
+// font and font styles, tab width 8, on white paper.
 std::unique_ptr<QsciScintilla> MakePrintEditor(QsciScintilla &source);
 
 // Prints every page of the editor's text; false when the printer failed.

@@ -240,7 +240,16 @@ void TfrmCompile::Open(const QString &documentFileName, const std::string &scrip
     m_documentFileName = documentFileName;
     m_scriptText = scriptText;
     m_sources->Clear();
-    edtOutputFileName->clear();
+    // The script's own name as an executable beside it, or what was made of this script last time.
+    const QFileInfo script(documentFileName);
+    if (!documentFileName.isEmpty() && !m_lastOutput.isEmpty() &&
+        QFileInfo(m_lastOutputScript).absoluteFilePath() == script.absoluteFilePath())
+        edtOutputFileName->setText(m_lastOutput);
+    else if (!documentFileName.isEmpty())
+        edtOutputFileName->setText(QDir::toNativeSeparators(
+            script.absoluteDir().filePath(script.completeBaseName() + QStringLiteral(".exe"))));
+    else
+        edtOutputFileName->clear();
     lblCompiling->hide();
     pbCompile->hide();
     pbCompile->setValue(0);
@@ -415,6 +424,8 @@ void TfrmCompile::CompilationFinished(const TQVXResult<bool> &result) {
         return;
     }
     if (result.ok() && *result) {
+        m_lastOutput = edtOutputFileName->text().trimmed();
+        m_lastOutputScript = m_documentFileName;
         pbCompile->setValue(100);
         ShowPage(Finished);
     } else {
@@ -517,6 +528,8 @@ void TfrmCompile::LoadProperties() {
     stored.Load();
     chkProtect->setChecked(stored.BoolValue(Key("chkProtect.Checked"), false));
     m_outputInitialDir = stored.Value(Key("edtOutputFileName.InitialDir"));
+    m_lastOutput = stored.Value(Key("edtOutputFileName.Text"));
+    m_lastOutputScript = stored.Value(Key("edtOutputFileName.Script"));
     if (stored.BoolValue(Key("rbInvisible.Checked"), false)) rbInvisible->setChecked(true);
     if (stored.BoolValue(Key("rbConsole.Checked"), false)) rbConsole->setChecked(true);
     chkDontProtect->setChecked(stored.BoolValue(Key("chkDontProtect.Checked"), true));
@@ -527,6 +540,8 @@ void TfrmCompile::StoreProperties() const {
     stored.Load();
     stored.SetBoolValue(Key("chkProtect.Checked"), chkProtect->isChecked());
     stored.SetValue(Key("edtOutputFileName.InitialDir"), m_outputInitialDir);
+    stored.SetValue(Key("edtOutputFileName.Text"), m_lastOutput);
+    stored.SetValue(Key("edtOutputFileName.Script"), m_lastOutputScript);
     stored.SetBoolValue(Key("rbConsole.Checked"), rbConsole->isChecked());
     stored.SetBoolValue(Key("rbInvisible.Checked"), rbInvisible->isChecked());
     stored.SetBoolValue(Key("chkDontProtect.Checked"), chkDontProtect->isChecked());

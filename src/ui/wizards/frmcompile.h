@@ -84,6 +84,9 @@ class TfrmCompile : public TQVXDialog {
     QString m_documentFileName;
     std::string m_scriptText;
     QString m_outputInitialDir;
+    // The executable made last and the script it was made of, offered again for that script.
+    QString m_lastOutput;
+    QString m_lastOutputScript;
 
     QStackedWidget *PageControl1;
     QLineEdit *edtOutputFileName;
