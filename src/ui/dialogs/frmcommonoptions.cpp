@@ -119,7 +119,7 @@ void TfrmCommonOptions::BuildBehavior(QWidget *page) {
 
     QGroupBox *patterns =
         RadioGroup("gbCheckPatterns", "Check for Matching Patterns (Simple Mode)",
-                   {{0, "rbStrickt", "Strickt"}, {1, "rbTolerant", "Tolerant"}, {2, "rbSkip", "Skip"}}, page);
+                   {{0, "rbStrickt", "Strict"}, {1, "rbTolerant", "Tolerant"}, {2, "rbSkip", "Skip"}}, page);
 
     auto *chkSaveOutputToFile = Check("chkSaveOutputToFile", "Save execution output to file", page);
     edtExecutionOutputFile = Named<QLineEdit>("edtExecutionOutputFile", page);

@@ -17,7 +17,7 @@ TfrmCompoundIOCommandEditor::TfrmCompoundIOCommandEditor(const TQVXCompoundServi
     : TQVXCompoundEditor(services, parent) {
     setObjectName(QStringLiteral("frmCompoundIOCommandEditor"));
     AddSlot(0, "lblFirstCaption", "Command:", "lblFirstCommand", "btnEditFirst", "Edit the command...",
-            "There is no first command");
+            TQVXMsg::Msg_NoFirstCommand);
     auto *caption = Named<QLabel>("lblFileName", QStringLiteral("File to be used:"), this);
     edtFileName = Named<QLineEdit>("edtFileName", this);
     caption->setBuddy(edtFileName);

@@ -117,7 +117,7 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
         l->addWidget(chkClearDestination);
     }
     // 3: compression.
-    p = Page(3, QStringLiteral("Compression Options"), QStringLiteral("Choose how to compress files being backuped"));
+    p = Page(3, QStringLiteral("Compression Options"), QStringLiteral("Choose how to compress files being backed up"));
     chkDontCompress =
         Named<QCheckBox>("chkDontCompress", QStringLiteral("I don't want to compress files in my backup"));
     rbZIP = Named<QRadioButton>("rbZIP",
@@ -218,7 +218,7 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
         Named<QCheckBox>("chkDontOpenGeneratedScript", QStringLiteral("Don't open the output script in Quivex"));
     static_cast<QVBoxLayout *>(p->layout())
         ->addWidget(Text("lblFinish",
-                         QStringLiteral("Your script is successfuly generated. Press 'Finish' to exit the wizard."),
+                         QStringLiteral("Your script is successfully generated. Press 'Finish' to exit the wizard."),
                          p));
     static_cast<QVBoxLayout *>(p->layout())->addWidget(chkDontOpenGeneratedScript);
 

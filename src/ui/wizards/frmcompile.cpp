@@ -137,7 +137,7 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
     auto *compileLayout = m_bodies[compile];
     compileLayout->addWidget(Text("lblReady",
                                   QStringLiteral("The file specified by you is ready to be compiled. Please check all "
-                                                 "settings and additional files and 'Click' next to start the "
+                                                 "settings and additional files and click Next to start the "
                                                  "compilation process."),
                                   compile));
     compileLayout->addSpacing(12);
@@ -149,7 +149,7 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
     auto *finishedLayout = m_bodies[finished];
     finishedLayout->addWidget(Text("lblFinished",
                                    QStringLiteral("The executable file specified by you is successfully created. You "
-                                                  "can redistribute it and run on any Windows PC withou installing "
+                                                  "can redistribute it and run on any Windows PC without installing "
                                                   "any additional software."),
                                    finished));
     finishedLayout->addSpacing(12);
