@@ -46,6 +46,19 @@ class TQVXLanguageFile;
     X(Msg_LanguageSettingsNotSaved, "The language settings could not be saved. They apply until Quivex ends.")         \
     X(Msg_OpenCommandSetTitle, "Open Command Tooltips XML File")                                                       \
     X(Msg_OpenCommandSetFilter, "Quivex XML Command Tooltips File|*.xml|All Files|*.*")                                \
+    X(Msg_DialogOpen, "Open")                                                                                          \
+    X(Msg_DialogSaveAs, "Save As")                                                                                     \
+    X(Msg_DialogFileToBeUsed, "File to be used")                                                                       \
+    X(Msg_DialogBrowseForFolder, "Browse for Folder")                                                                  \
+    X(Msg_FilterBatchFiles, "Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*")                                    \
+    X(Msg_FilterBatchScripts, "Batch Scripts|*.bat;*.cmd|All files (*.*)|*.*")                                         \
+    X(Msg_FilterAllFiles, "All files (*.*)|*.*")                                                                       \
+    X(Msg_FilterAnyFile, "All Files|*.*")                                                                              \
+    X(Msg_FilterExecutables, "Executable files (*.exe)|*.exe|All files (*.*)|*.*")                                     \
+    X(Msg_FilterLogFiles, "LOG files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*")                      \
+    X(Msg_OptionsNotSaved, "The options could not be saved to \"%1\". They apply until Quivex ends.")                  \
+    X(Msg_CodePagesNotConvertible, "The code pages %1 and %2 cannot be converted into each other on this system. "     \
+                                   "Choose others in the Common Options.")                                             \
     X(Msg_AnotherCmdCaption, "Another Command")                                                                        \
     X(Msg_AnotherCmdPrompt, "Please, enter the full command text")                                                     \
     X(Msg_SearchStringIsEmpty, "Search string cannot be empty. Please enter text you want to find.")                   \

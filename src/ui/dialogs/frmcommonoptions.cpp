@@ -2,6 +2,7 @@
 
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
+#include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/optioncontrols.h"
 
@@ -214,9 +215,7 @@ void TfrmCommonOptions::Apply() {
 }
 
 void TfrmCommonOptions::WriteOptions() {
-    if (!m_options.WriteAll())
-        Prompts().Warning(QStringLiteral("The options could not be saved to \"%1\". They apply until Quivex ends.")
-                              .arg(TQVXOptions::StoreLocation()));
+    if (!m_options.WriteAll()) Prompts().Warning(Msg(TQVXMsg::Msg_OptionsNotSaved).arg(TQVXOptions::StoreLocation()));
 }
 
 void TfrmCommonOptions::showEvent(QShowEvent *event) {
@@ -228,7 +227,7 @@ void TfrmCommonOptions::showEvent(QShowEvent *event) {
 
 void TfrmCommonOptions::ChooseOutputFile() {
     TQVXFileDialogRequest request;
-    request.Filter = QStringLiteral("LOG files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    request.Filter = Msg(TQVXMsg::Msg_FilterLogFiles);
     request.DefaultSuffix = QStringLiteral("log");
     request.InitialPath = edtExecutionOutputFile->text();
     if (const auto file = Prompts().SaveFileName(request)) edtExecutionOutputFile->setText(*file);

@@ -26,8 +26,8 @@ TfrmCompoundIOCommandEditor::TfrmCompoundIOCommandEditor(const TQVXCompoundServi
     browse->setText(QStringLiteral("..."));
     connect(browse, &QToolButton::clicked, this, [this] {
         TQVXFileDialogRequest request;
-        request.Title = QStringLiteral("File to be used");
-        request.Filter = QStringLiteral("All Files|*.*");
+        request.Title = Msg(TQVXMsg::Msg_DialogFileToBeUsed);
+        request.Filter = Msg(TQVXMsg::Msg_FilterAnyFile);
         request.InitialPath = edtFileName->text();
         if (const auto chosen = Prompts().SaveFileName(request)) {
             edtFileName->setText(*chosen);

@@ -621,8 +621,8 @@ void TfrmMain::RecentFilesChanged() {
 
 void TfrmMain::OpenFilesFrom(const QString &folder) {
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Open");
-    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    request.Title = Msg(TQVXMsg::Msg_DialogOpen);
+    request.Filter = Msg(TQVXMsg::Msg_FilterBatchFiles);
     request.DefaultSuffix = QStringLiteral("bat");
     request.InitialPath = folder.isEmpty() ? m_workspace->DialogFolders.OpenFolder() : folder;
     request.PreviewScripts = true;

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString ScriptFilter = QStringLiteral("Batch Scripts|*.bat;*.cmd|All files (*.*)|*.*");
-
 QLabel *Text(const char *name, const QString &text, QWidget *parent) {
     auto *label = Named<QLabel>(name, text, parent);
     label->setWordWrap(true);
@@ -312,7 +310,7 @@ QWidget *TfrmBackupWizard::FileEdit(QLineEdit *edit, QWidget *parent, bool save)
         TQVXFileDialogRequest request;
         request.InitialPath = edit->text();
         if (save) {
-            request.Filter = ScriptFilter;
+            request.Filter = Msg(TQVXMsg::Msg_FilterBatchScripts);
             request.DefaultSuffix = QStringLiteral("bat");
             if (const auto file = Prompts().SaveFileName(request)) {
                 edit->setText(*file);
@@ -459,7 +457,7 @@ void TfrmBackupWizard::OutputFileChosen() {
             return;
         TQVXFileDialogRequest request;
         request.InitialPath = edtOutFile->text();
-        request.Filter = ScriptFilter;
+        request.Filter = Msg(TQVXMsg::Msg_FilterBatchScripts);
         request.DefaultSuffix = QStringLiteral("bat");
         const auto file = Prompts().SaveFileName(request);
         if (!file) return;

@@ -425,8 +425,8 @@ void TfrmCompile::UpdatePasswordFields() {
 
 void TfrmCompile::BrowseOutputFile() {
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Save As");
-    request.Filter = QStringLiteral("Executable files (*.exe)|*.exe|All files (*.*)|*.*");
+    request.Title = Msg(TQVXMsg::Msg_DialogSaveAs);
+    request.Filter = Msg(TQVXMsg::Msg_FilterExecutables);
     request.DefaultSuffix = QStringLiteral("exe");
     request.InitialPath = edtOutputFileName->text().isEmpty() ? m_outputInitialDir : edtOutputFileName->text();
     const auto chosen = Prompts().SaveFileName(request);
