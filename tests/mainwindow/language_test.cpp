@@ -107,6 +107,47 @@ TEST_F(LanguageTest, SwitchingTheLanguageChangesEveryTextShownAtOnceBothWays) {
     ChooseLanguage(QStringLiteral("English"));
     EXPECT_EQ(shown(), english);
     EXPECT_EQ(Msg(TQVXMsg::Msg_ButtonYes), "&Yes");
+
+    // The rows of Simple Mode follow too.
+    m_window->StartUp(Script("b.bat", "dir 2>nul\r\n"));
+    Trigger("SimpleMode1");
+    ASSERT_EQ(m_window->ListRows().size(), 1);
+    const QString englishRow = m_window->ListRows()[0];
+    ChooseLanguage(QStringLiteral("Deutsch"));
+    ASSERT_EQ(m_window->ListRows().size(), 1);
+    EXPECT_TRUE(m_window->ListRows()[0].contains("Fehler nach")) << m_window->ListRows()[0].toStdString();
+    ChooseLanguage(QStringLiteral("English"));
+    EXPECT_EQ(m_window->ListRows(), QStringList{englishRow});
+}
+
+TEST_F(LanguageTest, AWindowIsTitledAsTheMenuItemThatOpensItInBothLanguages) {
+    GiveWindows();
+    const struct {
+        const char *Action;
+        TQVXWindowRole Role;
+    } opened[] = {{"CommonOptions1", TQVXWindowRole::CommonOptions},
+                  {"EditorOptions1", TQVXWindowRole::EditorOptions},
+                  {"EnvironmentVariables1", TQVXWindowRole::EnvVars},
+                  {"InformationonCommand1", TQVXWindowRole::InformationOnCommand}};
+    const auto caption = [](QString text) {
+        return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).toLower();
+    };
+    for (const QString &file : {EnglishFile, GermanFile}) {
+        m_localizer.SwitchTo(file);
+        for (const auto &o : opened) {
+            QAction *action = m_window->Action(QLatin1String(o.Action));
+            ASSERT_NE(action, nullptr) << o.Action;
+            EXPECT_EQ(caption(action->text()), m_windows->Window(o.Role)->windowTitle().toLower())
+                << file.toStdString() << " " << o.Action;
+        }
+        // The parameter editor opens the window on a parameter with a button.
+        auto *button = m_windows->Window(TQVXWindowRole::EditCommandParameters)
+                           ->findChild<QAbstractButton *>(QStringLiteral("btnInformationOnParameter"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(caption(button->text()),
+                  m_windows->Window(TQVXWindowRole::InformationOnParam)->windowTitle().toLower())
+            << file.toStdString();
+    }
 }
 
 // ---- The German walk
@@ -117,8 +158,11 @@ const std::set<QString> Names = {
     "zip",    "cab", "exe",  "html", "rtf",  "tex",  "xml", "ok",  "microsoft", "word", "windows", "google", "bing",
     "yahoo",  "e",   "mail", "dir",  "copy", "txt",  "log", "bat", "cmd",       "www",  "http",    "https",  "com"};
 
-QStringList Words(const QString &text) {
-    static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]+"));
+// The words of a text, without paths, switches and file names (/a, a.bat) and without single letters.
+QStringList Words(QString text) {
+    static const QRegularExpression path(QStringLiteral(R"(\S*(?:[/\\]|\.\w)\S*)"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-zÄÖÜäöüß]{2,}"));
+    text.remove(path);
     QStringList words;
     for (auto it = word.globalMatch(text); it.hasNext();)
         words << it.next().captured().toLower();
@@ -171,8 +215,11 @@ void AddMenuTexts(const QList<QAction *> &actions, const QString &path, QList<QP
 // command set's (the script, its items, the commands list) is left out.
 QList<QPair<QString, QString>> VisibleTexts(QWidget *window) {
     QList<QPair<QString, QString>> texts = {{QStringLiteral("title"), window->windowTitle()}};
-    static const QStringList content = {"lbCommands", "lbBATItems",    "cbLabels",   "edtCode",
-                                        "lvProblems", "lbCommandList", "lvCommands", "tbDocs"};
+    // The command set speaks its own language: its names, descriptions and the items written in its words.
+    static const QStringList content = {"lbCommands",     "lbBATItems",      "cbLabels",         "edtCode",
+                                        "lvProblems",     "lbCommandList",   "lvCommands",       "tbDocs",
+                                        "lblCommandName", "lblFirstCommand", "lblSecondCommand", "lblElseCommand",
+                                        "lvCommandSets",  "lblSetName",      "lblCreator",       "lvLanguage"};
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (w->window() != window || !Seen(w, window)) continue;
         bool isContent = false;
@@ -182,6 +229,8 @@ QList<QPair<QString, QString>> VisibleTexts(QWidget *window) {
         const QString at =
             w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         texts.append({at + QStringLiteral(" hint"), w->toolTip()});
+        // Beside the editors a command's description is the command set's; the main window's is its own.
+        if (at == QLatin1String("lblDescription") && window->objectName() != QLatin1String("frmMain")) continue;
         if (auto *label = qobject_cast<QLabel *>(w)) texts.append({at, Plain(label->text())});
         if (auto *markup = qobject_cast<TQVXMarkupLabel *>(w)) texts.append({at, markup->PlainText()});
         if (auto *button = qobject_cast<QAbstractButton *>(w)) texts.append({at, button->text()});

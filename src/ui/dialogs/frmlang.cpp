@@ -253,14 +253,15 @@ void TfrmLang::ClearClick() {
 }
 
 void TfrmLang::Apply() {
-    // The rebuilt catalogue holds exactly the sets the list shows.
-    m_catalogue.Load(m_catalogue.SetPaths());
     QString language;
     if (QListWidgetItem *item = lvLanguage->currentItem())
         language = QDir::toNativeSeparators(QDir(m_appDir).filePath(
             QStringLiteral("Language/") + item->data(BaseNameRole).toString() + QLatin1String(".lng")));
-    // Every window and message changes language at once, both ways.
+    // Every window and message changes language at once, both ways; the documents
+    // shown again with the rebuilt catalogue then read in the new language too.
     m_localizer.SwitchTo(language);
+    // The rebuilt catalogue holds exactly the sets the list shows.
+    m_catalogue.Load(m_catalogue.SetPaths());
     emit CommandSetsApplied();
     m_interfaceLanguage = language;
     if (!StoreLocalSettings()) Prompts().Warning(Msg(TQVXMsg::Msg_LanguageSettingsNotSaved));
