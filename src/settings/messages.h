@@ -171,6 +171,7 @@ class TQVXLanguageFile;
     X(Msg_TemplateIconNotLoaded, "The icon of the template \"%1\" cannot be loaded.")                                  \
     X(Msg_ExportFailed, "The file could not be exported:")                                                             \
     X(Msg_PrintFailed, "The document could not be printed:")                                                           \
+    X(Msg_PrintOnPrinter, "Print (%1)|Print the document on %1")                                                       \
     X(Msg_InterpreterMissing,                                                                                          \
       "The command interpreter \"%1\" is not installed, so the script cannot run. Install it (wine's cmd on Debian: "  \
       "sudo apt-get install wine) or set the command interpreter in Common Options, page Miscellaneous.")              \
