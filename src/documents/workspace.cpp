@@ -651,8 +651,8 @@ bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const st
 
 std::optional<QString> TQVXDocumentWorkspace::AskSaveFileName(const QString &proposed) {
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Save As");
-    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    request.Title = Msg(TQVXMsg::Msg_DialogSaveAs);
+    request.Filter = Msg(TQVXMsg::Msg_FilterBatchFiles);
     request.DefaultSuffix = QStringLiteral("bat");
     // A named document proposes its own file; a new one starts where the dialog was used last.
     request.InitialPath = proposed.isEmpty() ? DialogFolders.SaveFolder() : proposed;
@@ -921,10 +921,7 @@ void TQVXDocumentWorkspace::Convert(bool toDos) {
     const int ansi = m_options.Values().optAnsiCodePage;
     const int oem = m_options.Values().optOemCodePage;
     if (!CodePagesConvertible(ansi, oem)) {
-        m_prompts.Error(QStringLiteral("The code pages %1 and %2 cannot be converted into each other on "
-                                       "this system. Choose others in the Common Options.")
-                            .arg(ansi)
-                            .arg(oem));
+        m_prompts.Error(Msg(TQVXMsg::Msg_CodePagesNotConvertible).arg(ansi).arg(oem));
         return;
     }
     SaveUndoStep(*d);

@@ -18,7 +18,7 @@ class TQVXLanguageFile;
     X(StrDoYouWantToOverw, "Do you want to overwrite this file?")                                                      \
     X(StrDoYouWantToSave, "Do you want to save changes to")                                                            \
     X(StrPleaseEnterText, "Please, enter text!")                                                                       \
-    X(StrSearchText, "SearchText '")                                                                                   \
+    X(StrSearchText, "Search text '")                                                                                  \
     X(StrNotFound, "' not found!")                                                                                     \
     X(StrCantReplaceAnEmp, "Can't replace an empty text!")                                                             \
     X(StrCouldNotBeRepla, "' could not be replaced!")                                                                  \
@@ -40,14 +40,33 @@ class TQVXLanguageFile;
     X(Msg_RestartQuivex, "Please, restart Quivex to apply changes.")                                                   \
     X(Msg_CannotDeleteStdCmdFile,                                                                                      \
       "This file is required for Quivex to work correctly and cannot be removed from the list.")                       \
+    X(Msg_UnknownLanguage, "Unknown Language")                                                                         \
+    X(Msg_UnknownTranslator, "Unknown Translator")                                                                     \
+    X(Msg_NotAvailable, "Not Available")                                                                               \
+    X(Msg_LanguageSettingsNotSaved, "The language settings could not be saved. They apply until Quivex ends.")         \
+    X(Msg_OpenCommandSetTitle, "Open Command Tooltips XML File")                                                       \
+    X(Msg_OpenCommandSetFilter, "Quivex XML Command Tooltips File|*.xml|All Files|*.*")                                \
+    X(Msg_DialogOpen, "Open")                                                                                          \
+    X(Msg_DialogSaveAs, "Save As")                                                                                     \
+    X(Msg_DialogFileToBeUsed, "File to be used")                                                                       \
+    X(Msg_DialogBrowseForFolder, "Browse for Folder")                                                                  \
+    X(Msg_FilterBatchFiles, "Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*")                                    \
+    X(Msg_FilterBatchScripts, "Batch Scripts|*.bat;*.cmd|All files (*.*)|*.*")                                         \
+    X(Msg_FilterAllFiles, "All files (*.*)|*.*")                                                                       \
+    X(Msg_FilterAnyFile, "All Files|*.*")                                                                              \
+    X(Msg_FilterExecutables, "Executable files (*.exe)|*.exe|All files (*.*)|*.*")                                     \
+    X(Msg_FilterLogFiles, "LOG files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*")                      \
+    X(Msg_OptionsNotSaved, "The options could not be saved to \"%1\". They apply until Quivex ends.")                  \
+    X(Msg_CodePagesNotConvertible, "The code pages %1 and %2 cannot be converted into each other on this system. "     \
+                                   "Choose others in the Common Options.")                                             \
     X(Msg_AnotherCmdCaption, "Another Command")                                                                        \
     X(Msg_AnotherCmdPrompt, "Please, enter the full command text")                                                     \
     X(Msg_SearchStringIsEmpty, "Search string cannot be empty. Please enter text you want to find.")                   \
     X(Msg_NotFound, "Search string is not found.")                                                                     \
     X(Msg_EmailSendingFailed,                                                                                          \
       "Cannot send a letter. Please, try to send it via your personal mailer or a Web mail service.")                  \
-    X(Msg_AreYouSureWantToExitWizard, "Are you sure want to cancel and exit the wizard?")                              \
-    X(Msg_AreYiuSureWantToRewrite, "Are you sure want to rewrite the output file?")                                    \
+    X(Msg_AreYouSureWantToExitWizard, "Are you sure you want to cancel and exit the wizard?")                          \
+    X(Msg_AreYiuSureWantToRewrite, "Are you sure you want to rewrite the output file?")                                \
     X(Msg_PleaseFillOutputFileName, "Please fill the output file name.")                                               \
     X(Msg_DetailsOpen, "Details >>>")                                                                                  \
     X(Msg_DetailsClose, "Details <<<")                                                                                 \
@@ -89,6 +108,25 @@ class TQVXLanguageFile;
     X(Msg_SkippedSpecial, "not an ordinary file (a pipe, a device or a socket)")                                       \
     X(Msg_NoUpdateAvailable, "There are no updates available now.")                                                    \
     X(Msg_DontUseParam, "Don't use this parameter")                                                                    \
+    X(Msg_UnknownCommand, "Unknown Command")                                                                           \
+    X(Msg_Unknown, "Unknown")                                                                                          \
+    X(Msg_ParamRequired, "YES")                                                                                        \
+    X(Msg_ParamNotRequired, "NO")                                                                                      \
+    X(Msg_TypeInteger, "Integer")                                                                                      \
+    X(Msg_TypeString, "String")                                                                                        \
+    X(Msg_TypeBoolean, "Boolean")                                                                                      \
+    X(Msg_TypeDate, "Date")                                                                                            \
+    X(Msg_TypeTime, "Time")                                                                                            \
+    X(Msg_TypeList, "List")                                                                                            \
+    X(Msg_PatternNumber, "number")                                                                                     \
+    X(Msg_PatternText, "text")                                                                                         \
+    X(Msg_RequiredNotFilled,                                                                                           \
+      "You have not filled some necessary parameters (highlighted in list). Do you wish to continue anyway?")          \
+    X(Msg_PatternMismatch, "Parameter %1 doesn't match the required pattern \"%2\"")                                   \
+    X(Msg_PleaseFixError, "Please, fix this error.")                                                                   \
+    X(Msg_ContinueAnyway, "Do you wish to continue anyway?")                                                           \
+    X(Msg_SelectParameterFirst, "Select a parameter first.")                                                           \
+    X(Msg_SelectCommandFirst, "Select a command first.")                                                               \
     X(Msg_JvgLabel1, "Welcome to Quivex!")                                                                             \
     X(Msg_Done, "Done!")                                                                                               \
     X(Msg_PasswordsDontMatch, "Passwords don't match. Please, enter the same password in the same boxes.")             \
@@ -124,6 +162,26 @@ class TQVXLanguageFile;
     X(Msg_ButtonCancel, "Cancel")                                                                                      \
     X(Msg_ButtonYes, "&Yes")                                                                                           \
     X(Msg_ButtonNo, "&No")                                                                                             \
+    X(Msg_KeyCtrl, "Ctrl")                                                                                             \
+    X(Msg_KeyShift, "Shift")                                                                                           \
+    X(Msg_KeyAlt, "Alt")                                                                                               \
+    X(Msg_KeyMeta, "Meta")                                                                                             \
+    X(Msg_KeyDel, "Del")                                                                                               \
+    X(Msg_KeyIns, "Ins")                                                                                               \
+    X(Msg_KeyHome, "Home")                                                                                             \
+    X(Msg_KeyEnd, "End")                                                                                               \
+    X(Msg_KeyPgUp, "PgUp")                                                                                             \
+    X(Msg_KeyPgDown, "PgDown")                                                                                         \
+    X(Msg_KeyEsc, "Esc")                                                                                               \
+    X(Msg_KeySpace, "Space")                                                                                           \
+    X(Msg_KeyBackspace, "Backspace")                                                                                   \
+    X(Msg_KeyReturn, "Return")                                                                                         \
+    X(Msg_KeyEnter, "Enter")                                                                                           \
+    X(Msg_KeyTab, "Tab")                                                                                               \
+    X(Msg_KeyLeft, "Left")                                                                                             \
+    X(Msg_KeyRight, "Right")                                                                                           \
+    X(Msg_KeyUp, "Up")                                                                                                 \
+    X(Msg_KeyDown, "Down")                                                                                             \
     X(Msg_HelpTopicMissing, "The help topic \"%1\" is not available.")                                                 \
     X(Msg_CannotOpenAddress,                                                                                           \
       "The address could not be opened: no web browser is set up on this system. You can copy it into a browser "      \
@@ -144,6 +202,7 @@ class TQVXLanguageFile;
     X(Msg_ExportFailed, "The file could not be exported:")                                                             \
     X(Msg_PrintFailed, "The document could not be printed:")                                                           \
     X(Msg_PrintPage, "Page %1")                                                                                        \
+    X(Msg_PrintOnPrinter, "Print (%1)|Print the document on %1")                                                       \
     X(Msg_InterpreterMissing,                                                                                          \
       "The command interpreter \"%1\" is not installed, so the script cannot run. Install it (wine's cmd on Debian: "  \
       "sudo apt-get install wine) or set the command interpreter in Common Options, page Miscellaneous.")              \
@@ -234,7 +293,14 @@ class TQVXLanguageFile;
     X(Msg_TargetHoldsOperator,                                                                                         \
       "The file name holds \"%1\", which cmd would run as another command. Please, enter only the file.")              \
     X(Msg_ElseNeedsCommand, "An 'else' command runs when the condition is false, so the IF needs a command for the "   \
-                            "true case too. Please, choose it.")
+                            "true case too. Please, choose it.")                                                       \
+    X(Msg_NoFirstCommand, "There is no first command")                                                                 \
+    X(Msg_NoSecondCommand, "There is no second command")                                                               \
+    X(Msg_NoCondition, "There is no first condition")                                                                  \
+    X(Msg_NoCommandToExecute, "There is no command to be executed")                                                    \
+    X(Msg_NoElseCommand, "There is no 'else' command")                                                                 \
+    X(Msg_NothingToRemove, "There is nothing to remove.")                                                              \
+    X(Msg_AreYouSureWantToRemoveCommand, "Are you sure you want to remove the command?")
 
 #define QUIVEX_MESSAGE_ENUM(key, text) key,
 enum class TQVXMsg { QUIVEX_MESSAGE_TABLE(QUIVEX_MESSAGE_ENUM) };

@@ -161,7 +161,7 @@ TEST_F(ParameterEditorTest, ARequiredListStartsEmptyAndOkAsksBeforeLeavingItEmpt
     EXPECT_FALSE(PressOk());
     EXPECT_TRUE(op->Values.empty());
     ASSERT_EQ(m_prompts.Messages.size(), 1u);
-    EXPECT_EQ(m_prompts.Messages[0].Text, "You have not filled some neccessary parameters (highlighted in list). Do "
+    EXPECT_EQ(m_prompts.Messages[0].Text, "You have not filled some necessary parameters (highlighted in list). Do "
                                           "you wish to continue anyway?");
     EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Warning);
     EXPECT_EQ(m_prompts.Messages[0].Buttons, TQVXPromptButtons::YesNo);

@@ -232,7 +232,7 @@ TEST_F(EditingTest, FindInProfessionalModeWithWholeWordCaseAndItsMessages) {
 
     Search(find, "copy", true, true, "btnFindNext");
     Search(find, "", false, false, "btnFindNext");
-    EXPECT_EQ(MessageTexts(), QStringList({"SearchText 'copy' not found!", "Please, enter text!"}));
+    EXPECT_EQ(MessageTexts(), QStringList({"Search text 'copy' not found!", "Please, enter text!"}));
     EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Warning);
     EXPECT_EQ(m_prompts.Messages[1].Kind, TQVXPromptKind::Error);
     EXPECT_EQ(Text(), "xcopy a\r\nCOPY b\r\ncopy c\r\n") << "finding never changes the text";
@@ -278,7 +278,7 @@ TEST_F(EditingTest, ReplaceNeverTouchesTextBeforeTheCaretAndReportsItsCount) {
     Search(replace, "copy 1", false, false, "btnReplaceAll");
     Search(replace, "", false, false, "btnReplace");
     EXPECT_EQ(MessageTexts(),
-              QStringList({"SearchText 'copy 1' could not be replaced!", "Can't replace an empty text!"}));
+              QStringList({"Search text 'copy 1' could not be replaced!", "Can't replace an empty text!"}));
     EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Error);
 }
 

@@ -124,7 +124,7 @@ TEST_F(TranslationTest, ControlsAreAddressedByTheirPathOfNames) {
     EXPECT_EQ(s.group->title(), "Gruppe");
     EXPECT_EQ(s.check->text(), "Eins");
     EXPECT_EQ(s.check->toolTip(), "Erster Hinweis");
-    EXPECT_EQ(s.radio->text(), "Two") << "radio buttons keep their texts";
+    EXPECT_EQ(s.radio->text(), "Zwei") << "radio buttons are translated like every other control";
     EXPECT_EQ(s.label->text(), "Three") << "a missing key keeps the text";
     EXPECT_EQ(s.label->toolTip(), QString::fromUtf8("Drei erklärt"));
     EXPECT_EQ(s.combo->count(), 3);
@@ -132,6 +132,33 @@ TEST_F(TranslationTest, ControlsAreAddressedByTheirPathOfNames) {
     EXPECT_EQ(s.newItem->text(), "Neu");
     EXPECT_EQ(s.popupItem->text(), "Einstellungen");
     EXPECT_EQ(s.foreignLabel->text(), "Foreign");
+}
+
+TEST_F(TranslationTest, AFileWithoutAKeyBringsBackTheBuiltInTextAnEarlierFileReplaced) {
+    SampleWindow s;
+    TQVXLanguageFile german, partial, none;
+    ASSERT_TRUE(german.LoadFromBytes(Lng("[QWidget]\r\nCaption=Beispiel\r\nPanel1.Button1.Caption=Los\r\n"
+                                         "Panel1.GroupBox1.rbTwo.Caption=Zwei\r\ncbFour.Items.Strings=x\\^y\r\n"
+                                         "MainMenu1.File1.New1.Caption=Neu\r\n")));
+    ASSERT_TRUE(partial.LoadFromBytes(Lng("[QWidget]\r\nCaption=Muster\r\n")));
+    TranslateWindow(&s.window, german);
+    // A text the window sets itself, without a key, is never touched.
+    s.label->setText("Set by the window");
+    TranslateWindow(&s.window, partial);
+    EXPECT_EQ(s.window.windowTitle(), "Muster");
+    EXPECT_EQ(s.button->text(), "Go");
+    EXPECT_EQ(s.radio->text(), "Two");
+    EXPECT_EQ(s.newItem->text(), "New");
+    EXPECT_EQ(s.combo->count(), 2);
+    EXPECT_EQ(s.combo->itemText(0), "a");
+    EXPECT_EQ(s.label->text(), "Set by the window");
+    // Again in German, then with no file at all: every built-in text, the caption too.
+    TranslateWindow(&s.window, german);
+    EXPECT_EQ(s.radio->text(), "Zwei");
+    TranslateWindow(&s.window, none);
+    EXPECT_EQ(s.window.windowTitle(), "Sample");
+    EXPECT_EQ(s.button->text(), "Go");
+    EXPECT_EQ(s.radio->text(), "Two");
 }
 
 TEST_F(TranslationTest, AnUnloadedOrBrokenFileChangesNothing) {

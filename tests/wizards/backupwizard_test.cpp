@@ -252,7 +252,7 @@ TEST_F(BackupWizardTest, CancelAsksAndTheCloseBoxDoesNothing) {
     EXPECT_TRUE(m_wizard->isVisible());
     ASSERT_EQ(m_prompts.Messages.size(), 1u);
     EXPECT_EQ(m_prompts.Messages[0].Kind, TQVXPromptKind::Confirmation);
-    EXPECT_EQ(m_prompts.Messages[0].Text, QStringLiteral("Are you sure want to cancel and exit the wizard?"));
+    EXPECT_EQ(m_prompts.Messages[0].Text, QStringLiteral("Are you sure you want to cancel and exit the wizard?"));
     QCloseEvent close;
     QApplication::sendEvent(m_wizard.get(), &close);
     EXPECT_FALSE(close.isAccepted());

@@ -119,16 +119,16 @@ TEST_F(CompileWizardTest, EachPageChecksWhatItAskedBeforeTheUserLeavesIt) {
         EXPECT_FALSE(Find<QLabel>("lblCompiling")->isVisible());
         EXPECT_FALSE(Find<QProgressBar>("pbCompile")->isVisible());
     });
-    EXPECT_EQ(
-        MessageTexts(),
-        (QStringList{"Please fill the output file name.", "Please fill the output file name.",
-                     "Are you sure want to rewrite the output file?", "Are you sure want to rewrite the output file?",
-                     QString("Two files would be stored in the EXE file under the same name \"setup.ini\": %1 "
-                             "and %2. Please, remove one of them from the list.")
-                         .arg(QDir::toNativeSeparators(TempPath("a/setup.ini")),
-                              QDir::toNativeSeparators(TempPath("b/setup.ini"))),
-                     "You should enter a password first.",
-                     "Passwords don't match. Please, enter the same password in the same boxes."}));
+    EXPECT_EQ(MessageTexts(),
+              (QStringList{"Please fill the output file name.", "Please fill the output file name.",
+                           "Are you sure you want to rewrite the output file?",
+                           "Are you sure you want to rewrite the output file?",
+                           QString("Two files would be stored in the EXE file under the same name \"setup.ini\": %1 "
+                                   "and %2. Please, remove one of them from the list.")
+                               .arg(QDir::toNativeSeparators(TempPath("a/setup.ini")),
+                                    QDir::toNativeSeparators(TempPath("b/setup.ini"))),
+                           "You should enter a password first.",
+                           "Passwords don't match. Please, enter the same password in the same boxes."}));
     EXPECT_EQ(m_prompts.Messages[2].Kind, TQVXPromptKind::Warning);
     EXPECT_EQ(m_prompts.Messages[2].Buttons, TQVXPromptButtons::YesNo);
     EXPECT_EQ(m_prompts.Messages[5].Kind, TQVXPromptKind::Error);
@@ -267,7 +267,7 @@ TEST_F(CompileWizardTest, CancelAsksFirstAndTheTitleBarCannotCloseTheWizard) {
     });
     ASSERT_EQ(m_prompts.Messages.size(), 2u);
     for (const auto &m : m_prompts.Messages) {
-        EXPECT_EQ(m.Text, "Are you sure want to cancel and exit the wizard?");
+        EXPECT_EQ(m.Text, "Are you sure you want to cancel and exit the wizard?");
         EXPECT_EQ(m.Kind, TQVXPromptKind::Confirmation);
     }
     EXPECT_EQ(m_prompts.HelpTopics, std::vector<QString>{"CompilingBatchScriptWizard"});

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +30,11 @@
 namespace {
 
 constexpr const char *DynamicTextProperty = "quivexDynamicText";
+constexpr const char *BuiltInTextProperty = "quivexBuiltInText:";
 
 // One translatable text: where it is read from and how it is set.
 struct TextSlot {
+    QObject *Owner;
     QString Key;
     std::function<QString()> Get;
     std::function<void(const QString &)> Set;
@@ -58,9 +61,9 @@ void VisitMenu(const QList<QAction *> &actions, const QString &path, const Visit
         if (name.isEmpty() && action->menu()) name = action->menu()->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
         const QString itemPath = path + name + QLatin1Char('.');
-        visit({itemPath + QLatin1String("Caption"), [action] { return action->text(); },
+        visit({action, itemPath + QLatin1String("Caption"), [action] { return action->text(); },
                [action](const QString &t) { action->setText(t); }});
-        visit({itemPath + QLatin1String("Hint"), [action] { return action->toolTip(); },
+        visit({action, itemPath + QLatin1String("Hint"), [action] { return action->toolTip(); },
                [action](const QString &t) { action->setToolTip(t); }});
         if (QMenu *sub = action->menu()) VisitMenu(sub->actions(), itemPath, visit);
     }
@@ -68,30 +71,30 @@ void VisitMenu(const QList<QAction *> &actions, const QString &path, const Visit
 
 void VisitCaptionAndHint(QWidget *w, const QString &path, const std::function<QString()> &get,
                          const std::function<void(const QString &)> &set, const Visit &visit) {
-    visit({path + QLatin1String("Caption"), get, set});
-    visit({path + QLatin1String("Hint"), [w] { return w->toolTip(); }, [w](const QString &t) { w->setToolTip(t); }});
+    visit({w, path + QLatin1String("Caption"), get, set});
+    visit({w, path + QLatin1String("Hint"), [w] { return w->toolTip(); }, [w](const QString &t) { w->setToolTip(t); }});
 }
 
 void VisitControl(QWidget *w, const QString &path, const Visit &visit) {
     if (w->property(DynamicTextProperty).toBool()) return;
-    if (qobject_cast<QRadioButton *>(w)) return;
-    if (auto *check = qobject_cast<QCheckBox *>(w)) {
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+        auto *check = static_cast<QAbstractButton *>(w);
         VisitCaptionAndHint(
             w, path, [check] { return check->text(); }, [check](const QString &t) { check->setText(t); }, visit);
     } else if (auto *tool = qobject_cast<QToolButton *>(w)) {
         VisitCaptionAndHint(
             w, path, [tool] { return tool->text(); }, [tool](const QString &t) { tool->setText(t); }, visit);
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-        visit({path + QLatin1String("Caption"), [button] { return button->text(); },
+        visit({w, path + QLatin1String("Caption"), [button] { return button->text(); },
                [button](const QString &t) { button->setText(t); }});
     } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
-        visit({path + QLatin1String("Caption"), [group] { return group->title(); },
+        visit({w, path + QLatin1String("Caption"), [group] { return group->title(); },
                [group](const QString &t) { group->setTitle(t); }});
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         VisitCaptionAndHint(
             w, path, [label] { return label->text(); }, [label](const QString &t) { label->setText(t); }, visit);
     } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-        visit({path + QLatin1String("Items.Strings"), [combo] { return JoinItems(combo); },
+        visit({w, path + QLatin1String("Items.Strings"), [combo] { return JoinItems(combo); },
                [combo](const QString &t) {
                    const int current = combo->currentIndex();
                    combo->clear();
@@ -101,13 +104,13 @@ void VisitControl(QWidget *w, const QString &path, const Visit &visit) {
     } else if (auto *tree = qobject_cast<QTreeWidget *>(w); tree && !tree->isHeaderHidden()) {
         // A list with a header: each column's caption.
         for (int i = 0; i < tree->columnCount(); ++i)
-            visit({path + QStringLiteral("Columns.%1.Caption").arg(i),
+            visit({w, path + QStringLiteral("Columns.%1.Caption").arg(i),
                    [tree, i] { return tree->headerItem()->text(i); },
                    [tree, i](const QString &t) { tree->headerItem()->setText(i, t); }});
     } else if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) {
         // A page of a tab widget is a tab sheet: its caption is the tab's text.
         if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget())) {
-            visit({path + QLatin1String("Caption"), [tabs, w] { return tabs->tabText(tabs->indexOf(w)); },
+            visit({w, path + QLatin1String("Caption"), [tabs, w] { return tabs->tabText(tabs->indexOf(w)); },
                    [tabs, w](const QString &t) { tabs->setTabText(tabs->indexOf(w), t); }});
         }
     }
@@ -155,7 +158,7 @@ void Walk(QWidget *parent, const QString &path, const Visit &visit) {
 }
 
 void WalkWindow(QWidget *window, const Visit &visit) {
-    visit({QStringLiteral("Caption"), [window] { return window->windowTitle(); },
+    visit({window, QStringLiteral("Caption"), [window] { return window->windowTitle(); },
            [window](const QString &t) { window->setWindowTitle(t); }});
     Walk(window, QString(), visit);
 }
@@ -165,11 +168,21 @@ void WalkWindow(QWidget *window, const Visit &visit) {
 void MarkDynamicText(QWidget *control) { control->setProperty(DynamicTextProperty, true); }
 
 void TranslateWindow(QWidget *window, const TQVXLanguageFile &file) {
-    if (!window || !file.IsLoaded()) return;
+    if (!window) return;
     const QString section = QString::fromLatin1(window->metaObject()->className());
     try {
         WalkWindow(window, [&](const TextSlot &slot) {
-            if (file.Contains(section, slot.Key)) slot.Set(file.Value(section, slot.Key));
+            // A text a file replaced keeps its built-in form, so that a file without
+            // its key (or no file) brings that back instead of the last language's.
+            const QByteArray builtInName = BuiltInTextProperty + slot.Key.toUtf8();
+            const QVariant builtIn = slot.Owner->property(builtInName.constData());
+            if (file.IsLoaded() && file.Contains(section, slot.Key)) {
+                if (!builtIn.isValid()) slot.Owner->setProperty(builtInName.constData(), slot.Get());
+                slot.Set(file.Value(section, slot.Key));
+            } else if (builtIn.isValid()) {
+                slot.Set(builtIn.toString());
+                slot.Owner->setProperty(builtInName.constData(), QVariant());
+            }
         });
     } catch (const std::exception &) {
         // A failure ends this window's translation; the texts set so far stay.
@@ -192,6 +205,12 @@ TQVXLocalizer::TQVXLocalizer(QObject *parent) : QObject(parent) {}
 
 bool TQVXLocalizer::Load(const QString &path) { return m_file.LoadFromFile(path); }
 
+void TQVXLocalizer::SwitchTo(const QString &path) {
+    if (path.isEmpty() || !Load(path)) m_file.Clear();
+    TranslateWindows();
+    LoadMessages();
+}
+
 void TQVXLocalizer::RegisterWindow(QWidget *window) {
     if (window && !m_windows.contains(window)) m_windows.append(window);
 }
@@ -206,7 +225,40 @@ void TQVXLocalizer::TranslateWindows() {
     }
 }
 
+QString TQVXKeyNameTranslator::translate(const char *context, const char *sourceText, const char *, int) const {
+    static const std::pair<const char *, TQVXMsg> names[] = {{"Ctrl", TQVXMsg::Msg_KeyCtrl},
+                                                             {"Shift", TQVXMsg::Msg_KeyShift},
+                                                             {"Alt", TQVXMsg::Msg_KeyAlt},
+                                                             {"Meta", TQVXMsg::Msg_KeyMeta},
+                                                             {"Del", TQVXMsg::Msg_KeyDel},
+                                                             {"Ins", TQVXMsg::Msg_KeyIns},
+                                                             {"Home", TQVXMsg::Msg_KeyHome},
+                                                             {"End", TQVXMsg::Msg_KeyEnd},
+                                                             {"PgUp", TQVXMsg::Msg_KeyPgUp},
+                                                             {"PgDown", TQVXMsg::Msg_KeyPgDown},
+                                                             {"Esc", TQVXMsg::Msg_KeyEsc},
+                                                             {"Space", TQVXMsg::Msg_KeySpace},
+                                                             {"Backspace", TQVXMsg::Msg_KeyBackspace},
+                                                             {"Return", TQVXMsg::Msg_KeyReturn},
+                                                             {"Enter", TQVXMsg::Msg_KeyEnter},
+                                                             {"Tab", TQVXMsg::Msg_KeyTab},
+                                                             {"Left", TQVXMsg::Msg_KeyLeft},
+                                                             {"Right", TQVXMsg::Msg_KeyRight},
+                                                             {"Up", TQVXMsg::Msg_KeyUp},
+                                                             {"Down", TQVXMsg::Msg_KeyDown}};
+    if (!context || !sourceText || qstrcmp(context, "QShortcut") != 0) return {};
+    for (const auto &[name, message] : names)
+        if (qstrcmp(sourceText, name) == 0) return Msg(message);
+    return {};
+}
+
 void TQVXLocalizer::LoadMessages() {
+    Messages().Reset();
     Messages().Load(m_file);
+    // Installing it again tells every window that the key names changed.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        app->removeTranslator(&m_keyNames);
+        app->installTranslator(&m_keyNames);
+    }
     emit MessagesLoaded();
 }

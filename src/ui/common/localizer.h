@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QTranslator>
 
 #include <functional>
 
@@ -19,13 +20,25 @@ class QWidget;
 // caption): it has no key in the language files and is never translated.
 void MarkDynamicText(QWidget *control);
 
-// Translates one window; a missing key leaves its text as it is. Radio buttons and
-// panels keep their texts. Any error ends this window's translation silently.
+// Translates one window. A key the file lacks leaves a text as the window set it, or
+// brings back the built-in text where an earlier file had replaced it, so switching
+// languages works both ways. Panels keep their texts. Any error ends this window's
+// translation silently.
 void TranslateWindow(QWidget *window, const TQVXLanguageFile &file);
 
 // Every key the window reads, with the text it shows now, in the window's order;
 // used to write and check language files.
 QList<QPair<QString, QString>> TranslatableTexts(QWidget *window);
+
+// Gives the toolkit the key names of the message table, so that shortcuts beside
+// menu items are written in the interface language ("Strg+S" in German).
+class TQVXKeyNameTranslator : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return false; }
+};
 
 // The current language file and the windows it translates.
 class TQVXLocalizer : public QObject {
@@ -42,9 +55,12 @@ class TQVXLocalizer : public QObject {
     // first, then the others in the order of the window factory's roles.
     void RegisterWindow(QWidget *window);
     void TranslateWindows();
-    // Reads the message table from the current file (after the windows are
-    // translated at start) and announces it.
+    // Reads the message table afresh from the current file (after the windows are
+    // translated) and announces it; a key the file lacks gets its built-in text.
     void LoadMessages();
+    // Loads another language file (none for an empty path: the built-in texts) and
+    // puts every window and message into it at once.
+    void SwitchTo(const QString &path);
 
   signals:
     // After each window is translated; the main window sets its welcome title then.
@@ -54,5 +70,6 @@ class TQVXLocalizer : public QObject {
 
   private:
     TQVXLanguageFile m_file;
+    TQVXKeyNameTranslator m_keyNames;
     QList<QPointer<QWidget>> m_windows;
 };

@@ -53,7 +53,7 @@ TQVXCompoundEditor::TQVXCompoundEditor(const TQVXCompoundServices &services, QWi
     chkDoNotPrintWhileExecution = Named<QCheckBox>(
         "chkDoNotPrintWhileExecution", QStringLiteral("Do not type this command on screen while the execution"), this);
     auto *information =
-        Named<QPushButton>("btnInformation", QStringLiteral("Infromation on compound command..."), this);
+        Named<QPushButton>("btnInformation", QStringLiteral("Information on compound command..."), this);
     information->setAutoDefault(false);
     information->setEnabled(services.Information != nullptr);
     connect(information, &QPushButton::clicked, this, [this] {
@@ -81,7 +81,7 @@ TQVXCompoundEditor::~TQVXCompoundEditor() = default;
 
 QPushButton *TQVXCompoundEditor::AddSlot(int position, const char *captionName, const char *caption,
                                          const char *labelName, const char *buttonName, const char *buttonText,
-                                         const char *missing) {
+                                         TQVXMsg missing) {
     const int row = m_grid->rowCount();
     auto *label = Named<TQVXMarkupLabel>(labelName, this);
     auto *button = Named<QPushButton>(buttonName, QString::fromLatin1(buttonText), this);
@@ -95,7 +95,7 @@ QPushButton *TQVXCompoundEditor::AddSlot(int position, const char *captionName, 
     m_grid->addWidget(button, row, 2);
     m_grid->addWidget(replace, row, 3);
     const int slot = static_cast<int>(m_slots.size());
-    m_slots.push_back({position, QString::fromLatin1(missing), label, nullptr, {}, replace});
+    m_slots.push_back({position, missing, label, nullptr, {}, replace});
     connect(button, &QPushButton::clicked, this, [this, slot] { EditSlot(slot); });
     connect(replace, &QPushButton::clicked, this, [this, slot] { PickSubCommand(slot); });
     return button;
@@ -176,7 +176,8 @@ std::string TQVXCompoundEditor::LineOf(TQVXOperator *op) {
 }
 
 void TQVXCompoundEditor::ShowSlot(const Slot &slot) {
-    slot.Label->SetMarkup(slot.Operator ? ScriptToUnicode(TBATParser::RenderItem(slot.Operator.get())) : slot.Missing);
+    slot.Label->SetMarkup(slot.Operator ? ScriptToUnicode(TBATParser::RenderItem(slot.Operator.get()))
+                                        : Msg(slot.Missing));
     slot.Replace->setEnabled(slot.Operator != nullptr);
 }
 

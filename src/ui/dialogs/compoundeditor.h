@@ -4,6 +4,7 @@
 // check box, OK, Cancel and Help. Each opening makes a new instance, which works
 // on its own copies of the sub-commands, so Cancel leaves the operator as it was.
 
+#include "settings/messages.h"
 #include "ui/common/dialog.h"
 
 #include <memory>
@@ -58,7 +59,7 @@ class TQVXCompoundEditor : public TQVXDialog {
     void showEvent(QShowEvent *event) override;
     // Adds a slot's row: caption, rendering, edit button (named after the label).
     QPushButton *AddSlot(int position, const char *captionName, const char *caption, const char *labelName,
-                         const char *buttonName, const char *buttonText, const char *missing);
+                         const char *buttonName, const char *buttonText, TQVXMsg missing);
     // During WriteBack: whether the slot's command differs from the one the editor opened with.
     bool SlotChanged(int slot) const;
     // During WriteBack of a chain or redirection: a new first command that is an
@@ -82,7 +83,7 @@ class TQVXCompoundEditor : public TQVXDialog {
   private:
     struct Slot {
         int Position;
-        QString Missing;
+        TQVXMsg Missing; // shown while the slot is empty
         TQVXMarkupLabel *Label;
         std::unique_ptr<TQVXOperator> Operator;
         std::string OriginalLine; // the slot's line when the editor opened

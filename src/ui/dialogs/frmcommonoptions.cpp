@@ -2,6 +2,7 @@
 
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
+#include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/optioncontrols.h"
 
@@ -121,7 +122,7 @@ void TfrmCommonOptions::BuildBehavior(QWidget *page) {
 
     QGroupBox *patterns =
         RadioGroup("gbCheckPatterns", "Check for Matching Patterns (Simple Mode)",
-                   {{0, "rbStrickt", "Strickt"}, {1, "rbTolerant", "Tolerant"}, {2, "rbSkip", "Skip"}}, page);
+                   {{0, "rbStrickt", "Strict"}, {1, "rbTolerant", "Tolerant"}, {2, "rbSkip", "Skip"}}, page);
 
     auto *chkSaveOutputToFile = Check("chkSaveOutputToFile", "Save execution output to file", page);
     edtExecutionOutputFile = Named<QLineEdit>("edtExecutionOutputFile", page);
@@ -228,9 +229,7 @@ void TfrmCommonOptions::Apply() {
 }
 
 void TfrmCommonOptions::WriteOptions() {
-    if (!m_options.WriteAll())
-        Prompts().Warning(QStringLiteral("The options could not be saved to \"%1\". They apply until Quivex ends.")
-                              .arg(TQVXOptions::StoreLocation()));
+    if (!m_options.WriteAll()) Prompts().Warning(Msg(TQVXMsg::Msg_OptionsNotSaved).arg(TQVXOptions::StoreLocation()));
 }
 
 void TfrmCommonOptions::showEvent(QShowEvent *event) {
@@ -242,7 +241,7 @@ void TfrmCommonOptions::showEvent(QShowEvent *event) {
 
 void TfrmCommonOptions::ChooseOutputFile() {
     TQVXFileDialogRequest request;
-    request.Filter = QStringLiteral("LOG files (*.log)|*.log|Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    request.Filter = Msg(TQVXMsg::Msg_FilterLogFiles);
     request.DefaultSuffix = QStringLiteral("log");
     request.InitialPath = edtExecutionOutputFile->text();
     if (const auto file = Prompts().SaveFileName(request)) edtExecutionOutputFile->setText(*file);

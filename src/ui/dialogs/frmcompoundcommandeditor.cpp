@@ -4,7 +4,7 @@ TfrmCompoundCommandEditor::TfrmCompoundCommandEditor(const TQVXCompoundServices 
     : TQVXCompoundEditor(services, parent) {
     setObjectName(QStringLiteral("frmCompoundCommandEditor"));
     AddSlot(0, "lblFirstCaption", "First command:", "lblFirstCommand", "btnEditFirst", "Edit the first command...",
-            "There is no first command");
+            TQVXMsg::Msg_NoFirstCommand);
     AddSlot(1, "lblSecondCaption", "Second command:", "lblSecondCommand", "btnEditSecond", "Edit the second command...",
-            "There is no second command");
+            TQVXMsg::Msg_NoSecondCommand);
 }

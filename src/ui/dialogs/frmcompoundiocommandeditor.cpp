@@ -17,7 +17,7 @@ TfrmCompoundIOCommandEditor::TfrmCompoundIOCommandEditor(const TQVXCompoundServi
     : TQVXCompoundEditor(services, parent) {
     setObjectName(QStringLiteral("frmCompoundIOCommandEditor"));
     AddSlot(0, "lblFirstCaption", "Command:", "lblFirstCommand", "btnEditFirst", "Edit the command...",
-            "There is no first command");
+            TQVXMsg::Msg_NoFirstCommand);
     auto *caption = Named<QLabel>("lblFileName", QStringLiteral("File to be used:"), this);
     edtFileName = Named<QLineEdit>("edtFileName", this);
     caption->setBuddy(edtFileName);
@@ -26,8 +26,8 @@ TfrmCompoundIOCommandEditor::TfrmCompoundIOCommandEditor(const TQVXCompoundServi
     browse->setText(QStringLiteral("..."));
     connect(browse, &QToolButton::clicked, this, [this] {
         TQVXFileDialogRequest request;
-        request.Title = QStringLiteral("File to be used");
-        request.Filter = QStringLiteral("All Files|*.*");
+        request.Title = Msg(TQVXMsg::Msg_DialogFileToBeUsed);
+        request.Filter = Msg(TQVXMsg::Msg_FilterAnyFile);
         request.InitialPath = edtFileName->text();
         if (const auto chosen = Prompts().SaveFileName(request)) {
             edtFileName->setText(*chosen);

@@ -65,7 +65,7 @@ TfrmEditCommandParameters::TfrmEditCommandParameters(TQVXOptions &options, TQVXP
     chkDoNotPrintWhileExecution = Named<QCheckBox>(
         "chkDoNotPrintWhileExecution", QStringLiteral("Do not type this command on screen while the execution"), this);
     btnInformationOnCommand =
-        Named<QPushButton>("btnInformationOnCommand", QStringLiteral("Infromation on command..."), this);
+        Named<QPushButton>("btnInformationOnCommand", QStringLiteral("Information on command..."), this);
     btnInformationOnParameter =
         Named<QPushButton>("btnInformationOnParameter", QStringLiteral("Information on parameter..."), this);
     // Without their windows the information buttons stay disabled.
@@ -111,7 +111,7 @@ void TfrmEditCommandParameters::Fill(TQVXOperator *op, const std::vector<int> *i
     QFont bold = m_category->font(0);
     bold.setBold(true);
     m_category->setFont(0, bold);
-    m_category->setText(0, command ? ScriptToUnicode(command->Name) : QStringLiteral("Unknown Command"));
+    m_category->setText(0, command ? ScriptToUnicode(command->Name) : Msg(TQVXMsg::Msg_UnknownCommand));
     m_category->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     m_category->setSizeHint(0, QSize(NameColumnWidth, RowHeight));
     if (op && command) {
@@ -138,7 +138,7 @@ void TfrmEditCommandParameters::AddRow(const TQVXParam *param, const QString &in
     row.Param = param;
     row.HadValue = hadValue;
     row.Item = new QTreeWidgetItem(m_category);
-    const QString caption = param ? ScriptToUnicode(param->Caption) : QStringLiteral("Unknown Command");
+    const QString caption = param ? ScriptToUnicode(param->Caption) : Msg(TQVXMsg::Msg_UnknownCommand);
     row.Item->setText(0, caption);
     row.Item->setToolTip(0, caption);
     const auto index = m_rows.size();
@@ -271,11 +271,8 @@ TQVXValidation TfrmEditCommandParameters::Validate() {
                                             : QString();
         if (row.Param->Needful && text.isEmpty()) filled = false;
     }
-    if (!filled &&
-        Prompts().Message(TQVXPromptKind::Warning,
-                          QStringLiteral("You have not filled some neccessary parameters (highlighted in list). Do "
-                                         "you wish to continue anyway?"),
-                          TQVXPromptButtons::YesNo) != TQVXPromptAnswer::Yes)
+    if (!filled && Prompts().Message(TQVXPromptKind::Warning, Msg(TQVXMsg::Msg_RequiredNotFilled),
+                                     TQVXPromptButtons::YesNo) != TQVXPromptAnswer::Yes)
         return {.KeepOpen = true};
     for (int k = 0; k < RowCount(); ++k) {
         const Row &row = m_rows[static_cast<std::size_t>(k)];
@@ -304,13 +301,12 @@ TQVXValidation TfrmEditCommandParameters::Validate() {
             matches = MatchesPattern(text, p.ParsingPattern);
         if (matches) continue;
         // The pattern says what to type; the parameter's name would only repeat the caption.
-        const QString message = QStringLiteral("Parameter ") + Quoted(p.Caption) +
-                                QStringLiteral(" doesn't match the required pattern \"") + ReadablePattern(p) +
-                                QLatin1Char('"');
-        if (mode == 0) return {message + QStringLiteral(". Please, fix this error."), TQVXPromptKind::Error};
-        const TQVXPromptAnswer answer =
-            Prompts().Message(TQVXPromptKind::Warning, message + QStringLiteral(". Do you wish to continue anyway?"),
-                              TQVXPromptButtons::YesNoYesToAll);
+        const QString message = Msg(TQVXMsg::Msg_PatternMismatch).arg(Quoted(p.Caption), ReadablePattern(p));
+        if (mode == 0)
+            return {message + QStringLiteral(". ") + Msg(TQVXMsg::Msg_PleaseFixError), TQVXPromptKind::Error};
+        const TQVXPromptAnswer answer = Prompts().Message(
+            TQVXPromptKind::Warning, message + QStringLiteral(". ") + Msg(TQVXMsg::Msg_ContinueAnyway),
+            TQVXPromptButtons::YesNoYesToAll);
         if (answer == TQVXPromptAnswer::YesToAll) break;
         if (answer != TQVXPromptAnswer::Yes) return {.KeepOpen = true};
     }
@@ -383,7 +379,7 @@ void TfrmEditCommandParameters::ShowParameterInformation() {
     QTreeWidgetItem *current = inspParams->currentItem();
     const int position = current && current->parent() == m_category ? m_category->indexOfChild(current) : -1;
     if (position < 0 || position >= RowCount()) {
-        Prompts().Error(QStringLiteral("Select a parameter first."));
+        Prompts().Error(Msg(TQVXMsg::Msg_SelectParameterFirst));
         return;
     }
     m_paramInformation->Fill(m_rows[static_cast<std::size_t>(position)].Param,

@@ -13,7 +13,7 @@ TfrmFORCommandEditor::TfrmFORCommandEditor(const TQVXCompoundServices &services,
     : TQVXCompoundEditor(services, parent) {
     setObjectName(QStringLiteral("frmFORCommandEditor"));
     AddSlot(0, "lblFirstCaption", "Command to be executed:", "lblFirstCommand", "btnEditFirst", "Edit the command...",
-            "There is no first command");
+            TQVXMsg::Msg_NoFirstCommand);
     auto *options = Named<QPushButton>("btnAdditionalOptions", QStringLiteral("Additional options..."), this);
     options->setAutoDefault(false);
     connect(options, &QPushButton::clicked, this, &TfrmFORCommandEditor::AdditionalOptions);

@@ -22,11 +22,11 @@ TfrmIFCommandEditor::TfrmIFCommandEditor(const TQVXCompoundServices &services, Q
     : TQVXCompoundEditor(services, parent) {
     setObjectName(QStringLiteral("frmIFCommandEditor"));
     AddSlot(Condition, "lblFirstCaption", "Condition:", "lblFirstCommand", "btnEditFirst", "Edit the condition...",
-            "There is no first condition");
+            TQVXMsg::Msg_NoCondition);
     AddSlot(ThenCommand, "lblSecondCaption", "Command to be executed:", "lblSecondCommand", "btnEditSecond",
-            "Edit the command...", "There is no command to be executed");
+            "Edit the command...", TQVXMsg::Msg_NoCommandToExecute);
     AddSlot(ElseCommand, "lblElseCaption", "Else execute the following command:", "lblElseCommand", "btnEditElse",
-            "Edit the command...", "There is no 'else' command");
+            "Edit the command...", TQVXMsg::Msg_NoElseCommand);
     // The condition is always a plain operator for the parameter editor.
     m_parametersOnlySlot = Condition;
     findChild<QPushButton *>(QStringLiteral("btnReplaceFirst"))->setText(QStringLiteral("Another condition..."));
@@ -54,11 +54,10 @@ void TfrmIFCommandEditor::Opened() {
 
 void TfrmIFCommandEditor::RemoveElseCommand() {
     if (!SlotOperator(ElseCommand)) {
-        Prompts().Message(TQVXPromptKind::Confirmation, QStringLiteral("There is nothing to remove."),
-                          TQVXPromptButtons::OK);
+        Prompts().Message(TQVXPromptKind::Confirmation, Msg(TQVXMsg::Msg_NothingToRemove), TQVXPromptButtons::OK);
         return;
     }
-    if (Prompts().Confirm(QStringLiteral("Are you sure want to remove the command?"))) TakeSlot(ElseCommand);
+    if (Prompts().Confirm(Msg(TQVXMsg::Msg_AreYouSureWantToRemoveCommand))) TakeSlot(ElseCommand);
 }
 
 void TfrmIFCommandEditor::AdditionalOptions() {

@@ -2,6 +2,7 @@
 
 #include "catalogue/commandlist.h"
 #include "platform/scriptencoding.h"
+#include "settings/messages.h"
 #include "ui/dialogs/frminsertcommand.h"
 
 #include <QLabel>
@@ -15,13 +16,13 @@ TfrmInformationOnCommand::TfrmInformationOnCommand(TQVXOptions &options, TQVXPro
 }
 
 void TfrmInformationOnCommand::Fill(const TQVXCommand *command) {
-    const QString unknown = QStringLiteral("Unknown Command");
+    const QString unknown = Msg(TQVXMsg::Msg_UnknownCommand);
     const QString name = command ? ScriptToUnicode(ScriptName(*command)) : unknown;
     SetHeaderName(name);
     SetSearchTerm(name);
     SetDescription(command ? ScriptToUnicode(command->Description) : unknown);
-    lblMin->setText(command ? QString::number(command->MinParamCount) : QStringLiteral("Unknown"));
-    lblMax->setText(command ? QString::number(command->MaxParamCount) : QStringLiteral("Unknown"));
+    lblMin->setText(command ? QString::number(command->MinParamCount) : Msg(TQVXMsg::Msg_Unknown));
+    lblMax->setText(command ? QString::number(command->MaxParamCount) : Msg(TQVXMsg::Msg_Unknown));
 }
 
 QString TfrmInformationOnCommand::Minimum() const { return lblMin->text(); }

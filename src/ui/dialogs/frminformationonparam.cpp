@@ -2,23 +2,24 @@
 
 #include "catalogue/commandlist.h"
 #include "platform/scriptencoding.h"
+#include "settings/messages.h"
 
 #include <QLabel>
 
 QString ParamTypeName(const TQVXParam &param) {
     switch (param.ParamType) {
     case TQVXParamType::Integer:
-        return QStringLiteral("Integer");
+        return Msg(TQVXMsg::Msg_TypeInteger);
     case TQVXParamType::String:
-        return QStringLiteral("String");
+        return Msg(TQVXMsg::Msg_TypeString);
     case TQVXParamType::Boolean:
-        return QStringLiteral("Boolean");
+        return Msg(TQVXMsg::Msg_TypeBoolean);
     case TQVXParamType::Date:
-        return QStringLiteral("Date");
+        return Msg(TQVXMsg::Msg_TypeDate);
     case TQVXParamType::Time:
-        return QStringLiteral("Time");
+        return Msg(TQVXMsg::Msg_TypeTime);
     case TQVXParamType::List:
-        return QStringLiteral("List");
+        return Msg(TQVXMsg::Msg_TypeList);
     }
     return {};
 }
@@ -32,9 +33,9 @@ QString ReadablePattern(const TQVXParam &param) {
     }
     QString pattern = ScriptToUnicode(param.ParsingPattern);
     if (pattern.isEmpty())
-        return param.ParamType == TQVXParamType::Integer ? QStringLiteral("number") : QStringLiteral("text");
-    pattern.replace(QStringLiteral("$integer$"), QStringLiteral("number"), Qt::CaseInsensitive);
-    pattern.replace(QStringLiteral("$string$"), QStringLiteral("text"), Qt::CaseInsensitive);
+        return Msg(param.ParamType == TQVXParamType::Integer ? TQVXMsg::Msg_PatternNumber : TQVXMsg::Msg_PatternText);
+    pattern.replace(QStringLiteral("$integer$"), Msg(TQVXMsg::Msg_PatternNumber), Qt::CaseInsensitive);
+    pattern.replace(QStringLiteral("$string$"), Msg(TQVXMsg::Msg_PatternText), Qt::CaseInsensitive);
     return pattern;
 }
 
@@ -42,19 +43,21 @@ TfrmInformationOnParam::TfrmInformationOnParam(TQVXOptions &options, TQVXPrompts
     : TQVXInformationWindow(options, prompts, QStringLiteral("GettingInformationonaParam"),
                             QStringLiteral("Information On Parameter:"), parent) {
     setObjectName(QStringLiteral("frmInformationOnParam"));
+    setWindowTitle(QStringLiteral("Information On Parameter"));
     lblPattern = AddField("lblPatternCaption", "Pattern:", "lblPattern");
     lblRequired = AddField("lblRequiredCaption", "Required:", "lblRequired");
     lblType = AddField("lblTypeCaption", "Type:", "lblType");
 }
 
 void TfrmInformationOnParam::Fill(const TQVXParam *param, const TQVXCommand *command) {
-    const QString unknown = QStringLiteral("Unknown Command");
+    const QString unknown = Msg(TQVXMsg::Msg_UnknownCommand);
     SetHeaderName(param ? ScriptToUnicode(param->Name) : unknown);
     // Free text has no command; its search looks for the text of the unknown command.
     SetSearchTerm(command ? ScriptToUnicode(command->Name) : unknown);
     SetDescription(param ? ScriptToUnicode(param->Description) : unknown);
     lblPattern->setText(param ? ReadablePattern(*param) : unknown);
-    lblRequired->setText(param ? (param->Needful ? QStringLiteral("YES") : QStringLiteral("NO")) : unknown);
+    lblRequired->setText(param ? Msg(param->Needful ? TQVXMsg::Msg_ParamRequired : TQVXMsg::Msg_ParamNotRequired)
+                               : unknown);
     lblType->setText(param ? ParamTypeName(*param) : unknown);
 }
 

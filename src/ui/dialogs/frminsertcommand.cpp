@@ -194,7 +194,7 @@ void TfrmInsertCommand::RowSelected() {
 
 TQVXValidation TfrmInsertCommand::Validate() {
     if (lbCommands->currentRow() < 0 || lbCommands->selectedItems().isEmpty())
-        return {QStringLiteral("Select a command first."), TQVXPromptKind::Information};
+        return {Msg(TQVXMsg::Msg_SelectCommandFirst), TQVXPromptKind::Information};
     return {};
 }
 

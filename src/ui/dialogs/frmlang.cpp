@@ -189,15 +189,15 @@ void TfrmLang::ShowLanguage() {
     TQVXLanguageFile file;
     if (item) file.LoadFromFile(item->data(FilePathRole).toString());
     const QString main = QLatin1String(LanguageMainSection);
-    lblLanguage->setText(item ? file.Value(main, QStringLiteral("Language"), QStringLiteral("Unknown Language"))
+    lblLanguage->setText(item ? file.Value(main, QStringLiteral("Language"), Msg(TQVXMsg::Msg_UnknownLanguage))
                               : QString());
-    lblTranslator->setText(item ? file.Value(main, QStringLiteral("Translator"), QStringLiteral("Unknown Translator"))
+    lblTranslator->setText(item ? file.Value(main, QStringLiteral("Translator"), Msg(TQVXMsg::Msg_UnknownTranslator))
                                 : QString());
     const QString mail = file.Value(main, QStringLiteral("TranslatorMail"));
     if (!item) {
         lblTranslatorMail->clear();
     } else if (mail.isEmpty()) {
-        lblTranslatorMail->setText(QStringLiteral("Not Available"));
+        lblTranslatorMail->setText(Msg(TQVXMsg::Msg_NotAvailable));
     } else {
         const QUrl url(QLatin1String("mailto:") + mail);
         lblTranslatorMail->setText(QStringLiteral("<a href=\"%1\">%2</a>")
@@ -222,9 +222,9 @@ void TfrmLang::ShowCommandSet() {
 
 void TfrmLang::AddClick() {
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Open Command Tooltips XML File");
+    request.Title = Msg(TQVXMsg::Msg_OpenCommandSetTitle);
     request.DefaultSuffix = QStringLiteral("xml");
-    request.Filter = QStringLiteral("Quivex XML Command Tooltips File|*.xml|All Files|*.*");
+    request.Filter = Msg(TQVXMsg::Msg_OpenCommandSetFilter);
     request.InitialPath = QDir(m_appDir).filePath(QStringLiteral("Language"));
     const std::optional<QString> file = Prompts().OpenFileName(request);
     if (!file) {
@@ -274,16 +274,15 @@ void TfrmLang::Apply() {
     if (QListWidgetItem *item = lvLanguage->currentItem())
         language = QDir::toNativeSeparators(QDir(m_appDir).filePath(
             QStringLiteral("Language/") + item->data(BaseNameRole).toString() + QLatin1String(".lng")));
-    // The rebuilt catalogue holds exactly the sets the list shows, or the standard set in the new language.
+    // Every window and message changes language at once, both ways; the rebuilt catalogue
+    // then holds exactly the sets the list shows, or the standard set in the new language.
     m_offeredSets.clear();
     m_catalogue.SetLanguage(LanguageOfFile(language));
+    m_localizer.SwitchTo(language);
     m_catalogue.Load(m_catalogue.SetPaths());
-    if (!language.isEmpty()) m_localizer.Load(language);
-    m_localizer.TranslateWindows();
     emit CommandSetsApplied();
     m_interfaceLanguage = language;
-    if (!StoreLocalSettings())
-        Prompts().Warning(QStringLiteral("The language settings could not be saved. They apply until Quivex ends."));
+    if (!StoreLocalSettings()) Prompts().Warning(Msg(TQVXMsg::Msg_LanguageSettingsNotSaved));
     FillCommandSets();
 }
 

@@ -93,7 +93,10 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     ConnectWorkspace();
     // After the views follow the workspace, so the problems are found in what they show.
     m_problems = new TQVXProblemsView(*m_workspace, edtCode, m_rows, this);
-    connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, m_problems, &TQVXProblemsView::Schedule);
+    connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, m_problems, [this] {
+        m_problems->Retranslate();
+        m_problems->Schedule();
+    });
 
     resize(884, 726);
     if (const QScreen *screen = this->screen())
@@ -106,7 +109,9 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     UpdateActions();
     m_localizer.RegisterWindow(this);
     connect(&m_localizer, &TQVXLocalizer::WindowTranslated, this, [this](QWidget *window) {
-        if (window == this) pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
+        if (window != this) return;
+        pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
+        ShowCaption();
     });
     connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, this, &TfrmMain::MessagesLoaded);
 }

@@ -165,6 +165,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void ShowDialog(TQVXWindowRole role);
     // Texts taken from the message table, filled again once it is read.
     void MessagesLoaded();
+    // The window title the workspace gave, in the current language.
+    void ShowCaption();
     void SizeStatusPanels();
     void ShowCommandsList(bool show);
     // The commands list's width while it is shown at a usable width.
@@ -272,6 +274,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     bool m_singleByteText = true;
     int m_nextTab = 1;
     int m_commandsListWidth = 200;
+    // The last window title the workspace gave; a translation of the window puts it back.
+    QString m_caption = QStringLiteral("Quivex");
     TQVXItemListModel m_rows;
 
     QToolBar *JvToolBar1 = nullptr;

@@ -338,8 +338,18 @@ void TfrmMain::SizeStatusPanels() {
     }
 }
 
+void TfrmMain::ShowCaption() {
+    // A title that names a document names it again, since an unnamed one is named in the current language.
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (d && m_caption != QLatin1String("Quivex")) m_caption = d->DisplayName() + QStringLiteral(" - Quivex");
+    setWindowTitle(m_caption);
+}
+
 void TfrmMain::MessagesLoaded() {
     pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
+    for (int i = 0; i < m_workspace->OpenDocuments.Count(); ++i)
+        DisplayNameChanged(m_workspace->OpenDocuments.Get(i));
+    ShowCaption();
     cbLabels->setPlaceholderText(Msg(TQVXMsg::Msg_BeforeFirstLabel));
     SizeStatusPanels();
     UpdateStatusBar();
@@ -410,7 +420,10 @@ void TfrmMain::ConnectWorkspace() {
     connect(w, &TQVXDocumentWorkspace::ViewStateWanted, this, &TfrmMain::StoreViewState);
     connect(w, &TQVXDocumentWorkspace::ActiveDocumentChanged, this, &TfrmMain::ActiveDocumentChanged);
     connect(w, &TQVXDocumentWorkspace::DisplayNameChanged, this, &TfrmMain::DisplayNameChanged);
-    connect(w, &TQVXDocumentWorkspace::CaptionChanged, this, &QWidget::setWindowTitle);
+    connect(w, &TQVXDocumentWorkspace::CaptionChanged, this, [this](const QString &caption) {
+        m_caption = caption;
+        setWindowTitle(caption);
+    });
     connect(w, &TQVXDocumentWorkspace::RecentFilesChanged, this, &TfrmMain::RecentFilesChanged);
     connect(w, &TQVXDocumentWorkspace::DocumentsReparsed, this, &TfrmMain::FillCommandsList);
     connect(w, &TQVXDocumentWorkspace::UndoStepsChanged, this, &TfrmMain::UpdateActions);
@@ -611,8 +624,8 @@ void TfrmMain::RecentFilesChanged() {
 
 void TfrmMain::OpenFilesFrom(const QString &folder) {
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Open");
-    request.Filter = QStringLiteral("Batch Files (*.bat; *.cmd)|*.bat;*.cmd|All Files|*.*");
+    request.Title = Msg(TQVXMsg::Msg_DialogOpen);
+    request.Filter = Msg(TQVXMsg::Msg_FilterBatchFiles);
     request.DefaultSuffix = QStringLiteral("bat");
     request.InitialPath = folder.isEmpty() ? m_workspace->DialogFolders.OpenFolder() : folder;
     request.PreviewScripts = true;

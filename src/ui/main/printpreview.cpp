@@ -1,5 +1,6 @@
 #include "ui/main/printpreview.h"
 
+#include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
 #include "ui/main/scriptprint.h"
@@ -129,8 +130,7 @@ void TTestPrintPreviewDlg::SplitHints() {
     if (QAction *print = Command("PrintBtn")) {
         const QString name = m_printer.printerName();
         if (!name.isEmpty() && m_printer.outputFormat() == QPrinter::NativeFormat && button(print))
-            button(print)->setToolTip(QStringLiteral("Print (") + name + QStringLiteral(")|Print the document on ") +
-                                      name);
+            button(print)->setToolTip(Msg(TQVXMsg::Msg_PrintOnPrinter).arg(name));
     }
     for (QAction *action : findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
         QToolButton *b = button(action);

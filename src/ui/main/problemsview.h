@@ -40,6 +40,8 @@ class TQVXProblemsView : public QObject {
     const std::vector<TQVXDiagnostic> &Problems() const { return m_problems; }
     // Checks the active document again once the delay has passed without another call.
     void Schedule();
+    // Shows the list again in the current language, at once.
+    void Retranslate() { FillProblemsList(); }
     // Jumps to the problem of the list's row: the caret to its place in the editor.
     void GoTo(int listRow);
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString ScriptFilter = QStringLiteral("Batch Scripts|*.bat;*.cmd|All files (*.*)|*.*");
-
 QLabel *Text(const char *name, const QString &text, QWidget *parent) {
     auto *label = Named<QLabel>(name, text, parent);
     label->setWordWrap(true);
@@ -139,7 +137,7 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
         l->addWidget(chkClearDestination);
     }
     // 3: compression.
-    p = Page(3, QStringLiteral("Compression Options"), QStringLiteral("Choose how to compress files being backuped"));
+    p = Page(3, QStringLiteral("Compression Options"), QStringLiteral("Choose how to compress files being backed up"));
     chkDontCompress =
         Named<QCheckBox>("chkDontCompress", QStringLiteral("I don't want to compress files in my backup"));
     rbZIP = Named<QRadioButton>("rbZIP",
@@ -240,7 +238,7 @@ TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToA
         Named<QCheckBox>("chkDontOpenGeneratedScript", QStringLiteral("Don't open the output script in Quivex"));
     static_cast<QVBoxLayout *>(p->layout())
         ->addWidget(Text("lblFinish",
-                         QStringLiteral("Your script is successfuly generated. Press 'Finish' to exit the wizard."),
+                         QStringLiteral("Your script is successfully generated. Press 'Finish' to exit the wizard."),
                          p));
     static_cast<QVBoxLayout *>(p->layout())->addWidget(chkDontOpenGeneratedScript);
 
@@ -334,7 +332,7 @@ QWidget *TfrmBackupWizard::FileEdit(QLineEdit *edit, QWidget *parent, bool save)
         TQVXFileDialogRequest request;
         request.InitialPath = edit->text();
         if (save) {
-            request.Filter = ScriptFilter;
+            request.Filter = Msg(TQVXMsg::Msg_FilterBatchScripts);
             request.DefaultSuffix = QStringLiteral("bat");
             if (const auto file = Prompts().SaveFileName(request)) {
                 edit->setText(*file);
@@ -482,7 +480,7 @@ void TfrmBackupWizard::OutputFileChosen() {
             return;
         TQVXFileDialogRequest request;
         request.InitialPath = edtOutFile->text();
-        request.Filter = ScriptFilter;
+        request.Filter = Msg(TQVXMsg::Msg_FilterBatchScripts);
         request.DefaultSuffix = QStringLiteral("bat");
         const auto file = Prompts().SaveFileName(request);
         if (!file) return;

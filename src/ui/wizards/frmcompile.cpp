@@ -144,7 +144,7 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
     auto *compileLayout = m_bodies[compile];
     compileLayout->addWidget(Text("lblReady",
                                   QStringLiteral("The file specified by you is ready to be compiled. Please check all "
-                                                 "settings and additional files and 'Click' next to start the "
+                                                 "settings and additional files and click Next to start the "
                                                  "compilation process."),
                                   compile));
     compileLayout->addSpacing(12);
@@ -156,7 +156,7 @@ TfrmCompile::TfrmCompile(TfrmChooseSourceTypeToAdd &chooser, TQVXOptions &option
     auto *finishedLayout = m_bodies[finished];
     finishedLayout->addWidget(Text("lblFinished",
                                    QStringLiteral("The executable file specified by you is successfully created. You "
-                                                  "can redistribute it and run on any Windows PC withou installing "
+                                                  "can redistribute it and run on any Windows PC without installing "
                                                   "any additional software."),
                                    finished));
     finishedLayout->addSpacing(12);
@@ -485,8 +485,8 @@ void TfrmCompile::UpdatePasswordFields() {
 
 void TfrmCompile::BrowseOutputFile() {
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Save As");
-    request.Filter = QStringLiteral("Executable files (*.exe)|*.exe|All files (*.*)|*.*");
+    request.Title = Msg(TQVXMsg::Msg_DialogSaveAs);
+    request.Filter = Msg(TQVXMsg::Msg_FilterExecutables);
     request.DefaultSuffix = QStringLiteral("exe");
     request.InitialPath = edtOutputFileName->text().isEmpty() ? m_outputInitialDir : edtOutputFileName->text();
     const auto chosen = Prompts().SaveFileName(request);

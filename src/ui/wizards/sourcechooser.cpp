@@ -133,8 +133,8 @@ void TfrmChooseSourceTypeToAdd::UpdateEnabled() {
 void TfrmChooseSourceTypeToAdd::BrowseFiles() {
     rbFiles->setChecked(true);
     TQVXFileDialogRequest request;
-    request.Title = QStringLiteral("Open");
-    request.Filter = QStringLiteral("All files (*.*)|*.*");
+    request.Title = Msg(TQVXMsg::Msg_DialogOpen);
+    request.Filter = Msg(TQVXMsg::Msg_FilterAllFiles);
     request.InitialPath = m_fileInitialDir;
     const auto files = Prompts().OpenFileNames(request);
     if (!files || files->isEmpty()) return;
@@ -148,7 +148,7 @@ void TfrmChooseSourceTypeToAdd::BrowseFiles() {
 void TfrmChooseSourceTypeToAdd::BrowseFolder() {
     rbFolders->setChecked(true);
     const auto folder =
-        Prompts().ExistingFolder(QStringLiteral("Browse for Folder"),
+        Prompts().ExistingFolder(Msg(TQVXMsg::Msg_DialogBrowseForFolder),
                                  edtDirectory->text().isEmpty() ? m_folderInitialDir : edtDirectory->text());
     if (!folder || folder->isEmpty()) return;
     edtDirectory->setText(QDir::toNativeSeparators(*folder));
