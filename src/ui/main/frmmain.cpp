@@ -5,6 +5,7 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/dialog.h"
+#include "ui/common/errorhook.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/main/findreplace.h"
@@ -107,9 +108,11 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
         if (window == this) pnlWelcomeScreen->Title()->setText(Msg(TQVXMsg::Msg_JvgLabel1));
     });
     connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, this, &TfrmMain::MessagesLoaded);
+    SetUnhandledErrorHandler([this](std::exception_ptr error) { ShowError(error); });
 }
 
 TfrmMain::~TfrmMain() {
+    SetUnhandledErrorHandler({});
     m_workspace.reset();
     if (!m_setup.RunFolder.isEmpty()) QDir(m_setup.RunFolder).removeRecursively();
 }
