@@ -5,9 +5,11 @@
 #include "settings/addresses.h"
 #include "ui/dialogs/frmexception.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSysInfo>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -131,6 +133,11 @@ TEST_F(ErrorWindowTest, DetailsShowAndHideTheReportOnceItIsComplete) {
     details->click();
     EXPECT_FALSE(window.DetailsShown());
     EXPECT_EQ(details->text(), "&Details >>");
+
+    // Ctrl+C copies the error text and the whole report.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), window.ErrorText().replace("\n", "\r\n") + "\r\n" + window.Report());
     window.close();
 }
 

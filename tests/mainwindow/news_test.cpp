@@ -60,4 +60,18 @@ TEST_F(NewsTest, WithTheOptionOffNothingIsAskedForAndThePanelIsHidden) {
     EXPECT_FALSE(m_window->WelcomeScreen()->NewsPanel()->isVisible());
 }
 
+TEST_F(NewsTest, ClosingWhileTheFeedsLoadEndsTheirRequests) {
+    m_server.Set("/news", {.Silent = true});
+    m_server.Set("/blog", {.Silent = true});
+    PointFeedsAtServer();
+    m_window->StartUp(QString());
+    ASSERT_TRUE(WaitFor([&] { return m_server.Requests.size() == 2; }));
+    EXPECT_TRUE(m_window->NewsLoading());
+    QPointer<QTextBrowser> view = m_window->WelcomeScreen()->NewsView();
+    m_window.reset();
+    // A late answer finds nothing to fill.
+    QApplication::processEvents();
+    EXPECT_TRUE(view.isNull());
+}
+
 } // namespace
