@@ -1,6 +1,8 @@
 #include "online/crashhandler.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -162,6 +164,8 @@ void CopyPath(char (&target)[4096], const QString &path) {
 QString CrashNoticePath(const QString &logPath) { return logPath + QStringLiteral(".crashed"); }
 
 void InstallCrashHandler(const QString &logPath) {
+    // The folder is made now: a crashing program cannot make it.
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
     CopyPath(g_logPath, logPath);
     CopyPath(g_noticePath, CrashNoticePath(logPath));
     // The first backtrace loads the unwinder, which allocates; that must not happen in the handler.

@@ -24,7 +24,8 @@ namespace {
 
 class CrashHandler : public SettingsTest {
   protected:
-    QString Log() const { return TempPath("quivex.errors.log"); }
+    // In a folder that does not exist before the handler is installed, as on a first run.
+    QString Log() const { return TempPath("data/Quenmark/Quivex/quivex.errors.log"); }
     QString LogText() const {
         QFile f(Log());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
