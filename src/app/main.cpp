@@ -2,11 +2,14 @@
 #include "app/compile.h"
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
+#include "online/crashhandler.h"
+#include "online/errorreport.h"
 #include "platform/appdir.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "settings/localsettings.h"
 #include "settings/settingsstore.h"
+#include "ui/common/errorhook.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
@@ -21,6 +24,24 @@
 #include <iostream>
 #include <string_view>
 #include <vector>
+
+namespace {
+
+// Errors thrown from any event handler reach the error window instead of ending the program.
+class TQVXApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            ReportUnhandledError(std::current_exception());
+            return false;
+        }
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     // The conversion command line runs without any window, display or settings write.
@@ -47,12 +68,13 @@ int main(int argc, char **argv) {
         return RunCompile(arguments, QString::fromStdString(ExecutableDirectory(argv[0])));
     }
 
-    QApplication app(argc, argv);
+    TQVXApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
     QApplication::setApplicationName(QStringLiteral("Quivex"));
     // Tool bar icons come from the desktop's theme; a bare X session names none.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+    InstallCrashHandler(ErrorLogPath());
     const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ExecutableDirectory(argv[0])));
 
     TfrmSplash splash;

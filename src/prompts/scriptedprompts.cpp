@@ -96,5 +96,5 @@ void TQVXScriptedPrompts::ShowHelp(const QString &topic) { HelpTopics.push_back(
 
 bool TQVXScriptedPrompts::OpenUrl(const QUrl &url) {
     Urls.push_back(url);
-    return UrlsOpen;
+    return UrlOpener ? UrlOpener(url) : UrlsOpen;
 }

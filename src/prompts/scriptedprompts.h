@@ -39,6 +39,9 @@ class TQVXScriptedPrompts : public TQVXPrompts {
     std::vector<QUrl> Urls;
     // Whether the desktop opens addresses; false stands for a system without a browser or file manager.
     bool UrlsOpen = true;
+    // Stands for the desktop's handler of addresses where a test needs it to act (or fail); answers instead of
+    // UrlsOpen.
+    std::function<bool(const QUrl &)> UrlOpener;
     int Unanswered = 0;
 
     TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) override;

@@ -65,6 +65,8 @@ class TQVXLanguageFile;
     X(Msg_NotFound, "Search string is not found.")                                                                     \
     X(Msg_EmailSendingFailed,                                                                                          \
       "Cannot send a letter. Please, try to send it via your personal mailer or a Web mail service.")                  \
+    X(Msg_CrashReportOffer, "Quivex ended unexpectedly the last time it ran, and wrote a report to its error log. "    \
+                            "Do you want to open the error log now?")                                                  \
     X(Msg_AreYouSureWantToExitWizard, "Are you sure you want to cancel and exit the wizard?")                          \
     X(Msg_AreYiuSureWantToRewrite, "Are you sure you want to rewrite the output file?")                                \
     X(Msg_PleaseFillOutputFileName, "Please fill the output file name.")                                               \

@@ -15,6 +15,7 @@
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
+#include "ui/dialogs/frmexception.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -61,7 +63,8 @@ int main(int argc, char **argv) {
     QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
     // The windows made for each use, registered here only to be dumped and shown.
     const auto frmDeleteConfirmation = windows.MakeDeleteConfirmation();
-    QList<TQVXDialog *> perUse = {frmDeleteConfirmation.get()};
+    const auto frmException = windows.MakeException();
+    QList<TQVXDialog *> perUse = {frmDeleteConfirmation.get(), frmException.get()};
     // One compound editor of each kind, opened on a typical line.
     TBATParser sample(&catalogue.Commands());
     std::vector<std::unique_ptr<TQVXOperator>> samples;
@@ -123,6 +126,12 @@ int main(int argc, char **argv) {
                 if (catalogue.Commands().Get(chooser->RowCommands()[std::size_t(row)])->Name == "del")
                     chooser->List()->setCurrentRow(row);
         });
+    }
+    // The error window shows a typical failure with the sample script open.
+    if (auto *error = qobject_cast<TfrmException *>(shown)) {
+        error->SetError(DescribeError(std::make_exception_ptr(std::runtime_error("The file could not be read"))),
+                        {QStringLiteral("copy a.txt b.txt"), QStringLiteral("copy a.txt b.txt"), {}});
+        if (args.value(3) == QLatin1String("details")) QTimer::singleShot(500, error, &TfrmException::ToggleDetails);
     }
     shown->move(40, 40);
     shown->show();

@@ -10,6 +10,7 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frmexception.h"
 #include "ui/dialogs/frmexportchooseformat.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
@@ -184,6 +185,8 @@ class DeliveredFiles : public TranslationTest {
             m_checked.push_back(w);
         m_deleteConfirmation = m_factory->MakeDeleteConfirmation();
         m_checked.push_back(m_deleteConfirmation.get());
+        m_exception = m_factory->MakeException();
+        m_checked.push_back(m_exception.get());
         // One compound editor of each kind, chosen by the command's name.
         for (const char *name : {"if", "for", "|", ">"}) {
             auto command = std::make_unique<TQVXCommand>();
@@ -198,6 +201,7 @@ class DeliveredFiles : public TranslationTest {
     void TearDown() override {
         m_compound.clear();
         m_deleteConfirmation.reset();
+        m_exception.reset();
         m_factory.reset();
         TranslationTest::TearDown();
     }
@@ -214,6 +218,7 @@ class DeliveredFiles : public TranslationTest {
     TQVXCommandCatalogue m_catalogue{TempPath("app")};
     std::unique_ptr<TQVXWindowFactory> m_factory;
     std::unique_ptr<TfrmDeleteConfirmation> m_deleteConfirmation;
+    std::unique_ptr<TfrmException> m_exception;
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_checked; // every window the language files must translate

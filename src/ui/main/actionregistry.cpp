@@ -1,5 +1,7 @@
 #include "ui/main/actionregistry.h"
 
+#include "ui/common/errorhook.h"
+
 #include <QAction>
 #include <QActionEvent>
 #include <QIcon>
@@ -130,5 +132,5 @@ void TQVXActionRegistry::Run(int i) {
     if (outcome == TQVXActionOutcome::RefusedSimpleOnly || outcome == TQVXActionOutcome::RefusedProfessionalOnly)
         m_refuse(outcome);
     else if (const auto *handler = ActionHandler(row, state))
-        (*handler)();
+        RunGuarded(*handler);
 }

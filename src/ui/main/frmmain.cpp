@@ -6,6 +6,7 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/dialog.h"
+#include "ui/common/errorhook.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/main/findreplace.h"
@@ -114,9 +115,11 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
         ShowCaption();
     });
     connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, this, &TfrmMain::MessagesLoaded);
+    SetUnhandledErrorHandler([this](std::exception_ptr error) { ShowError(error); });
 }
 
 TfrmMain::~TfrmMain() {
+    SetUnhandledErrorHandler({});
     m_workspace.reset();
     if (m_runFolder) m_runFolder->Remove();
 }

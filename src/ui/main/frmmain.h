@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@
 #include <vector>
 
 class QDialog;
+class QNetworkAccessManager;
+class TQVXFeedFetcher;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -119,6 +122,14 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QToolBar *BookmarksBar() const { return tbBookmarks; }
     // Shows the editor with the settings of the editor options dialog.
     void ApplyEditorSettings(const TQVXEditorSettings &settings);
+    // An error no command handled: the error window, or the plain message while that window is up.
+    void ShowError(std::exception_ptr error);
+    // After a run that crashed, asks whether to open the error log with its report.
+    void OfferCrashReport();
+    // Fetches both feeds into the welcome screen's news panel when the option asks for it; hides the panel otherwise.
+    void FillNewsPanels();
+    // Whether a feed is still being fetched.
+    bool NewsLoading() const;
 
     // The preview window while it is shown, for tests; null otherwise.
     QPointer<QDialog> PreviewWindow;
@@ -269,6 +280,11 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
 
     // Programmatic text changes of the views are not user edits.
     bool m_settingViews = false;
+    // The error window is up; a further error gets the plain message.
+    bool m_showingError = false;
+    QNetworkAccessManager *m_network = nullptr;
+    TQVXFeedFetcher *m_newsFetcher = nullptr;
+    TQVXFeedFetcher *m_blogFetcher = nullptr;
     // No character of the editor's text takes more than one byte, so its
     // positions count characters; kept by every insertion into the editor.
     bool m_singleByteText = true;

@@ -3,6 +3,7 @@
 #include "ui/main/frmmain.h"
 
 #include "prompts/prompts.h"
+#include "settings/addresses.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/main/consoleiohandler.h"
@@ -18,13 +19,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
-
-namespace {
-
-const QString WebSite = QStringLiteral("https://quivex.quenmark.example/");
-const QString BlogSite = QStringLiteral("https://quivex.quenmark.example/blog/");
-
-} // namespace
 
 void TfrmMain::BuildActions() {
     using S = TQVXActionScope;
@@ -441,10 +435,12 @@ void TfrmMain::BuildActions() {
         {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
         {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
         {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
-        {.Id = "QuivexontheWeb1", .Text = "Quivex on the Web", .Run = [this] { OpenAddress(QUrl(WebSite)); }},
+        {.Id = "QuivexontheWeb1",
+         .Text = "Quivex on the Web",
+         .Run = [this] { OpenAddress(QUrl(ReadAddresses().WebSite)); }},
         {.Id = "QuivexDevelopmentTeamsBlog1",
          .Text = "Quivex Development Team's Blog",
-         .Run = [this] { OpenAddress(QUrl(BlogSite)); }},
+         .Run = [this] { OpenAddress(QUrl(ReadAddresses().Blog)); }},
         {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(TQVXWindowRole::About); }},
         // The tab menu's own command
         {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},

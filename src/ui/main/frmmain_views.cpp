@@ -666,6 +666,8 @@ void TfrmMain::StartUp(const QString &argument) {
     m_workspace->OpenStartupFiles(argument);
     if (!ActiveDocument()) ShowWelcomeScreen();
     UpdateActions();
+    FillNewsPanels();
+    OfferCrashReport();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {

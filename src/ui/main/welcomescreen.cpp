@@ -1,5 +1,6 @@
 #include "ui/main/welcomescreen.h"
 
+#include "online/feeds.h"
 #include "settings/messages.h"
 
 #include <QHBoxLayout>
@@ -15,6 +16,27 @@ TQVXLinkLabel::TQVXLinkLabel(const QString &name, const QString &text, QWidget *
 void TQVXLinkLabel::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
     QLabel::mouseReleaseEvent(event);
+}
+
+TQVXFeedView::TQVXFeedView(const QString &name, QWidget *parent) : QTextBrowser(parent) {
+    setObjectName(name);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    QFont verdana = font();
+    verdana.setFamilies({QStringLiteral("Verdana"), verdana.family()});
+    document()->setDefaultFont(verdana);
+    QPalette white = palette();
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (IsWebLink(url)) emit LinkClicked(url);
+    });
+}
+
+QVariant TQVXFeedView::loadResource(int, const QUrl &) {
+    // Feeds are someone else's text: nothing they name is loaded, images included.
+    return {};
 }
 
 TQVXWelcomeScreen::TQVXWelcomeScreen(QWidget *parent) : QWidget(parent) {
@@ -33,6 +55,21 @@ TQVXWelcomeScreen::TQVXWelcomeScreen(QWidget *parent) : QWidget(parent) {
     // The news panel waits for the feeds; it stays hidden until then.
     Panel5 = new QWidget(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto *news = new QVBoxLayout(Panel5);
+    news->setContentsMargins(12, 12, 12, 12);
+    auto *lblNews = new QLabel(QStringLiteral("Latest News"), Panel5);
+    lblNews->setObjectName(QStringLiteral("lblNews"));
+    hvNews = new TQVXFeedView(QStringLiteral("hvNews"), Panel5);
+    auto *lblBlog = new QLabel(QStringLiteral("Latest Posts from Our Blog"), Panel5);
+    lblBlog->setObjectName(QStringLiteral("lblBlogPosts"));
+    hvBlog = new TQVXFeedView(QStringLiteral("hvBlog"), Panel5);
+    for (QLabel *caption : {lblNews, lblBlog})
+        caption->setStyleSheet(
+            QStringLiteral("font-weight: 600; color: #555; padding-top: 10px; border-bottom: 1px solid #ddd;"));
+    news->addWidget(lblNews);
+    news->addWidget(hvNews, 1);
+    news->addWidget(lblBlog);
+    news->addWidget(hvBlog, 1);
     Panel5->hide();
 
     pnlWelcomeMain = new QWidget(this);
@@ -131,8 +168,17 @@ void TQVXWelcomeScreen::resizeEvent(QResizeEvent *event) {
     Centre();
 }
 
+void TQVXWelcomeScreen::ShowNewsPanel(bool show) {
+    Panel5->setVisible(show);
+    Centre();
+}
+
 void TQVXWelcomeScreen::Centre() {
+    // The news panel takes the left-hand side; the block is centred in the rest.
+    const int left = Panel5->isVisibleTo(this) ? std::min(280, width() / 3) : 0;
+    Panel5->setGeometry(0, 0, left, height());
     const QSize block = pnlWelcomeMain->sizeHint().expandedTo(pnlWelcomeMain->minimumSize());
     pnlWelcomeMain->resize(block);
-    pnlWelcomeMain->move(std::max(0, (width() - block.width()) / 2), std::max(0, (height() - block.height()) / 2));
+    pnlWelcomeMain->move(left + std::max(0, (width() - left - block.width()) / 2),
+                         std::max(0, (height() - block.height()) / 2));
 }

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QStringList>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +25,17 @@ class TQVXLinkLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
+// A news view: shows the panel HTML without images or history and never
+// navigates itself; a click on a web link is reported instead.
+class TQVXFeedView : public QTextBrowser {
+    Q_OBJECT
+  public:
+    TQVXFeedView(const QString &name, QWidget *parent);
+    QVariant loadResource(int type, const QUrl &name) override;
+  signals:
+    void LinkClicked(const QUrl &url);
+};
+
 class TQVXWelcomeScreen : public QWidget {
     Q_OBJECT
   public:
@@ -33,6 +46,11 @@ class TQVXWelcomeScreen : public QWidget {
     // Shows the recent-file captions; labels without a file are hidden.
     void SetRecentFiles(const QStringList &captions, const QStringList &fileNames);
     TQVXLinkLabel *RecentLabel(int index) const { return m_recent[static_cast<std::size_t>(index)]; }
+    // The news panel at the left with its two views.
+    QWidget *NewsPanel() const { return Panel5; }
+    TQVXFeedView *NewsView() const { return hvNews; }
+    TQVXFeedView *BlogView() const { return hvBlog; }
+    void ShowNewsPanel(bool show);
 
   signals:
     void RecentClicked(const QString &fileName);
@@ -46,6 +64,8 @@ class TQVXWelcomeScreen : public QWidget {
     void Centre();
 
     QWidget *Panel5;
+    TQVXFeedView *hvNews;
+    TQVXFeedView *hvBlog;
     QWidget *pnlWelcomeMain;
     QLabel *JvgLabel1;
     std::array<TQVXLinkLabel *, 5> m_recent{};

@@ -10,6 +10,7 @@
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmeditoroptions.h"
 #include "ui/dialogs/frmenvvars.h"
+#include "ui/dialogs/frmexception.h"
 #include "ui/dialogs/frmexportchooseformat.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
@@ -91,6 +92,12 @@ std::unique_ptr<TfrmDeleteConfirmation> TQVXWindowFactory::MakeDeleteConfirmatio
     auto dialog = std::make_unique<TfrmDeleteConfirmation>(m_prompts, m_mainWindow);
     TranslateWindow(dialog.get(), m_localizer.File());
     return dialog;
+}
+
+std::unique_ptr<TfrmException> TQVXWindowFactory::MakeException() const {
+    auto window = std::make_unique<TfrmException>(m_prompts, m_mainWindow);
+    TranslateWindow(window.get(), m_localizer.File());
+    return window;
 }
 
 std::unique_ptr<TTestPrintPreviewDlg> TQVXWindowFactory::MakePrintPreview(TQVXScriptPrinter &printer,

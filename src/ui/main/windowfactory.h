@@ -17,6 +17,7 @@
 class QsciScintilla;
 class QWidget;
 class TfrmDeleteConfirmation;
+class TfrmException;
 class TQVXCommandCatalogue;
 class TQVXCompoundEditor;
 class TQVXDialog;
@@ -78,6 +79,8 @@ class TQVXWindowFactory : public QObject {
     // The editor that suits op's command; null when op has no command.
     std::unique_ptr<TQVXCompoundEditor> MakeCompoundEditor(const TQVXOperator &op) const;
     std::unique_ptr<TfrmDeleteConfirmation> MakeDeleteConfirmation() const;
+    // The window of one unhandled error.
+    std::unique_ptr<TfrmException> MakeException() const;
     std::unique_ptr<TTestPrintPreviewDlg> MakePrintPreview(TQVXScriptPrinter &printer, QsciScintilla &printEditor,
                                                            std::function<void()> printWhole) const;
 
