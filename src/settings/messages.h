@@ -186,6 +186,10 @@ class TQVXLanguageFile;
     X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")                            \
     X(Msg_DiagFixed, "%1: %2 problems fixed")                                                                          \
     X(Msg_DiagNotFixed, "%1 could not be fixed, it stays as it was: %2")                                               \
+    X(Msg_DiagFixAction, "Fix: %1")                                                                                    \
+    X(Msg_DiagFixQuestion, "Apply this fix? %1")                                                                       \
+    X(Msg_DiagFixBefore, "Before:")                                                                                    \
+    X(Msg_DiagFixAfter, "After:")                                                                                      \
     X(Msg_ReplacedCount, "%1 replaced")                                                                                \
     X(Msg_LabelNotFound, "The script has no label \"%1\".")                                                            \
     X(Msg_BeforeFirstLabel, "(start of the script)")                                                                   \

@@ -90,6 +90,17 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     // After the views follow the workspace, so the problems are found in what they show.
     m_problems = new TQVXProblemsView(*m_workspace, edtCode, m_rows, this);
     connect(&m_localizer, &TQVXLocalizer::MessagesLoaded, m_problems, &TQVXProblemsView::Schedule);
+    mnuFixes = new QMenu(this);
+    mnuFixes->setObjectName(QStringLiteral("mnuFixes"));
+    connect(m_problems, &TQVXProblemsView::FixMarkerClicked, this, [this](int line) {
+        OfferFixes(mnuFixes, m_problems->FixesOfLine(line));
+        if (mnuFixes->isEmpty()) return;
+        const long start =
+            edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const int y = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start));
+        mnuFixes->popup(edtCode->viewport()->mapToGlobal(QPoint(
+            0, y + edtCode->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)))));
+    });
 
     if (!m_setup.RunFolder.isEmpty()) QDir().mkpath(m_setup.RunFolder);
 
