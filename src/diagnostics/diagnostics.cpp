@@ -493,10 +493,23 @@ class Analyzer {
         }
         if (c == ':') {
             if (!m_blocks.empty()) {
-                m_lastLabel = m_pos;
                 std::size_t end = m_pos + 1;
                 while (end < Size() && !EndsLabel(m_text[end]))
                     ++end;
+                if (m_lastLabel != None) {
+                    // cmd takes the line after a label in a block as a command, even a label: "::" then names no drive.
+                    auto &d =
+                        Report(TQVXDiagnosticCode::LabelRunsAsCommand, m_pos, std::max<std::size_t>(end - m_pos, 1));
+                    if (At(m_pos + 1) == ':') {
+                        const char next = At(m_pos + 2);
+                        d.Fix = {EditAt(m_pos, 2, next == ' ' || next == '\t' ? "rem" : "rem ")};
+                    }
+                    // Run as a command, the line is no label: the line after it is read as usual.
+                    m_lastLabel = None;
+                    SkipToLineEnd();
+                    return State::Command;
+                }
+                m_lastLabel = m_pos;
                 if (At(m_pos + 1) != ':' && end > m_pos + 1)
                     m_blocks.back().Labels.insert(LowerAscii(m_text.substr(m_pos + 1, end - m_pos - 1)));
             }

@@ -33,6 +33,7 @@
     X(ElseOwnLine, "else-own-line", Error, Msg_DiagElseOwnLine)                                                        \
     X(ParenthesisInValue, "parenthesis-in-value", Error, Msg_DiagParenthesisInValue)                                   \
     X(LabelEndsBlock, "label-ends-block", Error, Msg_DiagLabelEndsBlock)                                               \
+    X(LabelRunsAsCommand, "label-runs-as-command", Error, Msg_DiagLabelRunsAsCommand)                                  \
     X(EofLabel, "eof-label", Warning, Msg_DiagEofLabel)                                                                \
     X(ExitInSubroutine, "exit-in-subroutine", Warning, Msg_DiagExitInSubroutine)                                       \
     X(FallIntoSubroutine, "fall-into-subroutine", Warning, Msg_DiagFallIntoSubroutine)                                 \

@@ -641,6 +641,39 @@ void TQVXDocumentWorkspace::InsertLines(int line, std::string_view lines) {
     ChangeEditorText(*d, before, at, at, inserted, std::nullopt);
 }
 
+bool TQVXDocumentWorkspace::RewriteText(std::string_view before, std::string_view after) {
+    TQVXOpenedFile *d = ActiveDocument();
+    if (!d || before == after) return false;
+    if (d->SimpleMode) {
+        auto current = CurrentScriptText(*d);
+        if (!current || *current != before) return false;
+        SaveUndoStep(*d);
+        // The list is read from the new text, so the lines the change left alone are saved as they were.
+        d->SnapshotText = std::string(after);
+        d->Parser.DisplayEmptyLines = m_options.Values().optDisplayEmptyLines;
+        d->Parser.ParseText(d->SnapshotText);
+        d->OperatorsEdited = false;
+        d->SetSaved(false);
+        ShowRows(*d, d->Parser.BuildRows());
+        emit UndoStepsChanged();
+        return true;
+    }
+    if (!ActiveProfessional()) return false;
+    const std::string current = m_editor->ScriptText();
+    if (current != before) return false;
+    // Only the part that differs goes through the editor, so its marks and folds elsewhere stay.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    ChangeEditorText(*d, current, head, before.size() - tail, after.substr(head, after.size() - tail - head),
+                     std::pair{head, head});
+    return true;
+}
+
 // ---- Closing
 
 bool TQVXDocumentWorkspace::ReportWriteFailure(const QString &fileName, const std::string &error) {

@@ -145,6 +145,12 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     // after the last line when there is no such line.
     void InsertLines(int line, std::string_view lines);
 
+    // The active document's text `before` (as CurrentScriptText gives it) made
+    // `after` as one undo step, in either view; in Professional Mode the caret
+    // goes to the start of the change. False, changing nothing, when the
+    // document holds another text by now or the two are the same.
+    bool RewriteText(std::string_view before, std::string_view after);
+
     bool QueryCloseDocument(TQVXOpenedFile &d);
     void CloseDocument(TQVXOpenedFile *d);
     void CloseActive();

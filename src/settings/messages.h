@@ -261,6 +261,8 @@ class TQVXLanguageFile;
       "%1 holds a closing parenthesis that ends the block when it is expanded here; put it in quotes.")                \
     X(Msg_DiagLabelEndsBlock, "A label or :: comment as the last line of a block is a syntax error for cmd; use rem, " \
                               "or move it out of the block.")                                                          \
+    X(Msg_DiagLabelRunsAsCommand, "In a block cmd runs the line after a label or :: comment as a command, so this "    \
+                                  "label is run and fails; use rem.")                                                  \
     X(Msg_DiagEofLabel, "goto :eof and call :eof never come to this label: they always end the script or the "         \
                         "subroutine. Give the label another name.")                                                    \
     X(Msg_DiagExitInSubroutine, "This subroutine is reached by call :%1, and exit without /b ends the whole cmd, the " \
@@ -284,6 +286,10 @@ class TQVXLanguageFile;
     X(Msg_DiagProblemsMore, "%1 more problems are marked in the text but not listed here.")                            \
     X(Msg_DiagFixed, "%1: %2 problems fixed")                                                                          \
     X(Msg_DiagNotFixed, "%1 could not be fixed, it stays as it was: %2")                                               \
+    X(Msg_DiagFixAction, "Fix: %1")                                                                                    \
+    X(Msg_DiagFixQuestion, "Apply this fix? %1")                                                                       \
+    X(Msg_DiagFixBefore, "Before:")                                                                                    \
+    X(Msg_DiagFixAfter, "After:")                                                                                      \
     X(Msg_ReplacedCount, "%1 replaced")                                                                                \
     X(Msg_LabelNotFound, "The script has no label \"%1\".")                                                            \
     X(Msg_BeforeFirstLabel, "(start of the script)")                                                                   \

@@ -326,6 +326,9 @@ TEST(Diagnostics, BlocksThatBreakWhenRead) {
         {"a label as the last line of a block",
          "if 1==1 (\r\n  echo a\r\n  :: note\r\n)\r\n",
          {"label-ends-block 3:3"}},
+        {"a label right after a label in a block runs as a command",
+         "if 1==1 (\r\n  :: one\r\n  :: two\r\n  :: three\r\n  echo a\r\n  :x\r\n  ::y\r\n  echo b\r\n)\r\n",
+         {"label-runs-as-command 3:3", "label-runs-as-command 7:3"}},
         {"a label of its own named eof",
          "call :sub\r\ngoto :eof\r\n:sub\r\nexit /b\r\n:eof\r\necho never\r\n",
          {"eof-label 5:1"}},
@@ -337,6 +340,7 @@ TEST(Diagnostics, BlocksThatBreakWhenRead) {
          "set \"pf=C:\\Program Files (x86)\"\r\nset \"pf=C:\\Tools\"\r\nif 1==1 (\r\n  echo %pf%\r\n)\r\n",
          {}},
         {"near-miss: comments inside a block", "if 1==1 (\r\n  :: note\r\n  echo a\r\n  rem last\r\n)\r\n", {}},
+        {"near-miss: labels after one another outside a block", ":: one\r\n:: two\r\n:a\r\n:b\r\necho c\r\n", {}},
         {"near-miss: goto eof reaches a label named eof", "goto eof\r\n:eof\r\necho end\r\n", {}},
     });
 }

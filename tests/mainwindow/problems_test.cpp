@@ -7,6 +7,7 @@
 
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,21 @@ class ProblemsTest : public MainWindowTest {
     }
     bool Squiggled(int indicator, long position) {
         return Send(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, position) != 0;
+    }
+    // The "Fix: ..." items the context menu shows after a right click at the point, the menu closed again.
+    QList<QAction *> FixItems(QWidget *clicked, const char *menuName, const QPoint &at) {
+        emit clicked->customContextMenuRequested(at);
+        auto *menu = m_window->findChild<QMenu *>(QString::fromLatin1(menuName));
+        QList<QAction *> fixes;
+        if (!menu) return fixes;
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Fix: "))) fixes << a;
+        menu->hide();
+        return fixes;
+    }
+    QString ActiveText() {
+        auto text = m_window->Workspace().CurrentScriptText(*m_window->Workspace().ActiveDocument());
+        return text ? QString::fromStdString(*text) : QStringLiteral("<no text>");
     }
     QStringList ListTexts() {
         QStringList texts;
@@ -151,4 +167,62 @@ TEST_F(ProblemsTest, TheListJudgesTheFileAsTheCommandLineCheckDoes) {
         EXPECT_EQ(View().Problems()[i].Line, expected[i].Line) << i;
         EXPECT_EQ(View().Problems()[i].Column, expected[i].Column) << i;
     }
+}
+
+TEST_F(ProblemsTest, TheEditorsContextMenuFixesTheLineAfterAPreviewAndUndoRestoresIt) {
+    const QString original = QStringLiteral("echo a\r\nset x = 1\r\necho %x%\r\n");
+    ASSERT_TRUE(NextResult([&] { m_window->StartUp(Script("a.bat", original.toLatin1())); }));
+    QsciScintilla *editor = m_window->Editor();
+    EXPECT_TRUE(editor->markersAtLine(1) & (1 << TQVXProblemsView::FixMarker)) << "a light bulb where a fix is";
+    EXPECT_FALSE(editor->markersAtLine(0) & (1 << TQVXProblemsView::FixMarker));
+    ShowWindow();
+    const auto pointAt = [&](int line) {
+        const long p = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) + 2;
+        const QPoint inView(static_cast<int>(Send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, p)),
+                            static_cast<int>(Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, p)) + 2);
+        return editor->viewport()->mapTo(editor, inView);
+    };
+    EXPECT_TRUE(FixItems(editor, "PopupMenu1", pointAt(0)).isEmpty()) << "a line without a problem offers no fix";
+    const QString expectedPreview = QStringLiteral("Before:\nset x = 1\n\nAfter:\nset x= 1");
+
+    // Declined after the preview, nothing changes; agreed, the line is mended.
+    for (const bool agree : {false, true}) {
+        const QList<QAction *> fixes = FixItems(editor, "PopupMenu1", pointAt(1));
+        ASSERT_EQ(fixes.size(), 1);
+        EXPECT_EQ(fixes[0]->text(),
+                  "Fix: The blank before \"=\" becomes part of the name: this sets \"x \", not \"x\".");
+        m_prompts.Answers.push_back(agree ? TQVXPromptAnswer::Yes : TQVXPromptAnswer::No);
+        fixes[0]->trigger();
+        ASSERT_FALSE(m_prompts.Messages.empty());
+        EXPECT_EQ(m_prompts.Messages.back().Kind, TQVXPromptKind::Confirmation);
+        EXPECT_TRUE(m_prompts.Messages.back().Text.endsWith(expectedPreview))
+            << m_prompts.Messages.back().Text.toStdString();
+        EXPECT_EQ(ActiveText(), agree ? QStringLiteral("echo a\r\nset x= 1\r\necho %x%\r\n") : original);
+    }
+    EXPECT_FALSE(m_window->Workspace().ActiveDocument()->Saved);
+    Trigger("Undo1");
+    EXPECT_EQ(ActiveText(), original) << "the fix is one undo step";
+}
+
+TEST_F(ProblemsTest, ARowsContextMenuFixesItsItemAndUndoRestoresIt) {
+    const QString original = QStringLiteral("echo a\r\ngoto eof\r\n");
+    m_window->StartUp(Script("a.bat", original.toLatin1()));
+    ASSERT_TRUE(NextResult([&] { Trigger("SimpleMode1"); }));
+    ShowWindow();
+    QListView *list = m_window->ItemList();
+    const auto pointAt = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+    EXPECT_TRUE(FixItems(list, "PopupMenu3", pointAt(0)).isEmpty());
+    const QList<QAction *> fixes = FixItems(list, "PopupMenu3", pointAt(1));
+    ASSERT_EQ(fixes.size(), 1);
+    EXPECT_EQ(fixes[0]->text(), "Fix: The label \"eof\" does not exist.");
+    m_prompts.Answers.push_back(TQVXPromptAnswer::Yes);
+    fixes[0]->trigger();
+    ASSERT_FALSE(m_prompts.Messages.empty());
+    EXPECT_TRUE(m_prompts.Messages.back().Text.endsWith(QStringLiteral("Before:\ngoto eof\n\nAfter:\ngoto :eof")))
+        << m_prompts.Messages.back().Text.toStdString();
+    EXPECT_EQ(ActiveText(), QStringLiteral("echo a\r\ngoto :eof\r\n"));
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_FALSE(m_window->Workspace().ActiveDocument()->Saved);
+    Trigger("Undo1");
+    EXPECT_EQ(ActiveText(), original) << "the fix is one undo step";
 }

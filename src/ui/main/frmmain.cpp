@@ -98,6 +98,17 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
         m_problems->Retranslate();
         m_problems->Schedule();
     });
+    mnuFixes = new QMenu(this);
+    mnuFixes->setObjectName(QStringLiteral("mnuFixes"));
+    connect(m_problems, &TQVXProblemsView::FixMarkerClicked, this, [this](int line) {
+        OfferFixes(mnuFixes, m_problems->FixesOfLine(line));
+        if (mnuFixes->isEmpty()) return;
+        const long start =
+            edtCode->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const int y = static_cast<int>(edtCode->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start));
+        mnuFixes->popup(edtCode->viewport()->mapToGlobal(QPoint(
+            0, y + edtCode->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)))));
+    });
 
     resize(884, 726);
     if (const QScreen *screen = this->screen())

@@ -53,6 +53,7 @@ class TQVXWindowFactory;
 enum class TQVXWindowRole;
 class TQVXPrompts;
 class TQVXProblemsView;
+struct TQVXDiagnostic;
 class QComboBox;
 class TQVXPrivateFolder;
 class TfrmFindText;
@@ -170,6 +171,10 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void SelectTab(int tab);
     void ShowWelcomeScreen();
     void EditorChangedByUser();
+    // Puts a "Fix: ..." item for each of the problems at the top of the menu, in place of the ones put there before.
+    void OfferFixes(QMenu *menu, const std::vector<TQVXDiagnostic> &fixes);
+    // Shows the lines the fix changes and applies it as one undo step once the user agrees.
+    void ApplyFix(const TQVXDiagnostic &problem);
     int TabIndex(int tab) const;
     void RestoreState();
     void StoreState();
@@ -301,6 +306,10 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QMenu *OpenRecentlyUsed1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu3 = nullptr;
+    // The fixes of a line whose light bulb was clicked.
+    QMenu *mnuFixes = nullptr;
+    // The fix items on show in a context menu; the next menu replaces them.
+    std::vector<QPointer<QAction>> m_fixActions;
     QStackedWidget *m_views = nullptr;
     QWidget *pnlSimple = nullptr;
     QToolBar *JvToolBar2 = nullptr;

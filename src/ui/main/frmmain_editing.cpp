@@ -3,10 +3,12 @@
 
 #include "ui/main/frmmain.h"
 
+#include "diagnostics/diagnostictext.h"
 #include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
 #include "settings/messages.h"
 #include "ui/main/findreplace.h"
+#include "ui/main/problemsview.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 namespace {
@@ -265,3 +268,47 @@ void TfrmMain::GotoLine(int line) {
 }
 
 void TfrmMain::ShowSearchResult(const QString &text) { m_searchResult->setText(text); }
+
+// ---- Fixes of problems
+
+void TfrmMain::OfferFixes(QMenu *menu, const std::vector<TQVXDiagnostic> &fixes) {
+    // Taken out of their menu at once; deleted later, since one of them may be what triggered now.
+    for (const QPointer<QAction> &action : m_fixActions) {
+        if (!action) continue;
+        if (auto *owner = qobject_cast<QWidget *>(action->parent())) owner->removeAction(action);
+        action->deleteLater();
+    }
+    m_fixActions.clear();
+    if (fixes.empty()) return;
+    QAction *first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    for (const TQVXDiagnostic &problem : fixes) {
+        const QString message = DiagnosticMessage(problem);
+        // A long message is cut in the item; the preview names it whole.
+        auto *action = new QAction(
+            Msg(TQVXMsg::Msg_DiagFixAction).arg(fontMetrics().elidedText(message, Qt::ElideRight, 480)), menu);
+        connect(action, &QAction::triggered, this, [this, problem] { ApplyFix(problem); });
+        menu->insertAction(first, action);
+        m_fixActions.emplace_back(action);
+    }
+    if (first) {
+        QAction *separator = new QAction(menu);
+        separator->setSeparator(true);
+        menu->insertAction(first, separator);
+        m_fixActions.emplace_back(separator);
+    }
+}
+
+void TfrmMain::ApplyFix(const TQVXDiagnostic &problem) {
+    TQVXOpenedFile *d = m_workspace->ActiveDocument();
+    if (!d) return;
+    auto text = m_workspace->CurrentScriptText(*d);
+    if (!text) return;
+    const std::string fixed = ApplyFixes(*text, {problem});
+    if (fixed == *text) return;
+    const auto [before, after] = FixPreview(*text, problem);
+    const QString question = Msg(TQVXMsg::Msg_DiagFixQuestion).arg(DiagnosticMessage(problem)) +
+                             QStringLiteral("\n\n") + Msg(TQVXMsg::Msg_DiagFixBefore) + QLatin1Char('\n') + before +
+                             QStringLiteral("\n\n") + Msg(TQVXMsg::Msg_DiagFixAfter) + QLatin1Char('\n') + after;
+    if (!m_prompts.Confirm(question)) return;
+    if (m_workspace->RewriteText(*text, fixed)) UpdateActions();
+}

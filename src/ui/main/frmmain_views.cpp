@@ -15,6 +15,7 @@
 #include "ui/main/consoleview.h"
 #include "ui/main/itemlistkeys.h"
 #include "ui/main/markupdelegate.h"
+#include "ui/main/problemsview.h"
 #include "ui/main/welcomescreen.h"
 
 #include <Qsci/qscicommand.h>
@@ -184,8 +185,12 @@ void TfrmMain::BuildCentre() {
     lbBATItems->setFrameShape(QFrame::NoFrame);
     lbBATItems->setContextMenuPolicy(Qt::CustomContextMenu);
     new TQVXItemListKeys(lbBATItems, [this](const QString &id) { return Action(id); });
-    connect(lbBATItems, &QListView::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu3->popup(lbBATItems->viewport()->mapToGlobal(pos)); });
+    connect(lbBATItems, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The fixes are those of the row clicked, which the press has selected.
+        const QModelIndex clicked = lbBATItems->indexAt(pos);
+        OfferFixes(PopupMenu3, m_problems->FixesOfRow(clicked.isValid() ? clicked.row() : -1));
+        PopupMenu3->popup(lbBATItems->viewport()->mapToGlobal(pos));
+    });
     // The selection stays visible in the system's colours when the list has no focus.
     QPalette listPalette = lbBATItems->palette();
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -250,6 +255,9 @@ void TfrmMain::BuildCentre() {
         const long end = edtCode->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         if (start == end || clicked < start || clicked > end)
             edtCode->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(clicked));
+        const long caret = edtCode->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        OfferFixes(PopupMenu1, m_problems->FixesOfLine(static_cast<int>(
+                                   edtCode->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret))));
         PopupMenu1->popup(edtCode->mapToGlobal(pos));
     });
     connect(edtCode, &QsciScintilla::textChanged, this, &TfrmMain::EditorChangedByUser);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QListWidget>
+#include <QPainter>
 #include <QStyle>
 #include <QToolTip>
 
@@ -23,6 +24,50 @@ constexpr int LineRole = Qt::UserRole;
 
 long Send(QsciScintilla *editor, unsigned int message, unsigned long w = 0, long l = 0) {
     return editor->SendScintilla(message, w, l);
+}
+
+// A small light bulb, drawn so that it looks the same under every style.
+QPixmap LightBulb() {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x60, 0x00), 1));
+    painter.setBrush(QColor(0xff, 0xd0, 0x20));
+    painter.drawEllipse(QRectF(2.5, 0.5, 7, 7));
+    painter.setBrush(QColor(0x70, 0x70, 0x70));
+    painter.drawRect(QRectF(4.5, 8.5, 3, 3));
+    return pixmap;
+}
+
+// Line `line` (from 0) of the text without its line end, lines ending as the fixes count them; empty past the end.
+std::string_view LineOf(std::string_view text, int line) {
+    std::size_t start = 0;
+    for (int k = 0; k < line; ++k) {
+        while (start < text.size() && text[start] != '\r' && text[start] != '\n')
+            ++start;
+        if (start == text.size()) return {};
+        start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    return text.substr(start, end - start);
+}
+
+// For each line of a script the Simple Mode row that shows it, or -1.
+std::vector<int> RowOfEachLine(std::string_view script, const std::vector<int> &rowMap) {
+    std::vector<int> rowOfOperator;
+    for (std::size_t row = 0; row < rowMap.size(); ++row) {
+        const int op = rowMap[row];
+        if (op < 0) continue;
+        if (rowOfOperator.size() <= static_cast<std::size_t>(op)) rowOfOperator.resize(op + 1, -1);
+        if (rowOfOperator[op] < 0) rowOfOperator[op] = static_cast<int>(row);
+    }
+    std::vector<int> rowOfLine;
+    for (const int op : LogicalLineOfEachLine(script))
+        rowOfLine.push_back(op < static_cast<int>(rowOfOperator.size()) ? rowOfOperator[op] : -1);
+    return rowOfLine;
 }
 
 QIcon SeverityIcon(TQVXSeverity severity) {
@@ -77,6 +122,15 @@ TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintil
     m_editor->setMarginType(Margin, QsciScintilla::SymbolMargin);
     m_editor->setMarginMarkerMask(Margin, mine);
     m_editor->setMarginWidth(Margin, 16);
+    m_editor->markerDefine(LightBulb(), FixMarker);
+    m_editor->setMarginMarkerMask(1, m_editor->marginMarkerMask(1) & ~(1 << FixMarker));
+    m_editor->setMarginType(FixMargin, QsciScintilla::SymbolMargin);
+    m_editor->setMarginMarkerMask(FixMargin, 1 << FixMarker);
+    m_editor->setMarginWidth(FixMargin, 14);
+    m_editor->setMarginSensitivity(FixMargin, true);
+    connect(m_editor, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
+        if (margin == FixMargin && (m_editor->markersAtLine(line) & (1u << FixMarker))) emit FixMarkerClicked(line);
+    });
     Send(m_editor, QsciScintillaBase::SCI_SETMOUSEDWELLTIME, 400);
     connect(m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, &TQVXProblemsView::Dwell);
     connect(m_editor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
@@ -131,17 +185,7 @@ void TQVXProblemsView::Start() {
         // The line ends are saved as they are, so they are judged as the command line's check judges them.
         std::vector<TQVXDiagnostic> problems = AnalyzeScript(script);
         std::vector<int> rowOfLine;
-        if (simple) {
-            std::vector<int> rowOfOperator;
-            for (std::size_t row = 0; row < rowMap.size(); ++row) {
-                const int op = rowMap[row];
-                if (op < 0) continue;
-                if (rowOfOperator.size() <= static_cast<std::size_t>(op)) rowOfOperator.resize(op + 1, -1);
-                if (rowOfOperator[op] < 0) rowOfOperator[op] = static_cast<int>(row);
-            }
-            for (const int op : LogicalLineOfEachLine(script))
-                rowOfLine.push_back(op < static_cast<int>(rowOfOperator.size()) ? rowOfOperator[op] : -1);
-        }
+        if (simple) rowOfLine = RowOfEachLine(script, rowMap);
         QMetaObject::invokeMethod(
             this,
             [this, version, simple, problems = std::move(problems), rowOfLine = std::move(rowOfLine)]() mutable {
@@ -166,6 +210,8 @@ void TQVXProblemsView::Apply(unsigned long version, bool simple, std::vector<TQV
     // The text changed since this analysis began: a newer one is on its way.
     if (version != m_version) return;
     m_problems = std::move(problems);
+    m_shownVersion = version;
+    m_rowOfLine = rowOfLine;
     m_applying = true;
     if (simple) {
         ClearEditor();
@@ -187,6 +233,7 @@ void TQVXProblemsView::ClearEditor() {
     }
     m_editor->markerDeleteAll(ErrorMarker);
     m_editor->markerDeleteAll(WarningMarker);
+    m_editor->markerDeleteAll(FixMarker);
     m_placed.clear();
 }
 
@@ -213,6 +260,8 @@ void TQVXProblemsView::ShowInEditor() {
         if (error && (markers & (1u << WarningMarker))) m_editor->markerDelete(d.Line, WarningMarker);
         if (!(markers & (1u << ErrorMarker)) && (error || !(markers & (1u << WarningMarker))))
             m_editor->markerAdd(d.Line, error ? ErrorMarker : WarningMarker);
+        if (!d.Fix.empty() && !(m_editor->markersAtLine(d.Line) & (1u << FixMarker)))
+            m_editor->markerAdd(d.Line, FixMarker);
         m_placed.push_back({start, std::max(end, start + 1), d.Line});
     }
 }
@@ -283,4 +332,58 @@ void TQVXProblemsView::Dwell(int position, int x, int y) {
     }
     if (messages.isEmpty()) return;
     QToolTip::showText(m_editor->viewport()->mapToGlobal(QPoint(x, y)), messages.join(QLatin1Char('\n')), m_editor);
+}
+
+std::vector<TQVXDiagnostic> TQVXProblemsView::CurrentProblems(std::vector<int> &rowOfLine) {
+    if (m_shownVersion == m_version) {
+        rowOfLine = m_rowOfLine;
+        return m_problems;
+    }
+    // Typing since the last check moved the places; a fix must match the text it changes.
+    TQVXOpenedFile *d = m_workspace.ActiveDocument();
+    if (!d) return {};
+    auto current = m_workspace.CurrentScriptText(*d);
+    if (!current) return {};
+    if (d->SimpleMode) rowOfLine = RowOfEachLine(*current, d->Parser.RowMap);
+    return AnalyzeScript(*current);
+}
+
+std::vector<TQVXDiagnostic> TQVXProblemsView::FixesOfLine(int line) {
+    std::vector<int> rowOfLine;
+    std::vector<TQVXDiagnostic> fixes;
+    for (TQVXDiagnostic &d : CurrentProblems(rowOfLine))
+        if (d.Line == line && !d.Fix.empty()) fixes.push_back(std::move(d));
+    return fixes;
+}
+
+std::vector<TQVXDiagnostic> TQVXProblemsView::FixesOfRow(int row) {
+    std::vector<int> rowOfLine;
+    std::vector<TQVXDiagnostic> fixes;
+    if (row < 0) return fixes;
+    for (TQVXDiagnostic &d : CurrentProblems(rowOfLine))
+        if (d.Line >= 0 && d.Line < static_cast<int>(rowOfLine.size()) && rowOfLine[d.Line] == row && !d.Fix.empty())
+            fixes.push_back(std::move(d));
+    return fixes;
+}
+
+std::pair<QString, QString> FixPreview(std::string_view text, const TQVXDiagnostic &problem) {
+    std::vector<int> lines;
+    for (const TQVXEdit &e : problem.Fix)
+        lines.push_back(e.Line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    QStringList before;
+    QStringList after;
+    for (const int line : lines) {
+        const std::string_view was = LineOf(text, line);
+        // The line's own edits, applied to the line alone.
+        TQVXDiagnostic own;
+        for (const TQVXEdit &e : problem.Fix)
+            if (e.Line == line) own.Fix.push_back({0, e.Column, e.Length, e.Text});
+        before << ScriptToUnicode(was);
+        QString made = ScriptToUnicode(ApplyFixes(was, {own}));
+        made.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        after << made;
+    }
+    return {before.join(QLatin1Char('\n')), after.join(QLatin1Char('\n'))};
 }

@@ -7,9 +7,12 @@
 #include "diagnostics/diagnostics.h"
 
 #include <QObject>
+#include <QString>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class QListWidget;
@@ -23,6 +26,9 @@ class TQVXProblemsView : public QObject {
     // The editor's markers and indicators used here; the others belong to bookmarks and folding.
     static constexpr int ErrorMarker = 20;
     static constexpr int WarningMarker = 21;
+    // The light bulb on a line whose problem has a fix, in a margin of its own.
+    static constexpr int FixMarker = 22;
+    static constexpr int FixMargin = 4;
     static constexpr int ErrorIndicator = 8;
     static constexpr int WarningIndicator = 9;
     // The margin that shows the markers.
@@ -44,10 +50,16 @@ class TQVXProblemsView : public QObject {
     void Retranslate() { FillProblemsList(); }
     // Jumps to the problem of the list's row: the caret to its place in the editor.
     void GoTo(int listRow);
+    // The problems with a fix on the editor's line (Professional Mode) or on the
+    // list's row (Simple Mode), judged on the document's text as it is now.
+    std::vector<TQVXDiagnostic> FixesOfLine(int line);
+    std::vector<TQVXDiagnostic> FixesOfRow(int row);
 
   signals:
     // A result is on screen.
     void Shown();
+    // The light bulb in the margin of the editor's line was clicked.
+    void FixMarkerClicked(int line);
 
   private:
     struct Placed {
@@ -63,6 +75,8 @@ class TQVXProblemsView : public QObject {
     void ShowInList(const std::vector<int> &rowOfLine);
     void FillProblemsList();
     void Dwell(int position, int x, int y);
+    // The problems on screen when they are those of the text now, else the text checked afresh.
+    std::vector<TQVXDiagnostic> CurrentProblems(std::vector<int> &rowOfLine);
 
     TQVXDocumentWorkspace &m_workspace;
     QsciScintilla *m_editor;
@@ -72,6 +86,9 @@ class TQVXProblemsView : public QObject {
     QThreadPool m_pool;
     // Counts the changes; a result made for an older one is dropped.
     unsigned long m_version = 0;
+    // The change the problems on screen were found for.
+    unsigned long m_shownVersion = static_cast<unsigned long>(-1);
+    std::vector<int> m_rowOfLine;
     bool m_applying = false;
     // An analysis runs on the pool; another was asked for meanwhile.
     bool m_analysing = false;
@@ -83,3 +100,7 @@ class TQVXProblemsView : public QObject {
 // For each line of a script the logical line (the operator) it belongs to: a
 // line that ends with a caret continues into the next.
 std::vector<int> LogicalLineOfEachLine(std::string_view text);
+
+// The lines a problem's fix changes, as they are and as the fix makes them, each
+// set joined by line feeds: what the user sees before the fix is applied.
+std::pair<QString, QString> FixPreview(std::string_view text, const TQVXDiagnostic &problem);
