@@ -1,9 +1,10 @@
 // Editing a 100,000-line document in Professional Mode, end to end through the
 // main window: Comment Block over every line, Replace All of a word found on
-// every line, the outline pass (fold levels and labels) after an edit, and one
-// typed character, which only starts the outline's timer, and the problems
-// shown after bursts of typing. Runs on the offscreen
-// platform with settings in a temporary folder. Run: build/bench/quivex_editing_bench
+// every line, the outline pass (fold levels and labels) after an edit, one
+// typed character, which only starts the outline's timer, the problems shown
+// after bursts of typing, and the longest pause of the window while typing.
+// Runs on the offscreen platform with settings in a temporary folder.
+// Run: build/bench/quivex_editing_bench
 #include "model/scriptoutline.h"
 #include "prompts/scriptedprompts.h"
 #include "settings/commonoptions.h"
@@ -29,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -204,5 +206,31 @@ void BM_ProblemsAfterBurstsOfTyping(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ProblemsAfterBurstsOfTyping)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The longest stretch in which the window does not answer while a user types for three
+// seconds, one key every 80 ms, so the problems are checked again and again behind the typing.
+void BM_LongestPauseWhileTyping(benchmark::State &state) {
+    EditorFixture f;
+    f.Editor()->setCursorPosition(50000, 0);
+    f.Editor()->setFocus();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0, nextKey = 0;
+        while (clock.elapsed() < 3000) {
+            if (clock.elapsed() >= nextKey) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                QApplication::sendEvent(f.Editor()->viewport(), &press);
+                nextKey += 80;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+        state.counters["longest_pause_ms"] = static_cast<double>(longest);
+    }
+}
+BENCHMARK(BM_LongestPauseWhileTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
