@@ -14,7 +14,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   g++-mingw-w64-x86-64
   wine wine64
-  zip unzip poppler-utils unrtf
+  zip unzip poppler-utils unrtf python3-jsonschema
   clang libclang-rt-dev llvm clang-format
 )
 
