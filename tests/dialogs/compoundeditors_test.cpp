@@ -132,9 +132,10 @@ TEST_F(CompoundEditorTest, TabVisitsTheFieldsTopDownBeforeTheButtonRow) {
             EXPECT_TRUE(button || !inRow) << chain[i]->objectName().toStdString() << " after the button row";
             inRow = inRow || button;
             // Down the dialog row by row: a later field never stands in an earlier row.
-            if (i > 0 && !button)
+            if (i > 0 && !button) {
                 EXPECT_GE(top(chain[i]) + 8, top(chain[i - 1]))
                     << chain[i]->objectName().toStdString() << " after " << chain[i - 1]->objectName().toStdString();
+            }
         }
         EXPECT_TRUE(inRow);
         editor->hide();

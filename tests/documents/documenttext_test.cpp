@@ -83,7 +83,9 @@ TEST_F(DocumentTextTest, OpeningAndSavingWithoutAnEditKeepsEveryByteInBothViews)
             EXPECT_EQ(*text, bytes.toStdString()) << context;
             ASSERT_TRUE(m_workspace.Save()) << context;
             EXPECT_EQ(Read(d->FileName), bytes) << context;
-            if (!d->SimpleMode) EXPECT_EQ(m_views.Editor, bytes.toStdString()) << context;
+            if (!d->SimpleMode) {
+                EXPECT_EQ(m_views.Editor, bytes.toStdString()) << context;
+            }
             m_workspace.CloseActive();
         }
     }

@@ -535,8 +535,9 @@ TEST_F(OutputTest, ThePreviewWindowIsTranslatedByBothDeliveredFiles) {
     EXPECT_NE(german.Value(section, QStringLiteral("Caption")), QStringLiteral("Print Preview"));
     // The hints keep their two parts in German as well.
     for (const auto &[key, text] : builtIn)
-        if (key.endsWith(QStringLiteral("Btn.Hint")))
+        if (key.endsWith(QStringLiteral("Btn.Hint"))) {
             EXPECT_TRUE(german.Value(section, key).contains(QLatin1Char('|')));
+        }
 }
 
 TEST_F(OutputTest, TheBackupWizardsScriptOpensUnlessDeclined) {
@@ -566,7 +567,9 @@ TEST_F(OutputTest, TheBackupWizardsScriptOpensUnlessDeclined) {
         EXPECT_TRUE(Read(out).contains("copy /y /b \"C:\\My Files\\a.txt\" \"D:\\B\\\" >nul"))
             << Read(out).toStdString();
         EXPECT_EQ(m_window->Workspace().OpenDocuments.Count(), before + (open ? 1 : 0)) << open;
-        if (open) EXPECT_EQ(m_window->ActiveDocument()->FileName, out);
+        if (open) {
+            EXPECT_EQ(m_window->ActiveDocument()->FileName, out);
+        }
     }
 }
 

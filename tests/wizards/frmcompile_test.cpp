@@ -314,7 +314,7 @@ TEST_F(CompileWizardTest, TheOutputMayNotBeWhatGoesIntoThePackageAndWhatTheFolde
             .arg(QDir::toNativeSeparators(input));
     };
     EXPECT_EQ(MessageTexts(), (QStringList{refused(script), refused(stub),
-                                           "Are you sure want to rewrite the output file?", refused(notes),
+                                           "Are you sure you want to rewrite the output file?", refused(notes),
                                            "These entries of the added folders are not packed:\n" +
                                                QDir::toNativeSeparators(TempPath("pack/flink.txt")) +
                                                ": a link that leads out of the added folder"}));
@@ -367,7 +367,9 @@ TEST_F(CompileWizardTest, CancelHoldsTheBuildWhileItAsksAndYesLeavesNeitherPacka
             m_prompts.WhileAsking = nullptr;
             ASSERT_TRUE(ended.wait(30000)) << stop;
             EXPECT_EQ(w.isVisible(), !stop);
-            if (!stop) EXPECT_EQ(w.CurrentPage(), TfrmCompile::Finished);
+            if (!stop) {
+                EXPECT_EQ(w.CurrentPage(), TfrmCompile::Finished);
+            }
         });
         EXPECT_TRUE(held) << stop << ": the question holds the build";
         EXPECT_LT(whileHeld, 100) << stop;
@@ -379,7 +381,7 @@ TEST_F(CompileWizardTest, CancelHoldsTheBuildWhileItAsksAndYesLeavesNeitherPacka
             EXPECT_GT(QFileInfo(output).size(), qint64(96) << 20) << "No lets the build finish";
         }
     }
-    EXPECT_EQ(MessageTexts(), QStringList(2, "Are you sure want to cancel and exit the wizard?"));
+    EXPECT_EQ(MessageTexts(), QStringList(2, "Are you sure you want to cancel and exit the wizard?"));
 }
 
 TEST_F(CompileWizardTest, RunTheCreatedFileStartsItWithTheInterpreterOrSaysWhyNot) {
