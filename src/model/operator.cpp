@@ -25,20 +25,11 @@ struct InBlock {
 // Inside a block, puts a caret before every parenthesis written from `from` on
 // outside quotes that is not escaped yet.
 void EscapeParenthesesFrom(std::string &out, std::size_t from) {
-    bool inQuotes = false;
-    for (std::size_t i = from; i < out.size(); ++i) {
-        const char c = out[i];
-        if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (inQuotes) {
-            continue;
-        } else if (c == '^') {
-            ++i;
-        } else if (c == '(' || c == ')') {
-            out.insert(i, 1, '^');
-            ++i;
-        }
-    }
+    const auto parenthesis = [&out](std::size_t i) { return out[i] == '(' || out[i] == ')'; };
+    // After an unquoted parenthesis the scan goes on outside quotes, so it may restart there.
+    for (std::size_t i = FindUnquoted(out, from, parenthesis); i != std::string_view::npos;
+         i = FindUnquoted(out, i + 2, parenthesis))
+        out.insert(i, 1, '^');
 }
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
@@ -47,11 +38,8 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
-} // namespace
-
-std::string EscapeValue(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 4);
+// Appends text with a caret before every operator character outside quotes.
+void AppendEscaped(std::string &out, std::string_view text) {
     bool inQuotes = false;
     for (char c : text) {
         if (c == '"')
@@ -60,6 +48,14 @@ std::string EscapeValue(std::string_view text) {
             out += '^';
         out += c;
     }
+}
+
+} // namespace
+
+std::string EscapeValue(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    AppendEscaped(out, text);
     return out;
 }
 
@@ -95,21 +91,10 @@ std::string UnescapeText(std::string_view text) { return DropEscapeCarets(text, 
 std::size_t ClosingParenthesis(std::string_view text, std::size_t open) {
     if (open >= text.size() || text[open] != '(') return std::string_view::npos;
     int depth = 0;
-    bool inQuotes = false;
-    for (std::size_t i = open; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (inQuotes)
-            continue;
-        else if (c == '^')
-            ++i;
-        else if (c == '(')
-            ++depth;
-        else if (c == ')' && --depth == 0)
-            return i;
-    }
-    return std::string_view::npos;
+    return FindUnquoted(text, open, [&](std::size_t i) {
+        if (text[i] == '(') ++depth;
+        return text[i] == ')' && --depth == 0;
+    });
 }
 
 std::string UnescapeParentheses(std::string_view text) {
@@ -156,14 +141,7 @@ void TQVXOperatorParameterValue::AppendScriptText(std::string &out) const {
             return;
         }
     }
-    bool inQuotes = false;
-    for (char c : Text) {
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (!inQuotes && IsSpecial(c))
-            out += '^';
-        out += c;
-    }
+    AppendEscaped(out, Text);
 }
 
 namespace {

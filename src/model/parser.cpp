@@ -249,19 +249,10 @@ bool IsCompoundLine(std::string_view line) {
         if (caret == std::string_view::npos || quote != caret + 1) return false;
     }
     // Only whether an operator exists matters here, so stop at the first one.
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (inQuotes)
-            continue;
-        else if (c == '^')
-            ++i;
-        else if (c == '>' || c == '<' || c == '|' || c == '&')
-            return true;
-    }
-    return false;
+    return FindUnquoted(line, 0, [line](std::size_t i) {
+               const char c = line[i];
+               return c == '>' || c == '<' || c == '|' || c == '&';
+           }) != std::string_view::npos;
 }
 
 void TBATParser::ParseText(std::string_view text) { ParseText(std::make_shared<const std::string>(text)); }

@@ -1,11 +1,30 @@
 #pragma once
 // Small text helpers shared by the parser, the windows and the wizards.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct TQVXParam;
+
+// The first index from `from` on whose character cmd reads as itself (outside quotes,
+// not escaped by a caret) and for which found(index) holds, or npos.
+template <class Found> std::size_t FindUnquoted(std::string_view text, std::size_t from, Found found) {
+    bool inQuotes = false;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == '^')
+            ++i;
+        else if (found(i))
+            return i;
+    }
+    return std::string_view::npos;
+}
 
 // Every entry followed by one blank.
 std::string JoinWithTrailingBlanks(const std::vector<std::string> &items);
