@@ -1,4 +1,5 @@
 #include "app/check.h"
+#include "app/commandline.h"
 #include "app/compile.h"
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 
 #include <iostream>
@@ -52,7 +54,12 @@ int main(int argc, char **argv) {
         const int script = normalise ? 3 : 2;
         if (argc <= script) return 2;
         TQVXCommandList catalogue;
-        LoadStartupCatalogue(catalogue, ExecutableDirectory(argv[0]));
+        const std::string appDir = ApplicationDirectory(argv[0]);
+        // Without its commands the parser would take every line for an unknown one and write it so.
+        if (!LoadStartupCatalogue(catalogue, appDir)) {
+            std::cerr << "quivex serial: no command set found in " << appDir << "/Language\n";
+            return 2;
+        }
         return RunSerial(argv[script], catalogue, normalise ? TQVXTextForm::Generated : TQVXTextForm::AsRead);
     }
     // So is the check; it needs no catalogue, since it reads scripts the way cmd does.
@@ -65,17 +72,31 @@ int main(int argc, char **argv) {
         QStringList arguments;
         for (int i = 2; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        return RunCompile(arguments, QString::fromStdString(ExecutableDirectory(argv[0])));
+        return RunCompile(arguments, QString::fromStdString(ApplicationDirectory(argv[0])));
     }
+
+    // --help, --version and a bad command line are answered without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const TQVXCommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.Action == TQVXStartAction::Help) std::cout << CommandLineHelp().toStdString();
+    if (commandLine.Action == TQVXStartAction::Version) std::cout << CommandLineVersion(QUIVEX_VERSION).toStdString();
+    if (commandLine.Action == TQVXStartAction::Fail)
+        std::cerr << "quivex: " << commandLine.Error.toLocal8Bit().constData() << "\nTry 'quivex --help'.\n";
+    if (commandLine.Action != TQVXStartAction::Start) return commandLine.Action == TQVXStartAction::Fail ? 2 : 0;
 
     TQVXApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
     QApplication::setApplicationName(QStringLiteral("Quivex"));
+    // The desktop entry's name ties the windows to it, and the installed icon is the windows' icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quenmark.Quivex"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("example.quenmark.Quivex")));
     // Tool bar icons come from the desktop's theme; a bare X session names none.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     InstallCrashHandler(ErrorLogPath());
-    const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ExecutableDirectory(argv[0])));
+    const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ApplicationDirectory(argv[0])));
 
     TfrmSplash splash;
     splash.Start();
@@ -97,10 +118,9 @@ int main(int argc, char **argv) {
     window.SetWindows(&windows);
     prompts.SetRemovalQuestion([&windows] { return windows.MakeDeleteConfirmation()->Ask(); });
 
-    const QStringList args = QApplication::arguments();
-    QObject::connect(&splash, &TfrmSplash::Finished, &window, [&window, args] {
+    QObject::connect(&splash, &TfrmSplash::Finished, &window, [&window, scripts = commandLine.Scripts] {
         window.show();
-        window.StartUp(args.value(1));
+        window.StartUp(scripts);
     });
     localizer.TranslateWindows();
     localizer.LoadMessages();

@@ -861,8 +861,9 @@ void TQVXDocumentWorkspace::OpenRecentFile(const QString &fileName) {
     }
 }
 
-void TQVXDocumentWorkspace::OpenStartupFiles(const QString &argument) {
-    if (Exists(argument)) OpenFile(argument, TQVXModeRule::Startup);
+void TQVXDocumentWorkspace::OpenStartupFiles(const QStringList &scripts) {
+    for (const QString &script : scripts)
+        if (Exists(script)) OpenFile(script, TQVXModeRule::Startup);
     if (!m_options.Values().optAutoLoadLastOpenedFile) return;
     for (const QString &name : SplitCommaText(m_options.Values().optLastOpenedFile)) {
         if (!Exists(name)) continue;

@@ -168,8 +168,11 @@ class TQVXDocumentWorkspace : public QObject, public TQVXCatalogueListener {
     void OpenFiles(const QStringList &fileNames);
     // A recent-files entry: a missing or unreadable file leaves the list.
     void OpenRecentFile(const QString &fileName);
-    // Start-up: the path argument, then the last opened files when the option says so.
-    void OpenStartupFiles(const QString &argument);
+    // Start-up: the scripts of the command line, then the last opened files when the option says so.
+    void OpenStartupFiles(const QStringList &scripts);
+    void OpenStartupFiles(const QString &script) {
+        OpenStartupFiles(script.isEmpty() ? QStringList() : QStringList{script});
+    }
 
     // Writes d's script text, after a backup copy when `backup` and the option say so.
     TQVXResult<void> WriteDocument(TQVXOpenedFile &d, const QString &fileName, bool backup);

@@ -21,3 +21,14 @@ std::string ExecutableDirectory(const char *argv0) {
     if (argv0) return fs::absolute(fs::path(argv0), ec).parent_path().string();
     return fs::current_path(ec).string();
 }
+
+std::string DataDirectoryFor(const std::string &executableDir) {
+    std::error_code ec;
+    const fs::path beside(executableDir);
+    if (fs::is_directory(beside / "Language", ec)) return executableDir;
+    const fs::path installed = (beside / ".." / "share" / "quivex").lexically_normal();
+    if (fs::is_directory(installed / "Language", ec)) return installed.string();
+    return executableDir;
+}
+
+std::string ApplicationDirectory(const char *argv0) { return DataDirectoryFor(ExecutableDirectory(argv0)); }

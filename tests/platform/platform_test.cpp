@@ -1,4 +1,5 @@
 // The platform layer: temporary folder, unique names, deleting folders, code pages.
+#include "platform/appdir.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,6 +28,32 @@ TEST(Files, UniqueNamesTheTempFolderAndDeletingATree) {
     DeleteDirectoryTree(dir.string());
     EXPECT_FALSE(fs::exists(dir));
     DeleteDirectoryTree(dir.string()); // a missing folder is no failure
+}
+
+// The portable folder, the installed layout, both at once and neither: which folder the data comes from.
+TEST(DataDirectory, BesideTheExecutableFirstThenTheSharedFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("quivex-datadir-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<std::string> languageFolders; // relative to root
+        std::string expected;                     // relative to root
+    };
+    const Case cases[] = {
+        {{"prefix/bin/Language"}, "prefix/bin"},
+        {{"prefix/share/quivex/Language"}, "prefix/share/quivex"},
+        {{"prefix/bin/Language", "prefix/share/quivex/Language"}, "prefix/bin"},
+        {{}, "prefix/bin"},
+        {{"prefix/share/quivex"}, "prefix/bin"}, // an empty shared folder holds no data
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "prefix" / "bin");
+        for (const std::string &folder : c.languageFolders)
+            fs::create_directories(root / folder);
+        EXPECT_EQ(fs::path(DataDirectoryFor((root / "prefix" / "bin").string())), root / c.expected)
+            << "with " << c.languageFolders.size() << " folders, expected " << c.expected;
+    }
+    fs::remove_all(root);
 }
 
 TEST(CodePages, DosAndWindows) {

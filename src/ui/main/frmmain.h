@@ -75,9 +75,10 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
 
     // The windows made after this one; without them their menu items do nothing.
     void SetWindows(TQVXWindowFactory *windows);
-    // The start-up when the window is shown: automatic saving, the path argument
-    // and the last opened files.
-    void StartUp(const QString &argument);
+    // The start-up when the window is shown: automatic saving, the scripts of the
+    // command line, each in a tab, and the last opened files.
+    void StartUp(const QStringList &scripts);
+    void StartUp(const QString &script) { StartUp(script.isEmpty() ? QStringList() : QStringList{script}); }
 
     TQVXDocumentWorkspace &Workspace() { return *m_workspace; }
     TQVXOpenedFile *ActiveDocument() const { return m_workspace->ActiveDocument(); }

@@ -664,14 +664,14 @@ void TfrmMain::OpenAddress(const QUrl &url) {
 
 // ---- Start-up, shutdown, stored state
 
-void TfrmMain::StartUp(const QString &argument) {
+void TfrmMain::StartUp(const QStringList &scripts) {
     const TQVXCommonOptions &options = m_options.Values();
     tmrAutoSave->setInterval(std::max(1, options.optAutoSaveTime) * 1000);
     if (options.optAutoSave)
         tmrAutoSave->start();
     else
         tmrAutoSave->stop();
-    m_workspace->OpenStartupFiles(argument);
+    m_workspace->OpenStartupFiles(scripts);
     if (!ActiveDocument()) ShowWelcomeScreen();
     UpdateActions();
     FillNewsPanels();
