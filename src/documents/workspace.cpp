@@ -862,11 +862,19 @@ void TQVXDocumentWorkspace::OpenRecentFile(const QString &fileName) {
 }
 
 void TQVXDocumentWorkspace::OpenStartupFiles(const QStringList &scripts) {
+    // A file named twice gets one tab: two tabs of one file would each save over the other's edits.
+    QStringList opened;
+    const auto firstTime = [&opened](const QString &name) {
+        const QString path = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(name)).absoluteFilePath());
+        if (opened.contains(path)) return false;
+        opened << path;
+        return true;
+    };
     for (const QString &script : scripts)
-        if (Exists(script)) OpenFile(script, TQVXModeRule::Startup);
+        if (Exists(script) && firstTime(script)) OpenFile(script, TQVXModeRule::Startup);
     if (!m_options.Values().optAutoLoadLastOpenedFile) return;
     for (const QString &name : SplitCommaText(m_options.Values().optLastOpenedFile)) {
-        if (!Exists(name)) continue;
+        if (!Exists(name) || !firstTime(name)) continue;
         if (!OpenFile(name, TQVXModeRule::Startup)) {
             RecentFiles.Remove(name);
             emit RecentFilesChanged();

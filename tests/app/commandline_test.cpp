@@ -29,6 +29,9 @@ TEST_F(CommandLine, ReadsOptionsAndScripts) {
     Write("-dash.bat", "echo dash\r\n");
     Write("folder/x.bat", "echo x\r\n");
     const QString a = Path("a.bat"), bc = Path("b c.cmd"), dash = Path("-dash.bat");
+    // Relative paths are taken from the current folder and come back absolute.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.string())));
     struct Case {
         QStringList arguments;
         TQVXStartAction action;
@@ -38,13 +41,13 @@ TEST_F(CommandLine, ReadsOptionsAndScripts) {
     const std::vector<Case> cases = {
         {{}, TQVXStartAction::Start, {}, ""},
         {{a, bc}, TQVXStartAction::Start, {a, bc}, ""},
-        {{bc, a, a}, TQVXStartAction::Start, {bc, a, a}, ""},
+        {{"b c.cmd", a, "./a.bat"}, TQVXStartAction::Start, {bc, a, a}, ""},
         {{a, "--help"}, TQVXStartAction::Help, {}, ""},
         {{"-h"}, TQVXStartAction::Help, {}, ""},
         {{"--version", a}, TQVXStartAction::Version, {}, ""},
         {{"-platform", "offscreen", a, "--reverse"}, TQVXStartAction::Start, {a}, ""},
-        {{"--", dash, a}, TQVXStartAction::Start, {dash, a}, ""},
-        {{dash}, TQVXStartAction::Fail, {}, "unknown option"},
+        {{"--", "-dash.bat", a}, TQVXStartAction::Start, {dash, a}, ""},
+        {{"-dash.bat"}, TQVXStartAction::Fail, {}, "unknown option -dash.bat"},
         {{a, "--frobnicate"}, TQVXStartAction::Fail, {}, "--frobnicate"},
         {{"-style"}, TQVXStartAction::Fail, {}, "needs a value"},
         {{a, Path("missing.bat")}, TQVXStartAction::Fail, {}, "missing.bat: no such file"},
@@ -59,6 +62,7 @@ TEST_F(CommandLine, ReadsOptionsAndScripts) {
         EXPECT_TRUE(line.Error.contains(QLatin1String(c.errorPart))) << what << ": " << line.Error.toStdString();
         EXPECT_EQ(line.Error.isEmpty(), c.action != TQVXStartAction::Fail) << what;
     }
+    QDir::setCurrent(before);
 }
 
 TEST_F(CommandLine, HelpAndVersionNeedNoDisplayAndErrorsGoToTheErrorStream) {
@@ -71,7 +75,7 @@ TEST_F(CommandLine, HelpAndVersionNeedNoDisplayAndErrorsGoToTheErrorStream) {
     EXPECT_EQ(err, "");
 
     Write("a.bat", "echo a\r\n");
-    for (const std::string &bad : {"--frobnicate", "a.bat missing.bat", "a.bat ."}) {
+    for (const std::string bad : {"--frobnicate", "a.bat missing.bat", "a.bat ."}) {
         EXPECT_EQ(Run(bad, out, err), 2) << bad;
         EXPECT_EQ(out, "") << bad;
         EXPECT_EQ(err.rfind("quivex: ", 0), 0u) << bad << ": " << err;

@@ -313,6 +313,17 @@ TEST_F(WorkspaceTest, ShutdownStoresTheOpenFilesAndTheNextStartReopensThemInOrde
     EXPECT_FALSE(Doc(0)->SimpleMode);
 }
 
+TEST_F(WorkspaceTest, TheCommandLineScriptsOpenInTheirOrderBeforeTheLastOpenedOnesAndNoFileTwice) {
+    const QString a = Write("a.bat", "echo a\n"), b = Write("b c.cmd", "echo b\n"), c = Write("c.bat", "echo c\n");
+    SetOption(&TQVXCommonOptions::optAutoLoadLastOpenedFile, true);
+    SetOption(&TQVXCommonOptions::optLastOpenedFile, JoinCommaText({a, c}));
+    m_workspace.OpenStartupFiles(QStringList{b, a, Path("missing.bat"), b});
+    ASSERT_EQ(m_workspace.OpenDocuments.Count(), 3);
+    EXPECT_EQ(Doc(0)->FileName, b);
+    EXPECT_EQ(Doc(1)->FileName, a);
+    EXPECT_EQ(Doc(2)->FileName, c);
+}
+
 TEST_F(WorkspaceTest, ShutdownRefusedAtTheSecondKeepsTheSecondAndThird) {
     for (int i = 0; i < 3; ++i)
         m_workspace.OpenFile(Write(QString("%1.bat").arg(i), "echo\n"), TQVXModeRule::User);
