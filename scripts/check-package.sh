@@ -29,6 +29,10 @@ printf '@echo off\r\nset name=world\r\necho hello %%name%%\r\n' >"$work/hello.ba
 run quivex check "$work/hello.bat"
 run quivex serial "$work/hello.bat"
 cmp "$work/hello.bat" "$work/hello.bat~"
+# The window program starts on an X screen with what the package brought and is still running when stopped.
+status=0
+run xvfb-run -a timeout 8 quivex "$work/hello.bat" "$work/hello.bat~" >"$work/gui.log" 2>&1 || status=$?
+[[ $status -eq 124 ]] || { cat "$work/gui.log" >&2; echo "quivex ended with $status instead of running" >&2; exit 1; }
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q quivex >/dev/null
 if dpkg-query -W -f='${Status}' quivex 2>/dev/null | grep -q "ok installed"; then
   echo "the package is still installed" >&2
