@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,6 +22,25 @@ bool Contains(const auto &names, const QString &name) {
 }
 
 TQVXCommandLine Failure(const QString &error) { return {TQVXStartAction::Fail, {}, error}; }
+
+constexpr const char *Help =
+    "Usage: quivex [SCRIPT]...\n"
+    "       quivex check [--format json|sarif] [--disable CODE,...] [--enable CODE,...] [--fix] SCRIPT...\n"
+    "       quivex check --list\n"
+    "       quivex compile SCRIPT --output OUT.exe [--add FILE_OR_FOLDER[\\MASK]]... [--protect] [--invisible]\n"
+    "                      [--password-file FILE]\n"
+    "       quivex serial [--normalise] SCRIPT\n"
+    "\n"
+    "An editor for Windows batch scripts (.bat, .cmd). Each SCRIPT opens in a tab of its own.\n"
+    "\n"
+    "  check     print the problems of scripts without opening a window\n"
+    "  compile   build an executable package of a script without opening a window\n"
+    "  serial    read a script through the parser and write it back into SCRIPT~\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "  --           take every later argument as a script, even one starting with -\n";
 
 } // namespace
 
@@ -54,25 +74,27 @@ TQVXCommandLine ParseCommandLine(const QStringList &arguments) {
     return result;
 }
 
-QString CommandLineHelp() {
-    return QStringLiteral(
-        "Usage: quivex [SCRIPT]...\n"
-        "       quivex check [--format json|sarif] [--disable CODE,...] [--enable CODE,...] [--fix] SCRIPT...\n"
-        "       quivex check --list\n"
-        "       quivex compile SCRIPT --output OUT.exe [--add FILE_OR_FOLDER[\\MASK]]... [--protect] [--invisible]\n"
-        "                      [--password-file FILE]\n"
-        "       quivex serial [--normalise] SCRIPT\n"
-        "\n"
-        "An editor for Windows batch scripts (.bat, .cmd). Each SCRIPT opens in a tab of its own.\n"
-        "\n"
-        "  check     print the problems of scripts without opening a window\n"
-        "  compile   build an executable package of a script without opening a window\n"
-        "  serial    read a script through the parser and write it back into SCRIPT~\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help   print this help and exit\n"
-        "  --version    print the version and exit\n"
-        "  --           take every later argument as a script, even one starting with -\n");
+TQVXCommandLine ParseCommandLine(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return ParseCommandLine(arguments);
 }
 
-QString CommandLineVersion(const QString &version) { return QStringLiteral("quivex %1\n").arg(version); }
+std::optional<int> AnswerWithoutWindow(const TQVXCommandLine &line, const char *version, std::ostream &out,
+                                       std::ostream &err) {
+    switch (line.Action) {
+    case TQVXStartAction::Start:
+        return std::nullopt;
+    case TQVXStartAction::Help:
+        out << Help;
+        return 0;
+    case TQVXStartAction::Version:
+        out << "quivex " << version << '\n';
+        return 0;
+    case TQVXStartAction::Fail:
+        err << "quivex: " << line.Error.toLocal8Bit().constData() << "\nTry 'quivex --help'.\n";
+        return 2;
+    }
+    return 2;
+}

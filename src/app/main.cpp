@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QIcon>
 
 #include <iostream>
@@ -76,15 +75,8 @@ int main(int argc, char **argv) {
     }
 
     // --help, --version and a bad command line are answered without a display.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    const TQVXCommandLine commandLine = ParseCommandLine(arguments);
-    if (commandLine.Action == TQVXStartAction::Help) std::cout << CommandLineHelp().toStdString();
-    if (commandLine.Action == TQVXStartAction::Version) std::cout << CommandLineVersion(QUIVEX_VERSION).toStdString();
-    if (commandLine.Action == TQVXStartAction::Fail)
-        std::cerr << "quivex: " << commandLine.Error.toLocal8Bit().constData() << "\nTry 'quivex --help'.\n";
-    if (commandLine.Action != TQVXStartAction::Start) return commandLine.Action == TQVXStartAction::Fail ? 2 : 0;
+    const TQVXCommandLine commandLine = ParseCommandLine(argc, argv);
+    if (const auto code = AnswerWithoutWindow(commandLine, QUIVEX_VERSION, std::cout, std::cerr)) return *code;
 
     TQVXApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));

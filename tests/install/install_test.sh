@@ -12,6 +12,8 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+# A build of only some targets (the sanitized tests) has no program to install: the test is skipped there.
+[[ -x $build/app/quivex && -f $build/app/BatStub.sfx ]] || { echo "quivex is not built in $build" >&2; exit 77; }
 for tool in desktop-file-validate appstreamcli update-mime-database; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
