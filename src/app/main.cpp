@@ -81,9 +81,12 @@ int main(int argc, char **argv) {
     TQVXApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(SettingsOrganization));
     QApplication::setApplicationName(QStringLiteral("Quivex"));
-    // The desktop entry's name ties the windows to it, and the installed icon is the windows' icon.
+    // The desktop entry's name ties the windows to it; their icon is the entry's.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quenmark.Quivex"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("example.quenmark.Quivex")));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/example.quenmark.Quivex-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
     // Tool bar icons come from the desktop's theme; a bare X session names none.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
