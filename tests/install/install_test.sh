@@ -43,7 +43,7 @@ for size in 16 24 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
   read -r w h < <(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
-  [[ "${w:-0}x${h:-0}" == "${size}x${size}" ]] || fail "the ${size}x${size} icon is ${w:-missing}x${h:-}"
+  [[ "${w:-0}x${h:-0}" == "${size}x${size}" ]] || fail "the ${size}x${size} icon is ${w:+${w}x$h}${w:-missing}"
 done
 # The MIME package builds into a database that gives .bat and .cmd files the type the desktop entry opens.
 update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database rejects the MIME package"; }
