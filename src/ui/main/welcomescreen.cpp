@@ -26,8 +26,12 @@ TQVXFeedView::TQVXFeedView(const QString &name, QWidget *parent) : QTextBrowser(
     QFont verdana = font();
     verdana.setFamilies({QStringLiteral("Verdana"), verdana.family()});
     document()->setDefaultFont(verdana);
+    // The welcome screen is white under any palette, so the feeds' text and links keep its dark tones too.
     QPalette white = palette();
     white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
+    white.setColor(QPalette::Link, QColor(0x1a, 0x5f, 0xb4));
+    white.setColor(QPalette::LinkVisited, QColor(0x55, 0x1a, 0x8b));
     setPalette(white);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (IsWebLink(url)) emit LinkClicked(url);
