@@ -30,9 +30,9 @@ TQVXFeedView::TQVXFeedView(const QString &name, QWidget *parent) : QTextBrowser(
     QPalette white = palette();
     white.setColor(QPalette::Base, Qt::white);
     white.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
-    white.setColor(QPalette::Link, QColor(0x1a, 0x5f, 0xb4));
-    white.setColor(QPalette::LinkVisited, QColor(0x55, 0x1a, 0x8b));
     setPalette(white);
+    // Links in rich text take the application's palette, not the view's, unless a style names their colour.
+    document()->setDefaultStyleSheet(QStringLiteral("a { color: #1a5fb4; }"));
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (IsWebLink(url)) emit LinkClicked(url);
     });
