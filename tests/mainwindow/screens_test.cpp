@@ -13,6 +13,8 @@
 #include <Qsci/qscilexerbatch.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
@@ -154,6 +156,31 @@ TEST(FamilyColours, EveryFamilyReadsOnTheLightAndTheDarkPalette) {
     for (const QColor &background : {light, dark})
         EXPECT_GE(ContrastRatio(FamilyDisplayColour(QColor(0x80, 0x80, 0x20), background), background), TextContrast);
     EXPECT_EQ(ColorFontTag("pink"), ColorFontTag("black"));
+}
+
+TEST(FamilyColours, TheRowPainterDrawsAFamilyInTheToneOfItsBackground) {
+    QFont font = QApplication::font();
+    font.setPixelSize(48);
+    font.setBold(true);
+    for (const QColor &background : {QColor(Qt::white), DarkPalette().color(QPalette::Base)}) {
+        QImage image(400, 80, QImage::Format_RGB32);
+        image.fill(background);
+        QPainter painter(&image);
+        PaintMarkup(&painter, image.rect(), QStringLiteral("<font color=\"#00CBCB\"> MMMM </font>"), font, Qt::gray,
+                    background, false);
+        painter.end();
+        const TQVXFamilyColour &yellow = FamilyColours()[4];
+        ASSERT_STREQ(yellow.Name, "yellow");
+        const QRgb expected = (IsDarkBackground(background) ? yellow.Dark : yellow.Light).rgb();
+        int shown = 0, raw = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                shown += image.pixel(x, y) == expected;
+                raw += image.pixel(x, y) == yellow.Markup.rgb();
+            }
+        EXPECT_GT(shown, 100) << "the family's tone on " << background.name().toStdString();
+        EXPECT_EQ(raw, 0) << "the markup's own colour on " << background.name().toStdString();
+    }
 }
 
 TEST(EditorColours, EveryStyleAndMarkReadsOnItsBackgroundInBothThemes) {
