@@ -13,6 +13,7 @@
 #include "ui/common/errorhook.h"
 #include "ui/common/localizer.h"
 #include "ui/common/qtprompts.h"
+#include "ui/common/theme.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/frmmain.h"
@@ -90,6 +91,7 @@ int main(int argc, char **argv) {
     // Tool bar icons come from the desktop's theme; a bare X session names none.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+    ApplyRequestedPalette();
     InstallCrashHandler(ErrorLogPath());
     const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ApplicationDirectory(argv[0])));
 

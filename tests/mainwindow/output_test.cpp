@@ -260,7 +260,7 @@ TEST_F(OutputTest, EachFormatEscapesItsSpecialCharactersAndBothViewsExportTheSam
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(text, QString::fromLatin1(Constructs).remove(QLatin1Char('\r')));
     EXPECT_TRUE(html.contains("&#233;"));
-    EXPECT_TRUE(html.contains("color: #808080")) << "the comment's grey";
+    EXPECT_TRUE(html.contains("color: #5a5a5a")) << "the comment's grey";
     EXPECT_FALSE(html.contains("background"));
     for (char c : html)
         EXPECT_LT(static_cast<unsigned char>(c), 0x80u);

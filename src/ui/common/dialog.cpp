@@ -1,10 +1,12 @@
 #include "ui/common/dialog.h"
 
 #include "ui/common/dialogparts.h"
+#include "ui/common/placement.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TQVXDialog::TQVXDialog(TQVXPrompts &prompts, QString helpTopic, QWidget *parent)
@@ -59,4 +61,9 @@ void TQVXDialog::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TQVXDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FitWindowToScreen(this);
 }

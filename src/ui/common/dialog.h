@@ -12,6 +12,7 @@
 
 class QHBoxLayout;
 class QKeyEvent;
+class QShowEvent;
 
 // What the check on OK found; an empty message lets the dialog close, unless
 // the check asked the user itself and the answer was to stay.
@@ -52,6 +53,8 @@ class TQVXDialog : public QDialog {
     TQVXPrompts &Prompts() const { return m_prompts; }
 
     void keyPressEvent(QKeyEvent *event) override;
+    // A dialog larger than a scaled or small screen is shrunk onto it.
+    void showEvent(QShowEvent *event) override;
 
   private:
     TQVXPrompts &m_prompts;

@@ -32,13 +32,12 @@ inline void EnableWith(QWidget *helper, QWidget *control) {
     control->installEventFilter(new Follower(helper, control));
 }
 
-// The white band across the top of a window that names what it is about.
+// The band across the top of a window that names what it is about, in the palette's text background (white on a
+// light palette), so it follows a dark palette too.
 inline QFrame *HeaderPanel(QWidget *parent) {
     auto *header = Named<QFrame>("pnlHeader", parent);
     header->setAutoFillBackground(true);
-    QPalette white = header->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    header->setPalette(white);
+    header->setBackgroundRole(QPalette::Base);
+    header->setForegroundRole(QPalette::Text);
     return header;
 }

@@ -1,5 +1,7 @@
 #include "ui/common/markupdelegate.h"
 
+#include "ui/common/theme.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QRegularExpression>
@@ -117,18 +119,18 @@ void TQVXMarkupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor plain = opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
     const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(4, 0, -2, 0);
-    PaintMarkup(painter, rect, markup, opt.font, plain, selected);
+    PaintMarkup(painter, rect, markup, opt.font, plain, opt.palette.color(QPalette::Active, QPalette::Base), selected);
 }
 
 void PaintMarkup(QPainter *painter, const QRect &rect, const QString &markup, const QFont &base, const QColor &plain,
-                 bool selected) {
+                 const QColor &background, bool selected) {
     painter->save();
     painter->setClipRect(rect);
     int x = rect.left();
     for (const TQVXMarkupRun &run : ParseRowMarkup(markup)) {
         const QFont font = RunFont(base, run);
         painter->setFont(font);
-        painter->setPen(selected || !run.Color ? plain : *run.Color);
+        painter->setPen(selected || !run.Color ? plain : FamilyDisplayColour(*run.Color, background));
         const QFontMetrics metrics(font);
         const int width = metrics.horizontalAdvance(run.Text);
         painter->drawText(QRect(x, rect.top(), width + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, run.Text);
@@ -164,7 +166,8 @@ void TQVXMarkupLabel::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    PaintMarkup(&painter, rect().adjusted(4, 0, -4, 0), m_markup, font(), palette().color(QPalette::Text), false);
+    PaintMarkup(&painter, rect().adjusted(4, 0, -4, 0), m_markup, font(), palette().color(QPalette::Text),
+                palette().color(QPalette::Base), false);
 }
 
 QSize TQVXMarkupDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -29,9 +29,10 @@ std::optional<QColor> MarkupColor(const QString &digits);
 class QPainter;
 
 // Paints a row's markup from the left of rect, vertically centred; runs without
-// a colour, and every run of a selected row, take `plain`.
+// a colour, and every run of a selected row, take `plain`; the others their
+// family's colour for `background`.
 void PaintMarkup(QPainter *painter, const QRect &rect, const QString &markup, const QFont &font, const QColor &plain,
-                 bool selected);
+                 const QColor &background, bool selected);
 
 // A label that shows one row's markup exactly as the Simple Mode list does; the
 // whole row is its tooltip when it does not fit.

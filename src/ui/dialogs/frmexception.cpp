@@ -4,6 +4,7 @@
 #include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
+#include "ui/common/placement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -118,6 +119,7 @@ void TfrmException::ToggleDetails() {
         DetailsMemo->show();
         DetailsBtn->setText(QStringLiteral("<< ") + m_detailsWord);
         resize(std::max(width(), 640), std::max(m_expandedHeight, height() + 300));
+        FitWindowToScreen(this);
     } else {
         m_expandedHeight = height();
         DetailsMemo->hide();

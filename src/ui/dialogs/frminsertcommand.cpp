@@ -8,6 +8,7 @@
 #include "settings/messages.h"
 #include "ui/common/dialogparts.h"
 #include "ui/common/localizer.h"
+#include "ui/common/theme.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -87,7 +88,8 @@ TfrmInsertCommand::TfrmInsertCommand(const TQVXCommandCatalogue &catalogue, TQVX
         this);
     lblDangerous->setWordWrap(true);
     QPalette red = lblDangerous->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
+    // The red family's tone for the window's background, which keeps the warning readable on a dark palette.
+    red.setColor(QPalette::WindowText, FamilyDisplayColour(Qt::red, red.color(QPalette::Window)));
     lblDangerous->setPalette(red);
     lblDangerous->setFont(nameFont);
     lblDangerous->hide();

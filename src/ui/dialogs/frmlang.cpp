@@ -298,5 +298,5 @@ void TfrmLang::reject() {
 void TfrmLang::showEvent(QShowEvent *event) {
     FillCommandSets();
     SelectCurrentLanguage();
-    QDialog::showEvent(event);
+    TQVXDialog::showEvent(event);
 }

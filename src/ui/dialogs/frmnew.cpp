@@ -34,8 +34,8 @@ QLabel *ValueLabel(const char *name, QWidget *parent) {
 }
 
 QString Link(const QString &address, const QString &text) {
-    return QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>")
-        .arg(address.toHtmlEscaped(), text.toHtmlEscaped());
+    // Without a colour of its own the link takes the palette's, which reads on light and dark windows.
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 } // namespace

@@ -64,9 +64,8 @@ TQVXInformationWindow::TQVXInformationWindow(TQVXOptions &options, TQVXPrompts &
     QFont underlined = link->font();
     underlined.setUnderline(true);
     link->setFont(underlined);
-    QPalette navy = link->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
-    link->setPalette(navy);
+    // The palette's link colour reads on light and dark windows alike and follows a change of the palette.
+    link->setForegroundRole(QPalette::Link);
     link->setCursor(Qt::PointingHandCursor);
     link->setFocusPolicy(Qt::TabFocus);
     struct Click : QObject {

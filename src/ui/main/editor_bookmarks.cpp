@@ -5,6 +5,7 @@
 
 #include "prompts/prompts.h"
 #include "settings/messages.h"
+#include "ui/main/editortheme.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -18,8 +19,6 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-QColor BookmarkColour() { return QColor(0x1a, 0x5f, 0xb4); }
-
 // The margin picture of bookmark n: its digit in white on a blue tile that fills the margin's width.
 QPixmap BookmarkPicture(int n, int size) {
     QPixmap picture(size, size);
@@ -27,13 +26,14 @@ QPixmap BookmarkPicture(int n, int size) {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(BookmarkColour());
+    // The tile reads on either palette's margin, so the picture is made once.
+    painter.setBrush(EditorTheme(false).BookmarkTile);
     painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 3, 3);
     QFont font = painter.font();
     font.setPixelSize(size - 3);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(EditorTheme(false).BookmarkDigit);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::number(n));
     return picture;
 }

@@ -103,11 +103,8 @@ void TfrmMain::SetUpOutline(QWidget *editorSide) {
 
     // Folding of bracketed blocks in a margin of its own; the fold levels are ours, not the lexer's.
     edtCode->setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
-    edtCode->setFoldMarginColors(QColor(0xf3, 0xf3, 0xf3), QColor(0xf3, 0xf3, 0xf3));
-    // Matching brackets show red while the caret stands at one.
+    // Matching brackets stand out while the caret stands at one.
     edtCode->setBraceMatching(QsciScintilla::SloppyBraceMatch);
-    edtCode->setMatchedBraceForegroundColor(Qt::red);
-    edtCode->setMatchedBraceBackgroundColor(Qt::white);
     if (auto *lexer = edtCode->lexer()) {
         // Labels stand out in bold, so the parts of a long script are seen at a glance.
         QFont label = lexer->font(QsciLexerBatch::Label);
@@ -131,7 +128,6 @@ void TfrmMain::SetUpOutline(QWidget *editorSide) {
     connect(edtCode, &QsciScintilla::SCN_CHARADDED, this, [this](int c) {
         if (c == ' ') m_hintTimer->start();
     });
-    edtCode->SendScintilla(Sci::SCI_CALLTIPSETFOREHLT, QColor(Qt::black));
 }
 
 void TfrmMain::EditorTextChanged() { m_outlineTimer->start(); }

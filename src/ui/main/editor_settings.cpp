@@ -2,9 +2,12 @@
 
 #include "ui/main/frmmain.h"
 
+#include "ui/main/editortheme.h"
+
 #include <Qsci/qscilexerbatch.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
 #include <QFontDatabase>
 
 namespace {
@@ -42,7 +45,6 @@ void TfrmMain::ApplyEditorSettings(const TQVXEditorSettings &s) {
     edtCode->setIndentationsUseTabs(!s.TabsToSpaces);
     edtCode->setEdgeMode(s.RightEdge > 0 ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
     edtCode->setEdgeColumn(s.RightEdge);
-    edtCode->setEdgeColor(QColor(s.RightEdgeColor));
     // The extra space is shared above and below each line.
     edtCode->SendScintilla(Sci::SCI_SETEXTRAASCENT, static_cast<unsigned long>(s.ExtraLineSpacing / 2));
     edtCode->SendScintilla(Sci::SCI_SETEXTRADESCENT,
@@ -51,14 +53,26 @@ void TfrmMain::ApplyEditorSettings(const TQVXEditorSettings &s) {
         Sci::SCI_SETCARETSTYLE,
         static_cast<unsigned long>((s.BlockInsertCaret ? Sci::CARETSTYLE_BLOCK : Sci::CARETSTYLE_LINE) |
                                    (s.BlockOverwriteCaret ? OverstrikeBlock : 0)));
-    const QColor selection(s.SelectedColor);
-    edtCode->setSelectionBackgroundColor(selection);
-    // On a light selection the text keeps its highlighting colours; on a dark one it turns white.
-    if (selection.lightness() >= 128)
-        edtCode->resetSelectionForegroundColor();
-    else
-        edtCode->setSelectionForegroundColor(Qt::white);
     edtCode->setOverwriteMode(!s.InsertMode);
-    edtCode->recolor();
+    m_editorSettings = s;
+    ApplyEditorColours();
     UpdateStatusBar();
+}
+
+void TfrmMain::ApplyEditorColours() {
+    if (!edtCode) return;
+    const TQVXEditorTheme &theme = EditorTheme(IsDarkPalette(palette()));
+    // A colour the user chose stays; the options' own defaults are the light theme's and follow the palette.
+    const TQVXEditorSettings defaults;
+    const auto chosen = [](const QString &value, const QString &defaultValue, const QColor &themed) {
+        return value.compare(defaultValue, Qt::CaseInsensitive) == 0 ? themed : QColor(value);
+    };
+    ApplyEditorTheme(edtCode, theme, chosen(m_editorSettings.SelectedColor, defaults.SelectedColor, theme.Selection),
+                     chosen(m_editorSettings.RightEdgeColor, defaults.RightEdgeColor, theme.Edge));
+}
+
+void TfrmMain::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        ApplyEditorColours();
+    QMainWindow::changeEvent(event);
 }

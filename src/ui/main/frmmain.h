@@ -141,6 +141,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
 
   protected:
     void closeEvent(QCloseEvent *event) override;
+    // The editor follows a change of the system's palette.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -257,6 +259,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void ShowSearchResult(const QString &text);
     // ---- Bookmarks (editor_bookmarks.cpp)
     void SetUpBookmarks();
+    // The editor's colours for the current palette and the user's editor settings.
+    void ApplyEditorColours();
     void BookmarkCommand(int n, bool toggle);
     void ToggleBookmark(int n);
     void GotoBookmark(int n);
@@ -296,6 +300,8 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     bool m_singleByteText = true;
     int m_nextTab = 1;
     int m_commandsListWidth = 200;
+    // The editor settings last applied, whose colours are reapplied when the palette changes.
+    TQVXEditorSettings m_editorSettings;
     // The last window title the workspace gave; a translation of the window puts it back.
     QString m_caption = QStringLiteral("Quivex");
     TQVXItemListModel m_rows;

@@ -11,6 +11,7 @@
 #include "settings/messages.h"
 #include "settings/settingsstore.h"
 #include "ui/common/localizer.h"
+#include "ui/common/placement.h"
 #include "ui/main/consoleiohandler.h"
 #include "ui/main/consoleview.h"
 #include "ui/main/itemlistkeys.h"
@@ -68,18 +69,14 @@ class TQVXCodeEditor : public QsciScintilla {
     std::function<void()> m_overwriteToggled;
 };
 
-// The batch lexer in the colours batch-script readers know: comments grey, keywords purple, variables navy.
+// The batch lexer with its fonts; its colours follow the palette (ApplyEditorColours).
 void StyleEditor(QsciScintilla *editor) {
     // About 13 pixels on a 96 dpi screen; the editor measures fonts in points.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(10);
     auto *lexer = new QsciLexerBatch(editor);
-    lexer->setDefaultPaper(Qt::white);
-    lexer->setPaper(Qt::white);
     lexer->setDefaultFont(font);
     lexer->setFont(font);
-    lexer->setColor(QColor(0x80, 0x80, 0x80), QsciLexerBatch::Comment);
-    lexer->setColor(QColor(0x80, 0x00, 0x80), QsciLexerBatch::Keyword);
     lexer->setFont(
         [&] {
             QFont bold = font;
@@ -87,12 +84,6 @@ void StyleEditor(QsciScintilla *editor) {
             return bold;
         }(),
         QsciLexerBatch::Keyword);
-    lexer->setColor(QColor(0x00, 0x00, 0x80), QsciLexerBatch::Variable);
-    lexer->setColor(QColor(0x00, 0x80, 0x80), QsciLexerBatch::Label);
-    lexer->setPaper(QColor(0xee, 0xf3, 0xfb), QsciLexerBatch::Label);
-    lexer->setColor(QColor(0x80, 0x40, 0x00), QsciLexerBatch::Operator);
-    lexer->setColor(QColor(0x1a, 0x5f, 0xb4), QsciLexerBatch::ExternalCommand);
-    lexer->setColor(QColor(0x33, 0x33, 0x33), QsciLexerBatch::Default);
     editor->setLexer(lexer);
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolWindows);
@@ -100,11 +91,8 @@ void StyleEditor(QsciScintilla *editor) {
     editor->setMarginType(0, QsciScintilla::NumberMargin);
     editor->setMarginsFont(font);
     editor->setMarginWidth(0, QStringLiteral("000000"));
-    editor->setMarginsBackgroundColor(QColor(0xf3, 0xf3, 0xf3));
-    editor->setMarginsForegroundColor(QColor(0x90, 0x90, 0x90));
     editor->setMarginWidth(1, 4);
     editor->setCaretLineVisible(true);
-    editor->setCaretLineBackgroundColor(QColor(0xf5, 0xf8, 0xff));
     editor->setTabWidth(4);
     editor->setFrameShape(QFrame::NoFrame);
     // Undo and Redo are the document's, with its own steps: the editor's keys go.
@@ -693,6 +681,8 @@ void TfrmMain::RestoreState() {
     settings->beginGroup(QStringLiteral("frmMain"));
     if (settings->contains(QStringLiteral("Placement")))
         restoreGeometry(settings->value(QStringLiteral("Placement")).toByteArray());
+    // A placement from a bigger or detached screen, or the default on a scaled one, is brought onto the screen.
+    FitWindowToScreen(this);
     // A width stored while the list was hidden or squeezed would hide it for good.
     const int panel1 = settings->value(QStringLiteral("Panel1.Width"), 200).toInt();
     if (panel1 >= MinCommandsListWidth) m_commandsListWidth = panel1;

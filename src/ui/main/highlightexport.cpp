@@ -1,6 +1,7 @@
 #include "ui/main/highlightexport.h"
 
 #include "platform/scriptencoding.h"
+#include "ui/main/editortheme.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -378,7 +379,8 @@ TQVXHighlightedText HighlightedText(QsciScintilla &editor) {
         if (index[style] < 0) {
             TQVXTextStyle s;
             if (lexer) {
-                s.Color = lexer->color(style);
+                // A page is white whatever the screen shows, so it takes the light colours.
+                s.Color = PaperStyleColour(style).value_or(lexer->color(style));
                 const QFont f = lexer->font(style);
                 s.Bold = f.bold();
                 s.Italic = f.italic();

@@ -104,15 +104,11 @@ TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintil
     m_timer.setInterval(DelayMs);
     connect(&m_timer, &QTimer::timeout, this, &TQVXProblemsView::Start);
 
-    const auto squiggle = [this](int indicator, const QColor &colour) {
+    // Their colours follow the palette with the editor's theme.
+    for (int indicator : {ErrorIndicator, WarningIndicator}) {
         Send(m_editor, QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_SQUIGGLE);
-        // Scintilla takes colours as blue, green, red.
-        Send(m_editor, QsciScintillaBase::SCI_INDICSETFORE, indicator,
-             colour.red() | (colour.green() << 8) | (colour.blue() << 16));
         Send(m_editor, QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1);
-    };
-    squiggle(ErrorIndicator, QColor(0xd0, 0x10, 0x10));
-    squiggle(WarningIndicator, QColor(0xd0, 0x80, 0x00));
+    }
     m_editor->markerDefine(SeverityIcon(TQVXSeverity::Error).pixmap(12, 12), ErrorMarker);
     m_editor->markerDefine(SeverityIcon(TQVXSeverity::Warning).pixmap(12, 12), WarningMarker);
     // The markers show in their own margin only, not also in the bookmarks' margin, which takes every marker by

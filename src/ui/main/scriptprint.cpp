@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "settings/messages.h"
+#include "ui/main/editortheme.h"
 
 #include <QPainter>
 
@@ -61,7 +62,8 @@ std::unique_ptr<QsciScintilla> MakePrintEditor(QsciScintilla &source) {
     if (QsciLexer *shown = source.lexer())
         for (int style = 0; style < 128; ++style) {
             if (shown->description(style).isEmpty()) continue;
-            lexer->setColor(shown->color(style), style);
+            // Paper is white, so the light colours print whatever the screen shows.
+            lexer->setColor(PaperStyleColour(style).value_or(shown->color(style)), style);
             QFont styled = font;
             styled.setBold(shown->font(style).bold());
             styled.setItalic(shown->font(style).italic());

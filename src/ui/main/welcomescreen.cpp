@@ -26,9 +26,13 @@ TQVXFeedView::TQVXFeedView(const QString &name, QWidget *parent) : QTextBrowser(
     QFont verdana = font();
     verdana.setFamilies({QStringLiteral("Verdana"), verdana.family()});
     document()->setDefaultFont(verdana);
+    // The welcome screen is white under any palette, so the feeds' text and links keep its dark tones too.
     QPalette white = palette();
     white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, QColor(0x33, 0x33, 0x33));
     setPalette(white);
+    // Links in rich text take the application's palette, not the view's, unless a style names their colour.
+    document()->setDefaultStyleSheet(QStringLiteral("a { color: #1a5fb4; }"));
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (IsWebLink(url)) emit LinkClicked(url);
     });
