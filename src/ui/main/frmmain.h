@@ -308,6 +308,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QMenu *PopupMenu3 = nullptr;
     // The fixes of a line whose light bulb was clicked.
     QMenu *mnuFixes = nullptr;
+    QMenu *mnuProblems = nullptr;
     // The fix items on show in a context menu; the next menu replaces them.
     std::vector<QPointer<QAction>> m_fixActions;
     QStackedWidget *m_views = nullptr;

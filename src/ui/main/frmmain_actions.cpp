@@ -4,9 +4,11 @@
 
 #include "prompts/prompts.h"
 #include "settings/addresses.h"
+#include "settings/helppages.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/main/consoleiohandler.h"
+#include "ui/main/problemsview.h"
 #include "ui/main/windowfactory.h"
 #include "ui/wizards/frmcompile.h"
 
@@ -16,6 +18,7 @@
 
 #include <QActionGroup>
 #include <QDir>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -431,7 +434,7 @@ void TfrmMain::BuildActions() {
          .Icon = "help-browser",
          .Fallback = P::SP_DialogHelpButton,
          .ToolTip = "Help",
-         .Run = [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); }},
+         .Run = [this] { m_prompts.ShowHelp(QLatin1String(HelpIndexTopic)); }},
         {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
         {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
         {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
@@ -442,6 +445,14 @@ void TfrmMain::BuildActions() {
          .Text = "Quivex Development Team's Blog",
          .Run = [this] { OpenAddress(QUrl(ReadAddresses().Blog)); }},
         {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(TQVXWindowRole::About); }},
+        // The Problems list's own command: the page of the selected problem, else the list of all of them.
+        {.Id = "ExplainProblem1",
+         .Text = "Explain Problem",
+         .Run =
+             [this] {
+                 const QString topic = m_problems->ExplanationTopic(m_problems->List()->currentRow());
+                 m_prompts.ShowHelp(topic.isEmpty() ? DiagnosticHelpTopic(QStringLiteral("index")) : topic);
+             }},
         // The tab menu's own command
         {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},
     };
