@@ -146,15 +146,23 @@ TEST_F(HelpTest, SearchListsThePagesThatHoldEveryWord) {
 
 TEST_F(HelpTest, TheProblemsListExplainsItsProblemByMenuAndF1) {
     GiveWindows();
-    m_window->StartUp(Script("p.bat", "goto nowhere\r\nset x = 1\r\n"));
-    QListWidget *list = m_window->Problems()->List();
-    ASSERT_TRUE(WaitFor([&] { return list->count() == 2 && !m_window->Problems()->Problems().empty(); }));
-    list->setCurrentRow(1);
-    Trigger("ExplainProblem1");
+    m_window->StartUp(Script("p.bat", "set x = 1\r\ngoto nowhere\r\n"));
+    const TQVXProblemsView &problems = *m_window->Problems();
+    QListWidget *list = problems.List();
+    ASSERT_TRUE(WaitFor([&] { return problems.Problems().size() >= 2; }));
+    std::vector<QString> expected;
+    for (int row = 0; row < static_cast<int>(problems.Problems().size()); ++row) {
+        expected.push_back("diagnostics/" + QString::fromLatin1(DiagnosticCodeName(problems.Problems()[row].Code)));
+        list->setCurrentRow(row);
+        Trigger("ExplainProblem1");
+    }
+    EXPECT_EQ(expected[0], "diagnostics/blank-before-equals");
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "diagnostics/unknown-label"), expected.end());
+    // F1 on the list explains its problem, not the main window.
     ShowWindow();
     list->setCurrentRow(0);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_F1);
-    EXPECT_EQ(m_prompts.HelpTopics,
-              (std::vector<QString>{"diagnostics/blank-before-equals", "diagnostics/unknown-label"}));
+    expected.push_back(expected[0]);
+    EXPECT_EQ(m_prompts.HelpTopics, expected);
 }

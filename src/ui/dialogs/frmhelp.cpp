@@ -106,7 +106,7 @@ TfrmHelp::TfrmHelp(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QString
     split->addWidget(m_contents);
     split->addWidget(m_view);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 560});
+    split->setSizes({270, 630});
 
     auto *close = Named<QPushButton>("btnClose", QStringLiteral("Close"), this);
     close->setAutoDefault(false);
@@ -127,7 +127,7 @@ TfrmHelp::TfrmHelp(const TQVXLocalizer &localizer, TQVXPrompts &prompts, QString
     layout->addLayout(top);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
-    resize(820, 600);
+    resize(900, 640);
 
     connect(m_back, &QPushButton::clicked, m_view, &QTextBrowser::backward);
     connect(m_forward, &QPushButton::clicked, m_view, &QTextBrowser::forward);
@@ -222,6 +222,7 @@ void TfrmHelp::FillContents() {
     QList<const Entry *> codes;
     const auto item = [](const Entry &e) {
         auto *it = new QTreeWidgetItem(QStringList{e.Title});
+        it->setToolTip(0, e.Title);
         it->setData(0, TopicRole, e.Topic);
         it->setData(0, PathRole, e.Path);
         return it;
