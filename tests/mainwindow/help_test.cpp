@@ -17,6 +17,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -61,7 +62,9 @@ TEST_F(HelpTest, EveryTopicAWindowOrCommandNamesOpensItsOwnPageInEnglishAndGerma
     TQVXScriptPrinter printer(QPrinter::HighResolution);
     QsciScintilla editor;
     topics << m_windows->MakePrintPreview(printer, editor, {})->HelpTopic();
-    // The commands that open help: the main window's own topic and the explanations of the problems.
+    // The commands: the pages F1 opens on their menu items, and those the help commands open.
+    for (const QAction *action : m_window->Actions().Actions())
+        topics << m_window->Actions().Topic(action->objectName());
     for (const char *command : {"HelpforQuivex1", "ExplainProblem1"})
         Trigger(command);
     EXPECT_EQ(m_prompts.HelpTopics, (std::vector<QString>{"index", "diagnostics/index"}));
@@ -165,4 +168,26 @@ TEST_F(HelpTest, TheProblemsListExplainsItsProblemByMenuAndF1) {
     QTest::keyClick(list, Qt::Key_F1);
     expected.push_back(expected[0]);
     EXPECT_EQ(m_prompts.HelpTopics, expected);
+}
+
+TEST_F(HelpTest, F1OnAHighlightedMenuItemOpensThePageOfItsCommand) {
+    ShowWindow();
+    struct Case {
+        const char *menu;
+        const char *item;
+        QString topic;
+    };
+    for (const Case &c :
+         {Case{"Tools1", "CommonOptions1", "CommonOptions"},
+          Case{"Tools1", "EnvironmentVariables1", "EnvironmentVariablesWindow"}, Case{"File1", "Exit1", "index"}}) {
+        m_prompts.HelpTopics.clear();
+        auto *menu = m_window->findChild<QMenu *>(QLatin1String(c.menu));
+        ASSERT_NE(menu, nullptr) << c.menu;
+        menu->popup(m_window->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); })) << c.menu;
+        menu->setActiveAction(m_window->Action(QLatin1String(c.item)));
+        QTest::keyClick(menu, Qt::Key_F1);
+        EXPECT_EQ(m_prompts.HelpTopics, std::vector<QString>{c.topic}) << c.item;
+        EXPECT_FALSE(menu->isVisible()) << c.menu << " closes for the help";
+    }
 }

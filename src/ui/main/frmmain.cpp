@@ -111,6 +111,8 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
     connect(m_problems, &TQVXProblemsView::ExplainRequested, Action("ExplainProblem1"), &QAction::trigger);
     mnuFixes = new QMenu(this);
     mnuFixes->setObjectName(QStringLiteral("mnuFixes"));
+    for (QMenu *menu : findChildren<QMenu *>())
+        menu->installEventFilter(this);
     connect(m_problems, &TQVXProblemsView::FixMarkerClicked, this, [this](int line) {
         OfferFixes(mnuFixes, m_problems->FixesOfLine(line));
         if (mnuFixes->isEmpty()) return;

@@ -82,6 +82,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     TQVXDocumentWorkspace &Workspace() { return *m_workspace; }
     TQVXOpenedFile *ActiveDocument() const { return m_workspace->ActiveDocument(); }
     QAction *Action(const QString &id) const { return m_actions.Get(id); }
+    const TQVXActionRegistry &Actions() const { return m_actions; }
     QsciScintilla *Editor() const { return edtCode; }
     QListView *ItemList() const { return lbBATItems; }
     QStringList ListRows() const { return m_rows.Rows(); }
