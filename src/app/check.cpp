@@ -2,11 +2,13 @@
 
 #include "diagnostics/diagnostictext.h"
 #include "platform/replacefile.h"
+#include "settings/helppages.h"
 #include "settings/messages.h"
 #include "settings/version.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,7 +162,7 @@ bool ParseCodes(const std::string &list, std::vector<TQVXDiagnosticCode> &codes,
     return true;
 }
 
-void PrintList(std::ostream &out) {
+void PrintList(std::ostream &out, const std::string &helpFolder) {
     std::string text;
     for (const TQVXDiagnosticCode code : AllDiagnosticCodes()) {
         std::string name = DiagnosticCodeName(code);
@@ -168,6 +170,12 @@ void PrintList(std::ostream &out) {
         std::string severity = SeverityName(DiagnosticSeverity(code));
         severity.resize(9, ' ');
         text += name + severity + DiagnosticExplanation(code).toStdString() + '\n';
+        // The explanation page goes on a line of its own under the explanation, so the code lines read as before.
+        const QString page = HelpPagePath(QString::fromStdString(helpFolder), QString(),
+                                          DiagnosticHelpTopic(QString::fromLatin1(DiagnosticCodeName(code))));
+        if (!page.isEmpty())
+            text += std::string(name.size() + severity.size(), ' ') +
+                    QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()).toString().toStdString() + '\n';
     }
     out << text;
     out.flush();
@@ -202,7 +210,8 @@ int FixFile(FileReport &report, std::string &bytes, const TQVXDiagnosticOptions 
 
 } // namespace
 
-int RunCheck(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+int RunCheck(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+             const std::string &helpFolder) {
     Format format = Format::Text;
     bool fix = false;
     TQVXDiagnosticOptions options;
@@ -231,7 +240,7 @@ int RunCheck(const std::vector<std::string> &args, std::ostream &out, std::ostre
             }
             ++i;
         } else if (args[i] == "--list") {
-            PrintList(out);
+            PrintList(out, helpFolder);
             return 0;
         } else if (args[i] == "--fix") {
             fix = true;

@@ -12,6 +12,7 @@
 // and "--enable CODE,..." (the later one wins, "all" names every code; enabling
 // also overrides the script's own "rem quivex: disable="), "--fix" (the safe
 // fixes are written into the files first) and "--list" (the codes with their
-// explanations, nothing else). Returns 0 without errors, 1 with errors, 2 when
-// a file could not be read or written or the arguments are wrong.
-int RunCheck(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// explanations and the address of each code's help page in helpFolder, nothing else). Returns 0 without errors, 1 with
+// errors, 2 when a file could not be read or written or the arguments are wrong.
+int RunCheck(const std::vector<std::string> &args, std::ostream &out, std::ostream &err,
+             const std::string &helpFolder = {});

@@ -8,6 +8,7 @@
 #include "platform/appdir.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
+#include "settings/helppages.h"
 #include "settings/localsettings.h"
 #include "settings/settingsstore.h"
 #include "ui/common/errorhook.h"
@@ -15,6 +16,7 @@
 #include "ui/common/qtprompts.h"
 #include "ui/common/theme.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
+#include "ui/dialogs/frmhelp.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/main/frmmain.h"
 #include "ui/main/windowfactory.h"
@@ -65,7 +67,9 @@ int main(int argc, char **argv) {
     // So is the check; it needs no catalogue, since it reads scripts the way cmd does.
     if (argc >= 2 && std::string_view(argv[1]) == "check") {
         std::ios::sync_with_stdio(false);
-        return RunCheck(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ExecutableDirectory(argv[0])));
+        return RunCheck(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr,
+                        HelpFolder(appDir).toStdString());
     }
     // So does the package build for pipelines.
     if (argc >= 2 && std::string_view(argv[1]) == "compile") {
@@ -107,13 +111,16 @@ int main(int argc, char **argv) {
     catalogue.SetLanguage(LanguageOfFile(local.InterfaceLanguage));
     catalogue.Load(local.CodeTooltipsLanguage);
     TQVXOptions options;
-    TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
+    TQVXQtPrompts prompts;
 
     TfrmMain window(catalogue, options, localizer, prompts, {appDir, QDir::tempPath()});
     // The other windows come after the main window; the options are read with their dialog.
     TQVXWindowFactory windows(&window, {catalogue, options, localizer, prompts, appDir, local.InterfaceLanguage});
     window.SetWindows(&windows);
     prompts.SetRemovalQuestion([&windows] { return windows.MakeDeleteConfirmation()->Ask(); });
+    prompts.SetHelpWindow([&windows](const QString &topic) {
+        if (auto *help = qobject_cast<TfrmHelp *>(windows.Window(TQVXWindowRole::Help))) help->Open(topic);
+    });
 
     QObject::connect(&splash, &TfrmSplash::Finished, &window, [&window, scripts = commandLine.Scripts] {
         window.show();

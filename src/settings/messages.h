@@ -185,6 +185,9 @@ class TQVXLanguageFile;
     X(Msg_KeyUp, "Up")                                                                                                 \
     X(Msg_KeyDown, "Down")                                                                                             \
     X(Msg_HelpTopicMissing, "The help topic \"%1\" is not available.")                                                 \
+    X(Msg_HelpPageNotFound, "Page not found")                                                                          \
+    X(Msg_HelpSearchResults, "Pages that contain \"%1\":")                                                             \
+    X(Msg_HelpNothingFound, "No page contains \"%1\".")                                                                \
     X(Msg_CannotOpenAddress,                                                                                           \
       "The address could not be opened: no web browser is set up on this system. You can copy it into a browser "      \
       "yourself:")                                                                                                     \

@@ -2,6 +2,7 @@
 #include "common/apptest.h"
 
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +72,30 @@ TEST_F(Check, ListsEveryCodeWithItsSeverityAndExplanation) {
               std::string::npos)
         << r.Out;
     EXPECT_NE(r.Out.find("cd-without-d          warning  Without /d, cd does not change the drive"), std::string::npos);
+}
+
+TEST_F(Check, ListNamesTheHelpPageOfEveryCodeUnderItsLine) {
+    const Result r = Run("--list");
+    std::istringstream lines(r.Out);
+    std::string code;
+    int codes = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != ' ') {
+            ASSERT_TRUE(code.empty()) << code << " has no page line";
+            code = line.substr(0, line.find(' '));
+            ++codes;
+            continue;
+        }
+        ASSERT_FALSE(code.empty()) << "a page line without its code: " << line;
+        const std::string url = line.substr(line.find_first_not_of(' '));
+        ASSERT_EQ(url.rfind("file:///", 0), 0u) << url;
+        const std::string ending = "/help/diagnostics/" + code + ".html";
+        EXPECT_EQ(url.substr(url.size() - std::min(url.size(), ending.size())), ending) << url;
+        EXPECT_TRUE(fs::is_regular_file(url.substr(7))) << url;
+        code.clear();
+    }
+    EXPECT_TRUE(code.empty()) << code << " has no page line";
+    EXPECT_GT(codes, 30);
 }
 
 TEST_F(Check, DisableAndEnableChooseTheCodes) {

@@ -44,7 +44,7 @@ class QtPromptsTest : public SettingsTest {
 
     // Owns the timers, so none outlives its test.
     QObject m_timers;
-    TQVXQtPrompts m_prompts{TempPath("help")};
+    TQVXQtPrompts m_prompts;
 };
 
 TEST_F(QtPromptsTest, MessageBoxesSpeakTheInterfaceLanguage) {

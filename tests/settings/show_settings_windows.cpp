@@ -16,6 +16,7 @@
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/dialogs/frmeditcommandparameters.h"
 #include "ui/dialogs/frmexception.h"
+#include "ui/dialogs/frmhelp.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
@@ -54,10 +55,14 @@ int main(int argc, char **argv) {
     TQVXCommandCatalogue catalogue(appDir);
     catalogue.SetLanguage(language);
     catalogue.Load(QStringList());
-    TQVXQtPrompts prompts(QDir(appDir).filePath(QStringLiteral("help")));
+    TQVXQtPrompts prompts;
 
     // The windows as the application makes them, without a main window to own them.
     TQVXWindowFactory windows(nullptr, {catalogue, options, localizer, prompts, appDir, DefaultInterfaceLanguage()});
+    // The Help buttons of the windows shown open the help window, as in the application.
+    prompts.SetHelpWindow([&windows](const QString &topic) {
+        if (auto *help = qobject_cast<TfrmHelp *>(windows.Window(TQVXWindowRole::Help))) help->Open(topic);
+    });
     QWidget *frmCommonOptions = windows.Window(TQVXWindowRole::CommonOptions);
     QWidget *frmAbout = windows.Window(TQVXWindowRole::About);
     QWidget *frmLang = windows.Window(TQVXWindowRole::Language);
@@ -127,6 +132,8 @@ int main(int argc, char **argv) {
                     chooser->List()->setCurrentRow(row);
         });
     }
+    // The help window shows the page named third.
+    if (auto *help = qobject_cast<TfrmHelp *>(shown); help && !args.value(3).isEmpty()) help->Open(args.value(3));
     // The error window shows a typical failure with the sample script open.
     if (auto *error = qobject_cast<TfrmException *>(shown)) {
         error->SetError(DescribeError(std::make_exception_ptr(std::runtime_error("The file could not be read"))),

@@ -77,8 +77,6 @@ QWidget *ActiveWindow() {
 
 } // namespace
 
-TQVXQtPrompts::TQVXQtPrompts(QString helpFolder) : m_helpFolder(std::move(helpFolder)) {}
-
 bool TQVXQtPrompts::PrintSettings(QPrinter &printer) {
     QPageSetupDialog setup(&printer, ActiveWindow());
     setup.exec();
@@ -183,13 +181,12 @@ std::optional<QString> TQVXQtPrompts::ExistingFolder(const QString &title, const
 }
 
 void TQVXQtPrompts::ShowHelp(const QString &topic) {
-    const QString page = QDir(m_helpFolder).filePath(topic + QLatin1String(".html"));
-    if (!QFileInfo::exists(page)) {
+    if (m_openHelp)
+        m_openHelp(topic);
+    else
         Information(Msg(TQVXMsg::Msg_HelpTopicMissing).arg(topic));
-        return;
-    }
-    if (!OpenUrl(QUrl::fromLocalFile(page)))
-        Error(Msg(TQVXMsg::Msg_CannotOpenAddress) + QStringLiteral("\r\n") + QDir::toNativeSeparators(page));
 }
+
+void TQVXQtPrompts::SetHelpWindow(std::function<void(const QString &topic)> open) { m_openHelp = std::move(open); }
 
 bool TQVXQtPrompts::OpenUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }

@@ -1,6 +1,6 @@
 #pragma once
 // The prompts of the running application: Qt's message boxes and file dialogs,
-// help pages beside the executable, addresses through the desktop.
+// help pages in the application's help window, addresses through the desktop.
 
 #include "prompts/prompts.h"
 
@@ -8,9 +8,6 @@
 
 class TQVXQtPrompts : public TQVXPrompts {
   public:
-    // helpFolder holds one "<Topic>.html" per help topic.
-    explicit TQVXQtPrompts(QString helpFolder);
-
     TQVXPromptAnswer Message(TQVXPromptKind kind, const QString &text, TQVXPromptButtons buttons) override;
     std::optional<QString> InputText(const QString &caption, const QString &prompt, const QString &initial) override;
     std::optional<QString> OpenFileName(const TQVXFileDialogRequest &request) override;
@@ -25,9 +22,11 @@ class TQVXQtPrompts : public TQVXPrompts {
     // The removal question is a window of the application, made and translated
     // afresh for each question; until one is set, nothing is removed.
     void SetRemovalQuestion(std::function<TQVXRemovalAnswer()> ask);
+    // The help window is one of the application's windows too; until one is set, help says it is missing.
+    void SetHelpWindow(std::function<void(const QString &topic)> open);
     bool OpenUrl(const QUrl &url) override;
 
   private:
-    QString m_helpFolder;
+    std::function<void(const QString &)> m_openHelp;
     std::function<TQVXRemovalAnswer()> m_askRemoval;
 };

@@ -77,6 +77,11 @@ QString TQVXActionRegistry::ToolTip(const QString &id) const {
     return i < 0 ? QString() : m_rows[static_cast<std::size_t>(i)].ToolTip;
 }
 
+QString TQVXActionRegistry::Topic(const QString &id) const {
+    const int i = m_index.value(id, -1);
+    return i < 0 ? QString() : m_rows[static_cast<std::size_t>(i)].Topic;
+}
+
 bool TQVXActionRegistry::IsBuilt(const QString &id) const {
     const int i = m_index.value(id, -1);
     return i >= 0 && m_rows[static_cast<std::size_t>(i)].IsBuilt();

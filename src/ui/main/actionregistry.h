@@ -68,6 +68,8 @@ struct TQVXActionRow {
     std::function<void()> RunProfessional;
     // Beyond scope and lock, where the command needs more (a step to undo).
     std::function<bool()> Enabled;
+    // The help page of the command ("CommonOptions"): F1 on its highlighted menu item opens it.
+    QString Topic;
 
     // A command without any handler is not built yet and stays disabled.
     bool IsBuilt() const { return Run || RunSimple || RunProfessional; }
@@ -98,6 +100,8 @@ class TQVXActionRegistry {
     QAction *Get(const QString &id) const;
     bool IsBuilt(const QString &id) const;
     QString ToolTip(const QString &id) const;
+    // The command's help topic; empty for an unknown id or a command without a page of its own.
+    QString Topic(const QString &id) const;
     // Every command's action, in the order of the rows.
     const std::vector<QAction *> &Actions() const { return m_actions; }
     // Adds the command's button to a tool bar with the row's hint, named "tb" + id

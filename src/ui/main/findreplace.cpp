@@ -13,9 +13,9 @@
 
 TfrmFindText::TfrmFindText(TQVXPrompts &prompts, QWidget *parent) : TfrmFindText(prompts, parent, false) {}
 
-// No help page of their own: F1 stays with their controls.
+// Both windows share one page.
 TfrmFindText::TfrmFindText(TQVXPrompts &prompts, QWidget *parent, bool replace)
-    : TQVXDialog(prompts, QString(), parent) {
+    : TQVXDialog(prompts, QStringLiteral("FindingandReplacingText"), parent) {
     setObjectName(replace ? QStringLiteral("ReplaceDialog1") : QStringLiteral("FindDialog1"));
     setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);

@@ -98,8 +98,21 @@ TfrmMain::TfrmMain(TQVXCommandCatalogue &catalogue, TQVXOptions &options, TQVXLo
         m_problems->Retranslate();
         m_problems->Schedule();
     });
+    // The Problems list explains its problem from its context menu and with F1.
+    mnuProblems = new QMenu(this);
+    mnuProblems->setObjectName(QStringLiteral("mnuProblems"));
+    mnuProblems->addAction(Action("ExplainProblem1"));
+    m_problems->List()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_problems->List(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QListWidget *list = m_problems->List();
+        if (QListWidgetItem *item = list->itemAt(pos)) list->setCurrentItem(item);
+        mnuProblems->popup(list->viewport()->mapToGlobal(pos));
+    });
+    connect(m_problems, &TQVXProblemsView::ExplainRequested, Action("ExplainProblem1"), &QAction::trigger);
     mnuFixes = new QMenu(this);
     mnuFixes->setObjectName(QStringLiteral("mnuFixes"));
+    for (QMenu *menu : findChildren<QMenu *>())
+        menu->installEventFilter(this);
     connect(m_problems, &TQVXProblemsView::FixMarkerClicked, this, [this](int line) {
         OfferFixes(mnuFixes, m_problems->FixesOfLine(line));
         if (mnuFixes->isEmpty()) return;

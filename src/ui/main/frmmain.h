@@ -83,6 +83,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     TQVXDocumentWorkspace &Workspace() { return *m_workspace; }
     TQVXOpenedFile *ActiveDocument() const { return m_workspace->ActiveDocument(); }
     QAction *Action(const QString &id) const { return m_actions.Get(id); }
+    const TQVXActionRegistry &Actions() const { return m_actions; }
     QsciScintilla *Editor() const { return edtCode; }
     QListView *ItemList() const { return lbBATItems; }
     QStringList ListRows() const { return m_rows.Rows(); }
@@ -315,6 +316,7 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QMenu *PopupMenu3 = nullptr;
     // The fixes of a line whose light bulb was clicked.
     QMenu *mnuFixes = nullptr;
+    QMenu *mnuProblems = nullptr;
     // The fix items on show in a context menu; the next menu replaces them.
     std::vector<QPointer<QAction>> m_fixActions;
     QStackedWidget *m_views = nullptr;

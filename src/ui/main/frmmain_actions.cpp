@@ -4,9 +4,11 @@
 
 #include "prompts/prompts.h"
 #include "settings/addresses.h"
+#include "settings/helppages.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/frmdeleteconfirmation.h"
 #include "ui/main/consoleiohandler.h"
+#include "ui/main/problemsview.h"
 #include "ui/main/windowfactory.h"
 #include "ui/wizards/frmcompile.h"
 
@@ -16,6 +18,7 @@
 
 #include <QActionGroup>
 #include <QDir>
+#include <QListWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -41,7 +44,8 @@ void TfrmMain::BuildActions() {
          .Fallback = P::SP_FileIcon,
          .ToolTip = "Create new document",
          .WhileRunning = false,
-         .Run = [this] { NewDocument(); }},
+         .Run = [this] { NewDocument(); },
+         .Topic = "NewDocumentWindow"},
         {.Id = "Open1",
          .Text = "Open...",
          .Shortcut = "Ctrl+O",
@@ -65,7 +69,11 @@ void TfrmMain::BuildActions() {
          .Scope = S::Document,
          .Run = [&w] { w.SaveAs(); }},
         {.Id = "SaveAll1", .Text = "Save All", .Scope = S::Document, .Run = [&w] { w.SaveAll(); }},
-        {.Id = "Export1", .Text = "Export...", .Scope = S::Document, .Run = [this] { ExportDocument(); }},
+        {.Id = "Export1",
+         .Text = "Export...",
+         .Scope = S::Document,
+         .Run = [this] { ExportDocument(); },
+         .Topic = "ExportingaBatchFile"},
         {.Id = "Close1",
          .Text = "Close",
          .Scope = S::Document,
@@ -83,7 +91,8 @@ void TfrmMain::BuildActions() {
          .Icon = "document-print-preview",
          .Fallback = P::SP_FileDialogContentsView,
          .ToolTip = "Print preview",
-         .Run = [this] { PreviewDocument(); }},
+         .Run = [this] { PreviewDocument(); },
+         .Topic = "PrintingaBatchFile"},
         {.Id = "Print1",
          .Text = "Print...",
          .Shortcut = "Ctrl+P",
@@ -91,7 +100,8 @@ void TfrmMain::BuildActions() {
          .Icon = "document-print",
          .Fallback = P::SP_FileDialogDetailedView,
          .ToolTip = "Print",
-         .Run = [this] { PrintDocument(); }},
+         .Run = [this] { PrintDocument(); },
+         .Topic = "PrintingaBatchFile"},
         {.Id = "Exit1", .Text = "Exit", .Shortcut = "Alt+F4", .Run = [this] { close(); }},
         // Edit. In Simple Mode the clipboard works on list items, which come with the list operations.
         {.Id = "Cut1",
@@ -203,17 +213,20 @@ void TfrmMain::BuildActions() {
          .Icon = "edit-find",
          .Fallback = P::SP_FileDialogContentsView,
          .ToolTip = "Find",
-         .Run = [this] { FindClick(); }},
+         .Run = [this] { FindClick(); },
+         .Topic = "FindingandReplacingText"},
         {.Id = "Replace1",
          .Text = "Replace...",
          .Shortcut = "Ctrl+R",
          .Scope = S::ProfessionalOnly,
-         .Run = [this] { ReplaceClick(); }},
+         .Run = [this] { ReplaceClick(); },
+         .Topic = "FindingandReplacingText"},
         {.Id = "SearchAgain1",
          .Text = "Search Again",
          .Shortcut = "F3",
          .Scope = S::Document,
-         .Run = [this] { SearchAgainClick(); }},
+         .Run = [this] { SearchAgainClick(); },
+         .Topic = "FindingandReplacingText"},
         {.Id = "GotoLineNumber1",
          .Text = "Go to Line Number...",
          .Scope = S::ProfessionalQuiet,
@@ -285,14 +298,16 @@ void TfrmMain::BuildActions() {
          .Scope = S::SimpleOnly,
          .ToolTip = "Add Command",
          .WhileRunning = false,
-         .Run = [this] { AddOrInsertItem(false); }},
+         .Run = [this] { AddOrInsertItem(false); },
+         .Topic = "AddingorInsertingaCommand"},
         {.Id = "Insert1",
          .Text = "Insert...",
          .Shortcut = "Ctrl+I",
          .Scope = S::SimpleOnly,
          .ToolTip = "Insert Command",
          .WhileRunning = false,
-         .Run = [this] { AddOrInsertItem(true); }},
+         .Run = [this] { AddOrInsertItem(true); },
+         .Topic = "AddingorInsertingaCommand"},
         {.Id = "Edit2",
          .Text = "Edit...",
          .Shortcut = "Ctrl+E",
@@ -300,7 +315,8 @@ void TfrmMain::BuildActions() {
          .ToolTip = "Edit Command",
          .WhileRunning = false,
          .Run = [this] { EditItem(); },
-         .Enabled = [this] { return !ActiveDocument() || !ActiveDocument()->SimpleMode || CanEditSelectedItem(); }},
+         .Enabled = [this] { return !ActiveDocument() || !ActiveDocument()->SimpleMode || CanEditSelectedItem(); },
+         .Topic = "EditingCommandParameters"},
         {.Id = "Remove1",
          .Text = "Remove",
          .Shortcut = "Ctrl+Q",
@@ -310,7 +326,8 @@ void TfrmMain::BuildActions() {
          .Run =
              [this] {
                  m_workspace->RemoveItem(SelectedListRow(), [this] { return ConfirmRemove(m_options, m_prompts); });
-             }},
+             },
+         .Topic = "RemovingCommandConfirmation"},
         {.Id = "MoveUp1",
          .Text = "Move Up",
          .Shortcut = "Ctrl+Up",
@@ -342,7 +359,8 @@ void TfrmMain::BuildActions() {
          .Shortcut = "F2",
          .Scope = S::SimpleOnly,
          .ToolTip = "Information on Command",
-         .Run = [this] { ShowCommandInformation(); }},
+         .Run = [this] { ShowCommandInformation(); },
+         .Topic = "GettingInformationonaComma"},
         // Batch
         {.Id = "Execute1",
          .Text = "Execute",
@@ -389,7 +407,8 @@ void TfrmMain::BuildActions() {
         {.Id = "EnvironmentVariables1",
          .Text = "Environment Variables...",
          .Shortcut = "Ctrl+Alt+V",
-         .Run = [this] { ShowDialog(TQVXWindowRole::EnvVars); }},
+         .Run = [this] { ShowDialog(TQVXWindowRole::EnvVars); },
+         .Topic = "EnvironmentVariablesWindow"},
         {.Id = "ConverttoWindows1",
          .Text = "Convert to Windows",
          .Scope = S::ProfessionalOnly,
@@ -407,23 +426,31 @@ void TfrmMain::BuildActions() {
          .Icon = "application-x-executable",
          .Fallback = P::SP_DriveHDIcon,
          .ToolTip = "Compile EXE File",
-         .Run = [this] { CompileActiveDocument(); }},
-        {.Id = "BackupScriptWizard1", .Text = "Backup Script Wizard...", .Run = [this] { RunBackupWizard(); }},
+         .Run = [this] { CompileActiveDocument(); },
+         .Topic = "CompilingBatchScriptWizard"},
+        {.Id = "BackupScriptWizard1",
+         .Text = "Backup Script Wizard...",
+         .Run = [this] { RunBackupWizard(); },
+         .Topic = "BackupScriptWizard"},
         {.Id = "CommonOptions1",
          .Text = "Common Options...",
-         .Run = [this] { ShowDialog(TQVXWindowRole::CommonOptions); }},
+         .Run = [this] { ShowDialog(TQVXWindowRole::CommonOptions); },
+         .Topic = "CommonOptions"},
         {.Id = "EditorOptions1",
          .Text = "Editor Options...",
-         .Run = [this] { ShowDialog(TQVXWindowRole::EditorOptions); }},
+         .Run = [this] { ShowDialog(TQVXWindowRole::EditorOptions); },
+         .Topic = "EditorOptions"},
         {.Id = "SelectLanguage1",
          .Text = "Select Language...",
-         .Run = [this] { ShowDialog(TQVXWindowRole::Language); }},
+         .Run = [this] { ShowDialog(TQVXWindowRole::Language); },
+         .Topic = "LanguageOptionsWindow"},
         // The tool bar's split button: a click runs Editor Options, its arrow offers all three windows.
         {.Id = "Options",
          .Text = "Options",
          .Icon = "preferences-system",
          .ToolTip = "Options",
-         .Run = [this] { ShowDialog(TQVXWindowRole::EditorOptions); }},
+         .Run = [this] { ShowDialog(TQVXWindowRole::EditorOptions); },
+         .Topic = "EditorOptions"},
         // Help
         {.Id = "HelpforQuivex1",
          .Text = "Help for Quivex",
@@ -431,7 +458,8 @@ void TfrmMain::BuildActions() {
          .Icon = "help-browser",
          .Fallback = P::SP_DialogHelpButton,
          .ToolTip = "Help",
-         .Run = [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); }},
+         .Run = [this] { m_prompts.ShowHelp(QLatin1String(HelpIndexTopic)); },
+         .Topic = "index"},
         {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
         {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
         {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
@@ -442,6 +470,15 @@ void TfrmMain::BuildActions() {
          .Text = "Quivex Development Team's Blog",
          .Run = [this] { OpenAddress(QUrl(ReadAddresses().Blog)); }},
         {.Id = "AboutQuivex1", .Text = "About Quivex...", .Run = [this] { ShowDialog(TQVXWindowRole::About); }},
+        // The Problems list's own command: the page of the selected problem, else the list of all of them.
+        {.Id = "ExplainProblem1",
+         .Text = "Explain Problem",
+         .Run =
+             [this] {
+                 const QString topic = m_problems->ExplanationTopic(m_problems->List()->currentRow());
+                 m_prompts.ShowHelp(topic.isEmpty() ? DiagnosticHelpTopic(QStringLiteral("index")) : topic);
+             },
+         .Topic = "diagnostics/index"},
         // The tab menu's own command
         {.Id = "UndoCloseTab1", .Text = "Undo Close Tab", .Run = [&w] { w.UndoCloseTab(); }},
     };

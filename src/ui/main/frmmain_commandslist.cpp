@@ -4,16 +4,20 @@
 #include "ui/main/frmmain.h"
 
 #include "platform/scriptencoding.h"
+#include "prompts/prompts.h"
 #include "settings/commonoptions.h"
+#include "settings/helppages.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -77,6 +81,20 @@ void TfrmMain::ConnectCommandsList(QPushButton *insert) {
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+    // F1 on a highlighted menu item opens the page of its command, or the start page for one without.
+    if (auto *menu = qobject_cast<QMenu *>(watched); menu && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_Help) {
+            const QAction *item = menu->activeAction();
+            const QString topic = item ? m_actions.Topic(item->objectName()) : QString();
+            while (QWidget *popup = QApplication::activePopupWidget()) {
+                popup->close();
+                if (popup == QApplication::activePopupWidget()) break;
+            }
+            m_prompts.ShowHelp(topic.isEmpty() ? QLatin1String(HelpIndexTopic) : topic);
+            return true;
+        }
+    }
     if (watched == edtConsoleInput && event->type() == QEvent::KeyPress &&
         ConsoleInputKey(static_cast<QKeyEvent *>(event)))
         return true;

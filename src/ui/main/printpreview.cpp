@@ -20,7 +20,7 @@
 
 TTestPrintPreviewDlg::TTestPrintPreviewDlg(TQVXPrompts &prompts, TQVXScriptPrinter &printer, QsciScintilla &printEditor,
                                            std::function<void()> printWhole, QWidget *parent)
-    : TQVXDialog(prompts, QString(), parent), m_printer(printer), m_editor(printEditor),
+    : TQVXDialog(prompts, QStringLiteral("PrintingaBatchFile"), parent), m_printer(printer), m_editor(printEditor),
       m_printWhole(std::move(printWhole)) {
     setObjectName(QStringLiteral("TestPrintPreviewDlg"));
     setWindowTitle(QStringLiteral("Print Preview"));

@@ -3,6 +3,7 @@
 #include "diagnostics/diagnostictext.h"
 #include "documents/workspace.h"
 #include "platform/scriptencoding.h"
+#include "settings/helppages.h"
 #include "settings/messages.h"
 #include "ui/main/itemlistmodel.h"
 
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyle>
@@ -146,6 +148,7 @@ TQVXProblemsView::TQVXProblemsView(TQVXDocumentWorkspace &workspace, QsciScintil
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { GoTo(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { GoTo(m_list->row(item)); });
     if (auto *layout = qobject_cast<QBoxLayout *>(m_editor->parentWidget()->layout())) layout->addWidget(m_list);
+    m_list->installEventFilter(this);
     FillProblemsList();
 }
 
@@ -297,6 +300,28 @@ void TQVXProblemsView::FillProblemsList() {
         auto *item = new QListWidgetItem(Msg(TQVXMsg::Msg_DiagProblemsNone), m_list);
         item->setFlags(Qt::NoItemFlags);
     }
+}
+
+QString TQVXProblemsView::ExplanationTopic(int listRow) const {
+    if (listRow < 0 || listRow >= static_cast<int>(std::min(m_problems.size(), MaxListed))) return {};
+    return DiagnosticHelpTopic(QString::fromLatin1(DiagnosticCodeName(m_problems[std::size_t(listRow)].Code)));
+}
+
+bool TQVXProblemsView::eventFilter(QObject *watched, QEvent *event) {
+    // F1 on the list explains its problem rather than opening the main window's help.
+    const auto isHelpKey = [event] {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        return key == Qt::Key_F1 || key == Qt::Key_Help;
+    };
+    if (watched == m_list && event->type() == QEvent::ShortcutOverride && isHelpKey()) {
+        event->accept();
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress && isHelpKey()) {
+        emit ExplainRequested();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TQVXProblemsView::GoTo(int listRow) {

@@ -54,12 +54,19 @@ class TQVXProblemsView : public QObject {
     // list's row (Simple Mode), judged on the document's text as it is now.
     std::vector<TQVXDiagnostic> FixesOfLine(int line);
     std::vector<TQVXDiagnostic> FixesOfRow(int row);
+    // The help topic that explains the problem of the list's row; empty for a row without a problem.
+    QString ExplanationTopic(int listRow) const;
 
   signals:
     // A result is on screen.
     void Shown();
     // The light bulb in the margin of the editor's line was clicked.
     void FixMarkerClicked(int line);
+    // F1 or the Help key on the Problems list: the user asks what its current problem means.
+    void ExplainRequested();
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     struct Placed {

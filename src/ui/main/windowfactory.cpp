@@ -2,6 +2,7 @@
 
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
+#include "settings/helppages.h"
 #include "ui/common/localizer.h"
 #include "ui/dialogs/compoundeditor.h"
 #include "ui/dialogs/frmabout.h"
@@ -12,6 +13,7 @@
 #include "ui/dialogs/frmenvvars.h"
 #include "ui/dialogs/frmexception.h"
 #include "ui/dialogs/frmexportchooseformat.h"
+#include "ui/dialogs/frmhelp.h"
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
@@ -53,6 +55,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s)
     Add(TQVXWindowRole::ChooseSourceTypeToAdd, sourceChooser);
     Add(TQVXWindowRole::BackupWizard, new TfrmBackupWizard(s.Prompts, *sourceChooser, &s.Options, mainWindow));
     Add(TQVXWindowRole::Compile, new TfrmCompile(*sourceChooser, s.Options, s.Prompts, s.AppDir, mainWindow));
+    Add(TQVXWindowRole::Help, new TfrmHelp(s.Localizer, s.Prompts, HelpFolder(s.AppDir), mainWindow));
     for (TQVXDialog *window : Windows())
         m_localizer.RegisterWindow(window);
 }

@@ -47,6 +47,7 @@ enum class TQVXWindowRole {
     ChooseSourceTypeToAdd,
     BackupWizard,
     Compile,
+    Help,
     Count // not a window: the number of roles
 };
 

@@ -92,7 +92,7 @@ bool InterpreterFinds(const TQVXInterpreter &interpreter, const QString &program
 
 TfrmBackupWizard::TfrmBackupWizard(TQVXPrompts &prompts, TfrmChooseSourceTypeToAdd &chooser, const TQVXOptions *options,
                                    QWidget *parent)
-    : TQVXDialog(prompts, QString(), parent), m_options(options) {
+    : TQVXDialog(prompts, QStringLiteral("BackupScriptWizard"), parent), m_options(options) {
     setObjectName(QStringLiteral("frmBackupWizard"));
     setWindowTitle(QStringLiteral("Backup Script Wizard"));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);

@@ -25,7 +25,7 @@ QString Key(const char *property) { return Form + QLatin1String(property); }
 } // namespace
 
 TfrmChooseSourceTypeToAdd::TfrmChooseSourceTypeToAdd(TQVXPrompts &prompts, QWidget *parent, QString settingsFile)
-    : TQVXDialog(prompts, QString(), parent),
+    : TQVXDialog(prompts, QStringLiteral("ChoosingFilesandFolders"), parent),
       m_settingsFile(settingsFile.isEmpty() ? TQVXXmlSettings::DefaultFilePath() : std::move(settingsFile)) {
     setObjectName(QStringLiteral("frmChooseSourceTypeToAdd"));
     setWindowTitle(QStringLiteral("Choose Source Type to Add"));
