@@ -2,6 +2,8 @@
 
 #include "ui/main/frmmain.h"
 
+#include "online/updatecheck.h"
+
 #include "documents/runsession.h"
 #include "documents/scriptfile.h"
 #include "model/streamrows.h"
@@ -685,6 +687,14 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     StoreState();
+    // A running update check ends with the window, silently, and its partial download is deleted.
+    if (UpdateRunning()) {
+        m_update->disconnect(this);
+        m_update->Cancel();
+        m_update->deleteLater();
+        m_update = nullptr;
+    }
+    CloseUpdateWindows();
     event->accept();
 }
 
