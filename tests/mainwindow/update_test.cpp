@@ -110,6 +110,7 @@ TEST_F(UpdateTest, TheOfferShowsBothVersionsAndTheReleaseNotes) {
     Describe("99.0");
     Trigger("CheckforUpdates1");
     ASSERT_TRUE(WaitFor([&] { return m_window->UpdateOffer(); }));
+    EXPECT_TRUE(m_window->UpdateOffer()->isVisible());
     TfrmUpdateAvailable *offer = m_window->UpdateOffer();
     EXPECT_EQ(offer->findChild<QLabel *>("lblOldVer")->text(), ProductVersion());
     EXPECT_EQ(offer->findChild<QLabel *>("lblNewVer")->text(), "99.0");
@@ -120,6 +121,7 @@ TEST_F(UpdateTest, TheOfferShowsBothVersionsAndTheReleaseNotes) {
     EXPECT_TRUE(offer->findChild<QLabel *>("lblDetails")->text().contains("Details &lt;&lt;&lt;"));
     offer->reject();
     ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(m_window->UpdateOffer(), nullptr);
 
     // Notes that cannot be had leave the offer standing with a word in their place.
     m_server.Set("/version.description", {404, "gone"});

@@ -119,7 +119,8 @@ void TfrmMain::CloseUpdateWindows() {
     }
     if (m_updateOffer) {
         m_updateOffer->disconnect(this);
-        m_updateOffer->reject();
+        if (m_updateOffer->isVisible()) m_updateOffer->reject();
+        m_updateOffer = nullptr;
     }
 }
 
