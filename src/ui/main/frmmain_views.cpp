@@ -2,11 +2,10 @@
 
 #include "ui/main/frmmain.h"
 
-#include "online/updatecheck.h"
-
 #include "documents/runsession.h"
 #include "documents/scriptfile.h"
 #include "model/streamrows.h"
+#include "online/updatecheck.h"
 #include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
