@@ -114,6 +114,8 @@ int main(int argc, char **argv) {
     TQVXQtPrompts prompts;
 
     TfrmMain window(catalogue, options, localizer, prompts, {appDir, QDir::tempPath()});
+    // The automatic update check comes ten seconds after the window was made, when the option asks for it.
+    window.ScheduleUpdateCheck();
     // The other windows come after the main window; the options are read with their dialog.
     TQVXWindowFactory windows(&window, {catalogue, options, localizer, prompts, appDir, local.InterfaceLanguage});
     window.SetWindows(&windows);

@@ -1,5 +1,7 @@
 #include "online/updateverify.h"
 
+#include "online/releasekey.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
@@ -70,6 +72,6 @@ bool VerifyDownload(const QString &path, const TQVXVersionDescription &descripti
 }
 
 QByteArray ReleasePublicKey() {
-    // The public half of the release key; the private half that signs releases is kept off this repository.
-    return QByteArray::fromHex("744182f90b98bb9cd858a59ac12380b1aa68101f725659aa59b5b1df785ef5e6");
+    // The private half that signs releases is kept off this repository; the build chooses the public half.
+    return QByteArray::fromBase64(QUIVEX_RELEASE_PUBLIC_KEY);
 }

@@ -73,6 +73,12 @@ class TQVXLanguageFile;
     X(Msg_DetailsOpen, "Details >>>")                                                                                  \
     X(Msg_DetailsClose, "Details <<<")                                                                                 \
     X(Msg_UpdateDetailsNotAvailable, "Update details are not available.")                                              \
+    X(Msg_AutomaticUpdateFailed, "Cannot perform automatic update. Please, check your connection to the Internet.")    \
+    X(Msg_UpdateCheckFailed, "Cannot check for updates (%1). Please, check your connection to the Internet.")          \
+    X(Msg_UpdateDownloadFailed, "The update could not be downloaded (%1). Please, try again later.")                   \
+    X(Msg_UpdateNotVerified, "The downloaded update is not the one signed by the Quivex team, so it was deleted and "  \
+                             "nothing was started. Please, try again later or get Quivex from its web site.")          \
+    X(Msg_InstallerNotStarted, "The installer \"%1\" could not be started. Please, start it yourself.")                \
     X(Msg_OutputFileCannotBeRewritten,                                                                                 \
       "Output file is opened by another application and cannot be re-written. Please, choose another file.")           \
     X(Msg_ChooseFolder, "Please, choose the folder to add.")                                                           \

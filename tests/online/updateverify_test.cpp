@@ -1,10 +1,9 @@
 #include "online/updateverify.h"
 
 #include "common/files.h"
+#include "common/signingkey.h"
 
 #include <QTemporaryDir>
-
-#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -41,26 +40,7 @@ TEST(UpdateVerify, TheDescriptionNeedsAVersionAndADownload) {
         EXPECT_FALSE(ParseVersionDescription(broken)) << broken;
 }
 
-// A key pair of the test's own, standing in for the release key.
-struct KeyPair {
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> Key{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
-                                                            &EVP_PKEY_free};
-    QByteArray Public() const {
-        QByteArray raw(32, '\0');
-        size_t size = 32;
-        EVP_PKEY_get_raw_public_key(Key.get(), reinterpret_cast<unsigned char *>(raw.data()), &size);
-        return raw;
-    }
-    QString Sign(const QByteArray &message) const {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, Key.get());
-        QByteArray signature(64, '\0');
-        size_t size = 64;
-        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()));
-        return QString::fromLatin1(signature.toBase64());
-    }
-};
+using KeyPair = TestSigningKey;
 
 TEST(UpdateVerify, OnlyADownloadWithTheSignedDigestPasses) {
     QTemporaryDir dir;

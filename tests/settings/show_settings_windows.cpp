@@ -21,6 +21,7 @@
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmsplash.h"
+#include "ui/dialogs/frmupdate.h"
 #include "ui/main/windowfactory.h"
 
 #include <QApplication>
@@ -69,7 +70,10 @@ int main(int argc, char **argv) {
     // The windows made for each use, registered here only to be dumped and shown.
     const auto frmDeleteConfirmation = windows.MakeDeleteConfirmation();
     const auto frmException = windows.MakeException();
-    QList<TQVXDialog *> perUse = {frmDeleteConfirmation.get(), frmException.get()};
+    const auto frmUpdateAvailable = windows.MakeUpdateAvailable();
+    const auto frmUpdate = windows.MakeUpdateProgress();
+    QList<TQVXDialog *> perUse = {frmDeleteConfirmation.get(), frmException.get(), frmUpdateAvailable.get(),
+                                  frmUpdate.get()};
     // One compound editor of each kind, opened on a typical line.
     TBATParser sample(&catalogue.Commands());
     std::vector<std::unique_ptr<TQVXOperator>> samples;
@@ -139,6 +143,23 @@ int main(int argc, char **argv) {
         error->SetError(DescribeError(std::make_exception_ptr(std::runtime_error("The file could not be read"))),
                         {QStringLiteral("copy a.txt b.txt"), QStringLiteral("copy a.txt b.txt"), {}});
         if (args.value(3) == QLatin1String("details")) QTimer::singleShot(500, error, &TfrmException::ToggleDetails);
+    }
+    // The update windows: "details" shows the notes, "nonotes" notes that could not be had, "slow" a download
+    // whose size the server has not said yet.
+    if (auto *offer = qobject_cast<TfrmUpdateAvailable *>(shown)) {
+        offer->SetOffer(QStringLiteral("2.0.0"), QStringLiteral("2.10.1"),
+                        QStringLiteral("What is new in 2.10.1:\n- Faster parser for long scripts\n- Dark themes\n"
+                                       "- Fixes for FOR /F options"),
+                        args.value(3) != QLatin1String("nonotes"));
+        if (args.value(3) != QLatin1String("hidden"))
+            QTimer::singleShot(500, offer, &TfrmUpdateAvailable::ToggleDetails);
+    }
+    if (auto *progress = qobject_cast<TfrmUpdate *>(shown)) {
+        progress->SetVersions(QStringLiteral("2.0.0"), QStringLiteral("2.10.1"));
+        if (args.value(3) == QLatin1String("slow"))
+            progress->SetProgress(0, -1);
+        else
+            progress->SetProgress(7'340'032, 18'874'368);
     }
     shown->move(40, 40);
     shown->show();

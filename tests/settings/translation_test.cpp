@@ -17,6 +17,7 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/dialogs/frmupdate.h"
 #include "ui/main/windowfactory.h"
 #include "ui/wizards/frmbackupwizard.h"
 #include "ui/wizards/frmcompile.h"
@@ -187,6 +188,10 @@ class DeliveredFiles : public TranslationTest {
         m_checked.push_back(m_deleteConfirmation.get());
         m_exception = m_factory->MakeException();
         m_checked.push_back(m_exception.get());
+        m_updateAvailable = m_factory->MakeUpdateAvailable();
+        m_checked.push_back(m_updateAvailable.get());
+        m_updateProgress = m_factory->MakeUpdateProgress();
+        m_checked.push_back(m_updateProgress.get());
         // One compound editor of each kind, chosen by the command's name.
         for (const char *name : {"if", "for", "|", ">"}) {
             auto command = std::make_unique<TQVXCommand>();
@@ -202,6 +207,8 @@ class DeliveredFiles : public TranslationTest {
         m_compound.clear();
         m_deleteConfirmation.reset();
         m_exception.reset();
+        m_updateAvailable.reset();
+        m_updateProgress.reset();
         m_factory.reset();
         TranslationTest::TearDown();
     }
@@ -219,6 +226,8 @@ class DeliveredFiles : public TranslationTest {
     std::unique_ptr<TQVXWindowFactory> m_factory;
     std::unique_ptr<TfrmDeleteConfirmation> m_deleteConfirmation;
     std::unique_ptr<TfrmException> m_exception;
+    std::unique_ptr<TfrmUpdateAvailable> m_updateAvailable;
+    std::unique_ptr<TfrmUpdate> m_updateProgress;
     std::vector<std::unique_ptr<TQVXCommand>> m_commands;
     std::vector<std::unique_ptr<TQVXCompoundEditor>> m_compound;
     std::vector<QWidget *> m_checked; // every window the language files must translate

@@ -27,6 +27,11 @@
 class QDialog;
 class QNetworkAccessManager;
 class TQVXFeedFetcher;
+class TQVXInstallerLauncher;
+class TQVXUpdateCheck;
+enum class TQVXUpdateOutcome;
+class TfrmUpdate;
+class TfrmUpdateAvailable;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -133,6 +138,18 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void FillNewsPanels();
     // Whether a feed is still being fetched.
     bool NewsLoading() const;
+    // Check for Updates: offers a newer version and installs it once it is downloaded and verified.
+    void CheckForUpdates();
+    // The automatic check, once, after the delay, when the option asks for it.
+    void ScheduleUpdateCheck(int delayMs = 10000);
+    QTimer *UpdateTimer() const { return tmrUpdate; }
+    bool UpdateRunning() const;
+    // What starts a verified installer (the program's own launcher when null) and the key it must be signed with.
+    void SetInstallerLauncher(TQVXInstallerLauncher *launcher) { m_installerLauncher = launcher; }
+    void SetUpdateKey(const QByteArray &publicKey) { m_updateKey = publicKey; }
+    // The update windows while they are shown; null otherwise.
+    TfrmUpdateAvailable *UpdateOffer() const;
+    TfrmUpdate *UpdateProgress() const;
 
     // The preview window while it is shown, for tests; null otherwise.
     QPointer<QDialog> PreviewWindow;
@@ -296,6 +313,24 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     QNetworkAccessManager *m_network = nullptr;
     TQVXFeedFetcher *m_newsFetcher = nullptr;
     TQVXFeedFetcher *m_blogFetcher = nullptr;
+    // The update check (frmmain_update.cpp).
+    void StartUpdateCheck(bool manual);
+    void UpdateOffered(const QString &current, const QString &newer, const QString &notes, bool notesAvailable);
+    void UpdateDownloadStarted();
+    void UpdateFinished(TQVXUpdateOutcome outcome, const QString &detail);
+    void CancelUpdateClick();
+    void InstallUpdate(const QString &installer);
+    void CloseUpdateWindows();
+    TQVXUpdateCheck *m_update = nullptr;
+    QTimer *tmrUpdate = nullptr;
+    bool m_updateManual = false;
+    // While the user is asked whether to cancel, the end of the download waits for the answer.
+    bool m_askingUpdateCancel = false;
+    std::optional<std::pair<TQVXUpdateOutcome, QString>> m_updateWhileAsking;
+    TQVXInstallerLauncher *m_installerLauncher = nullptr;
+    QByteArray m_updateKey;
+    QPointer<TfrmUpdateAvailable> m_updateOffer;
+    QPointer<TfrmUpdate> m_updateProgress;
     // No character of the editor's text takes more than one byte, so its
     // positions count characters; kept by every insertion into the editor.
     bool m_singleByteText = true;

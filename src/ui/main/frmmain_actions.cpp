@@ -462,7 +462,7 @@ void TfrmMain::BuildActions() {
          .Topic = "index"},
         {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
         {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
-        {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
+        {.Id = "CheckforUpdates1", .Text = "Check for Updates...", .Run = [this] { CheckForUpdates(); }},
         {.Id = "QuivexontheWeb1",
          .Text = "Quivex on the Web",
          .Run = [this] { OpenAddress(QUrl(ReadAddresses().WebSite)); }},

@@ -5,6 +5,7 @@
 #include "documents/runsession.h"
 #include "documents/scriptfile.h"
 #include "model/streamrows.h"
+#include "online/updatecheck.h"
 #include "platform/scriptencoding.h"
 #include "prompts/prompts.h"
 #include "settings/commonoptions.h"
@@ -673,6 +674,14 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     StoreState();
+    // A running update check ends with the window, silently, and its partial download is deleted.
+    if (UpdateRunning()) {
+        m_update->disconnect(this);
+        m_update->Cancel();
+        m_update->deleteLater();
+        m_update = nullptr;
+    }
+    CloseUpdateWindows();
     event->accept();
 }
 

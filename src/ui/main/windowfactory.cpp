@@ -19,6 +19,7 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/dialogs/frmupdate.h"
 #include "ui/main/findreplace.h"
 #include "ui/main/printpreview.h"
 #include "ui/wizards/frmbackupwizard.h"
@@ -99,6 +100,18 @@ std::unique_ptr<TfrmDeleteConfirmation> TQVXWindowFactory::MakeDeleteConfirmatio
 
 std::unique_ptr<TfrmException> TQVXWindowFactory::MakeException() const {
     auto window = std::make_unique<TfrmException>(m_prompts, m_mainWindow);
+    TranslateWindow(window.get(), m_localizer.File());
+    return window;
+}
+
+std::unique_ptr<TfrmUpdateAvailable> TQVXWindowFactory::MakeUpdateAvailable() const {
+    auto window = std::make_unique<TfrmUpdateAvailable>(m_prompts, m_mainWindow);
+    TranslateWindow(window.get(), m_localizer.File());
+    return window;
+}
+
+std::unique_ptr<TfrmUpdate> TQVXWindowFactory::MakeUpdateProgress() const {
+    auto window = std::make_unique<TfrmUpdate>(m_prompts, m_mainWindow);
     TranslateWindow(window.get(), m_localizer.File());
     return window;
 }

@@ -18,6 +18,8 @@ class QsciScintilla;
 class QWidget;
 class TfrmDeleteConfirmation;
 class TfrmException;
+class TfrmUpdate;
+class TfrmUpdateAvailable;
 class TQVXCommandCatalogue;
 class TQVXCompoundEditor;
 class TQVXDialog;
@@ -82,6 +84,9 @@ class TQVXWindowFactory : public QObject {
     std::unique_ptr<TfrmDeleteConfirmation> MakeDeleteConfirmation() const;
     // The window of one unhandled error.
     std::unique_ptr<TfrmException> MakeException() const;
+    // The offer of a newer version and the progress of its download.
+    std::unique_ptr<TfrmUpdateAvailable> MakeUpdateAvailable() const;
+    std::unique_ptr<TfrmUpdate> MakeUpdateProgress() const;
     std::unique_ptr<TTestPrintPreviewDlg> MakePrintPreview(TQVXScriptPrinter &printer, QsciScintilla &printEditor,
                                                            std::function<void()> printWhole) const;
 
