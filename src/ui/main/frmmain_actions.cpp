@@ -433,7 +433,7 @@ void TfrmMain::BuildActions() {
          .ToolTip = "Help",
          .Run = [this] { m_prompts.ShowHelp(QStringLiteral("Contents")); }},
         {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
-        {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
+        {.Id = "SendBugReport1", .Text = "Send Bug Report...", .Run = [this] { OpenBugReport(); }},
         {.Id = "CheckforUpdates1", .Text = "Check for Updates..."},
         {.Id = "QuivexontheWeb1",
          .Text = "Quivex on the Web",

@@ -42,6 +42,7 @@ enum class TQVXWindowRole {
     EnvVars,
     New,
     About,
+    SendBugReport,
     Language,
     EditorOptions,
     ChooseSourceTypeToAdd,
