@@ -223,12 +223,13 @@ void TfrmSendBugReport::ShowForm() {
 }
 
 void TfrmSendBugReport::SetSending(bool sending) {
+    // The status takes the place of Back and Send, so the row keeps the window's width.
+    btnSend->setVisible(!sending);
+    btnBack->setVisible(!sending && Previewing());
+    pbSending->setRange(0, 0); // busy until the size of the message is known
     lblSending->setVisible(sending);
     pbSending->setVisible(sending);
-    pbSending->setRange(0, 0); // busy until the size of the message is known
     btnCancelSending->setVisible(sending);
-    btnSend->setEnabled(!sending);
-    btnBack->setEnabled(!sending);
     if (sending) btnCancelSending->setFocus();
 }
 
