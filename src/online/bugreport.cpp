@@ -181,7 +181,8 @@ bool TQVXMailSender::Send(const TQVXMail &mail, int connectTimeoutMs) {
         QStringLiteral(" +0000");
     p.Headers = {"Date: " + date.toStdString(), "From: " + p.From, "To: " + p.To,
                  "Subject: " + EncodeHeaderText(mail.Subject).toStdString(),
-                 "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + "@quivex>"};
+                 "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + "@" +
+                     HeaderSafe(mail.From.section(QLatin1Char('@'), 1)).toStdString() + ">"};
     if (IsMailAddress(mail.ReplyTo)) p.Headers.push_back("Reply-To: <" + mail.ReplyTo.toStdString() + ">");
     p.Body = WithCrLf(mail.Body).toUtf8();
     for (const QString &file : mail.Attachments)

@@ -73,6 +73,9 @@ class TQVXLanguageFile;
     X(Msg_ErrorTextHappened, "There was an error during the execution of this program.")                               \
     X(Msg_ErrorTextUnstable, "The application might become unstable and even useless.")                                \
     X(Msg_ErrorTextSaveWork, "It's recommended that you save your work and close this application.")                   \
+    X(Msg_ErrorHintCopy, "Use Ctrl+C to copy the report to the clipboard")                                             \
+    X(Msg_ErrorHintSend, "Send bug report using default mail client")                                                  \
+    X(Msg_ErrorHintDetails, "Show or hide additional information")                                                     \
     X(Msg_CrashReportOffer, "Quivex ended unexpectedly the last time it ran, and wrote a report to its error log. "    \
                             "Do you want to open the error log now?")                                                  \
     X(Msg_AreYouSureWantToExitWizard, "Are you sure you want to cancel and exit the wizard?")                          \
