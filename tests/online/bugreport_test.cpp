@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 bool WaitFor(const std::function<bool()> &condition) {
@@ -160,6 +162,21 @@ TEST(BugReportMail, HeaderFieldsStayOneLineAndNonAsciiIsEncoded) {
                 {"", false}};
     for (const Row &row : rows)
         EXPECT_EQ(IsMailAddress(QString::fromUtf8(row.address)), row.ok) << row.address;
+}
+
+TEST(BugReportMail, AServerThatNeverGreetsEndsInATimeOutWithItsReason) {
+    LoopbackSmtpServer silent(LoopbackSmtpServer::Behaviour::Silent);
+    TQVXMailSender sender;
+    std::optional<std::pair<TQVXMailResult, QString>> finished;
+    QObject::connect(&sender, &TQVXMailSender::Finished,
+                     [&](TQVXMailResult result, const QString &reason) { finished.emplace(result, reason); });
+    ASSERT_TRUE(
+        sender.Send({.Server = silent.Url(), .From = "a@example.com", .To = "b@example.com", .Body = "x"}, 300));
+    EXPECT_FALSE(sender.Send({.Server = silent.Url()})) << "one mail at a time";
+    ASSERT_TRUE(WaitFor([&] { return finished.has_value(); }));
+    EXPECT_EQ(finished->first, TQVXMailResult::Failed);
+    EXPECT_TRUE(finished->second.contains("timed out", Qt::CaseInsensitive)) << finished->second.toStdString();
+    EXPECT_FALSE(sender.Running());
 }
 
 TEST_F(BugReportTest, TheReportArrivesAsShownWithItsSubjectLayoutAndScreenshotOnlyWhenAsked) {
