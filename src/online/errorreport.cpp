@@ -1,5 +1,7 @@
 #include "online/errorreport.h"
 
+#include "settings/messages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,10 +76,8 @@ QString ErrorMessage(const TQVXErrorInfo &error) {
 }
 
 QString ErrorText(const TQVXErrorInfo &error) {
-    return QStringLiteral("There was an error during the execution of this program.") + CrLf +
-           QStringLiteral("The application might become unstable and even useless.") + CrLf +
-           QStringLiteral("It's recommended that you save your work and close this application.") + CrLf + CrLf +
-           ErrorMessage(error);
+    return Msg(TQVXMsg::Msg_ErrorTextHappened) + CrLf + Msg(TQVXMsg::Msg_ErrorTextUnstable) + CrLf +
+           Msg(TQVXMsg::Msg_ErrorTextSaveWork) + CrLf + CrLf + ErrorMessage(error);
 }
 
 QString ReportHeader(const TQVXErrorInfo &error, const QString &appTitle, const QString &appFile,

@@ -65,6 +65,17 @@ class TQVXLanguageFile;
     X(Msg_NotFound, "Search string is not found.")                                                                     \
     X(Msg_EmailSendingFailed,                                                                                          \
       "Cannot send a letter. Please, try to send it via your personal mailer or a Web mail service.")                  \
+    X(Msg_BugReportSent, "Thank you! Your bug report has been sent.")                                                  \
+    X(Msg_DescribeProblemFirst, "Please, describe the problem first.")                                                 \
+    X(Msg_BugReportAddressInvalid, "\"%1\" is not an e-mail address (such as name@example.com). Please, correct it "   \
+                                   "or leave the box empty.")                                                          \
+    X(Msg_ScreenNotCaptured, "The screen could not be captured.")                                                      \
+    X(Msg_ErrorTextHappened, "There was an error during the execution of this program.")                               \
+    X(Msg_ErrorTextUnstable, "The application might become unstable and even useless.")                                \
+    X(Msg_ErrorTextSaveWork, "It's recommended that you save your work and close this application.")                   \
+    X(Msg_ErrorHintCopy, "Use Ctrl+C to copy the report to the clipboard")                                             \
+    X(Msg_ErrorHintSend, "Send bug report using default mail client")                                                  \
+    X(Msg_ErrorHintDetails, "Show or hide additional information")                                                     \
     X(Msg_CrashReportOffer, "Quivex ended unexpectedly the last time it ran, and wrote a report to its error log. "    \
                             "Do you want to open the error log now?")                                                  \
     X(Msg_AreYouSureWantToExitWizard, "Are you sure you want to cancel and exit the wizard?")                          \

@@ -4,7 +4,9 @@
 #include "online/errorreport.h"
 #include "settings/addresses.h"
 #include "ui/dialogs/frmexception.h"
+#include "ui/dialogs/frmsendbugreport.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -115,6 +117,26 @@ TEST_F(ErrorWindowTest, AnErrorWhileTheWindowIsUpGetsThePlainMessageAndSendHands
     EXPECT_TRUE(body.startsWith("There was an error during the execution of this program.")) << body.toStdString();
     EXPECT_TRUE(body.contains("Exception message: first.")) << body.toStdString();
     EXPECT_TRUE(body.contains("\nProcessor architecture: " + QSysInfo::currentCpuArchitecture()));
+}
+
+TEST_F(ErrorWindowTest, SendBugReportOpensItsWindowBesideTheMainWindowWithTheOpenScriptInBothForms) {
+    const QByteArray script = "@echo off\r\ncopy a.txt b.txt\r\n";
+    GiveWindows();
+    m_window->Workspace().OpenFile(Script("run.bat", script), TQVXModeRule::User);
+    Trigger("SendBugReport1");
+    auto *report = m_window->findChild<TfrmSendBugReport *>();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_FALSE(report->isModal()) << "Quivex goes on while a report is written and sent";
+    report->findChild<QPlainTextEdit *>("mProblem")->setPlainText("It fails");
+    report->findChild<QCheckBox *>("chkAttachScreenshot")->setChecked(false);
+    report->findChild<QPushButton *>("btnSend")->click();
+    ASSERT_TRUE(report->Previewing());
+    const QString text = QString::fromLatin1(script).replace("\r\n", "\n");
+    EXPECT_TRUE(report->findChild<QPlainTextEdit *>("mPreview")
+                    ->toPlainText()
+                    .endsWith("\nActive file:\n" + text + "\nBat parser data:\n" + text));
+    report->reject();
 }
 
 TEST_F(ErrorWindowTest, DetailsShowAndHideTheReportOnceItIsComplete) {

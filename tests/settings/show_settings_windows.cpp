@@ -1,10 +1,12 @@
 // Shows one window in a given language, for looking at it by eye:
 //   quivex_show_settings_windows options|options1|lang|langsets|about|splash|CLASS [language-file-base-name]
+//   quivex_show_settings_windows TfrmSendBugReport language preview|sending
 //   quivex_show_settings_windows dump   prints every translatable key of the windows
 // CLASS is the class name of any window the window factory makes (TfrmAbout, ...).
 // Settings go to a temporary folder; the data folder of the sources is the application folder.
 
 #include "model/parser.h"
+#include "settings/addresses.h"
 #include "settings/commandsets.h"
 #include "settings/commonoptions.h"
 #include "settings/localsettings.h"
@@ -20,15 +22,21 @@
 #include "ui/dialogs/frminformationoncommand.h"
 #include "ui/dialogs/frminformationonparam.h"
 #include "ui/dialogs/frminsertcommand.h"
+#include "ui/dialogs/frmsendbugreport.h"
 #include "ui/dialogs/frmsplash.h"
 #include "ui/dialogs/frmupdate.h"
 #include "ui/main/windowfactory.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -160,6 +168,29 @@ int main(int argc, char **argv) {
             progress->SetProgress(0, -1);
         else
             progress->SetProgress(7'340'032, 18'874'368);
+    }
+    // The bug report window with a description typed; "preview" shows the text to be sent, "sending" a mail
+    // on its way to a server that never answers.
+    QTcpServer silentServer;
+    if (auto *report = qobject_cast<TfrmSendBugReport *>(shown)) {
+        report->findChild<QPlainTextEdit *>(QStringLiteral("mProblem"))
+            ->setPlainText(QStringLiteral("Saving a script under a long name fails."));
+        report->findChild<QLineEdit *>(QStringLiteral("edtAddress"))->setText(QStringLiteral("me@example.com"));
+        report->SetScriptSource(
+            [] { return std::pair(QStringLiteral("copy a.txt b.txt"), QStringLiteral("copy a.txt b.txt")); });
+        const QString stage = args.value(3);
+        if (stage == QLatin1String("preview") || stage == QLatin1String("sending")) {
+            silentServer.listen(QHostAddress::LocalHost);
+            TQVXAddresses addresses = TQVXAddresses::Defaults();
+            addresses.MailServer = QStringLiteral("smtp://127.0.0.1:%1").arg(silentServer.serverPort());
+            WriteAddresses(addresses);
+            report->findChild<QCheckBox *>(QStringLiteral("chkAttachScreenshot"))->setChecked(false);
+            auto *send = report->findChild<QPushButton *>(QStringLiteral("btnSend"));
+            QTimer::singleShot(300, send, [send, stage] {
+                send->click();
+                if (stage == QLatin1String("sending")) send->click();
+            });
+        }
     }
     shown->move(40, 40);
     shown->show();

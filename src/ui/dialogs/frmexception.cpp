@@ -25,7 +25,7 @@ TfrmException::TfrmException(TQVXPrompts &prompts, QWidget *parent)
 
     TextMemo = Named<QPlainTextEdit>("TextMemo", this);
     TextMemo->setReadOnly(true);
-    TextMemo->setToolTip(QStringLiteral("Use Ctrl+C to copy the report to the clipboard"));
+    TextMemo->setToolTip(Msg(TQVXMsg::Msg_ErrorHintCopy));
     TextMemo->setMaximumHeight(140);
     DetailsMemo = Named<QPlainTextEdit>("DetailsMemo", this);
     DetailsMemo->setReadOnly(true);
@@ -39,9 +39,9 @@ TfrmException::TfrmException(TQVXPrompts &prompts, QWidget *parent)
     OKBtn->setDefault(true);
     OKBtn->setEnabled(false);
     SendBtn = Named<QPushButton>("SendBtn", QStringLiteral("&Send"), this);
-    SendBtn->setToolTip(QStringLiteral("Send bug report using default mail client"));
+    SendBtn->setToolTip(Msg(TQVXMsg::Msg_ErrorHintSend));
     DetailsBtn = Named<QPushButton>("DetailsBtn", QStringLiteral("&Details"), this);
-    DetailsBtn->setToolTip(QStringLiteral("Show or hide additional information"));
+    DetailsBtn->setToolTip(Msg(TQVXMsg::Msg_ErrorHintDetails));
     DetailsBtn->setEnabled(false);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(SendBtn, &QPushButton::clicked, this, &TfrmException::Send);

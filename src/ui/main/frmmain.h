@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QDialog;
@@ -132,6 +133,11 @@ class TfrmMain : public QMainWindow, private TQVXScriptEditor {
     void ApplyEditorSettings(const TQVXEditorSettings &settings);
     // An error no command handled: the error window, or the plain message while that window is up.
     void ShowError(std::exception_ptr error);
+    // The Professional Mode editor's text and the script written from the operator list, as both reports end;
+    // empty without a document.
+    std::pair<QString, QString> ScriptState() const;
+    // Shows the Send Bug Report window beside this one.
+    void OpenBugReport();
     // After a run that crashed, asks whether to open the error log with its report.
     void OfferCrashReport();
     // Fetches both feeds into the welcome screen's news panel when the option asks for it; hides the panel otherwise.

@@ -461,7 +461,7 @@ void TfrmMain::BuildActions() {
          .Run = [this] { m_prompts.ShowHelp(QLatin1String(HelpIndexTopic)); },
          .Topic = "index"},
         {.Id = "ExamplesofBatchFiles1", .Text = "Examples of Batch Files...", .Run = [this] { ExamplesClick(); }},
-        {.Id = "SendBugReport1", .Text = "Send Bug Report..."},
+        {.Id = "SendBugReport1", .Text = "Send Bug Report...", .Run = [this] { OpenBugReport(); }},
         {.Id = "CheckforUpdates1", .Text = "Check for Updates...", .Run = [this] { CheckForUpdates(); }},
         {.Id = "QuivexontheWeb1",
          .Text = "Quivex on the Web",

@@ -10,6 +10,7 @@
 #include "settings/commonoptions.h"
 #include "settings/messages.h"
 #include "ui/dialogs/frmexception.h"
+#include "ui/dialogs/frmsendbugreport.h"
 #include "ui/main/welcomescreen.h"
 #include "ui/main/windowfactory.h"
 
@@ -19,6 +20,8 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
+#include <tuple>
+
 void TfrmMain::ShowError(std::exception_ptr error) {
     const TQVXErrorInfo info = DescribeError(error);
     if (m_showingError) {
@@ -27,14 +30,7 @@ void TfrmMain::ShowError(std::exception_ptr error) {
     }
     m_showingError = true;
     TfrmException::State state;
-    if (const TQVXOpenedFile *d = ActiveDocument()) {
-        state.ActiveFile = edtCode->text();
-        // The operator list may be what failed; the report then says so instead of failing too.
-        const auto generated = d->Parser.TryGetScriptText();
-        state.ParserData =
-            generated ? QString::fromStdString(ScriptToUtf8(*generated))
-                      : QStringLiteral("(cannot be written: %1)").arg(QString::fromStdString(generated.error()));
-    }
+    std::tie(state.ActiveFile, state.ParserData) = ScriptState();
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
         state.Controls.append({QString::fromLatin1(w->metaObject()->className()), w->objectName()});
     const std::unique_ptr<TfrmException> window =
@@ -42,6 +38,24 @@ void TfrmMain::ShowError(std::exception_ptr error) {
     window->SetError(info, state);
     window->exec();
     m_showingError = false;
+}
+
+std::pair<QString, QString> TfrmMain::ScriptState() const {
+    const TQVXOpenedFile *d = ActiveDocument();
+    if (!d) return {};
+    // The operator list may be what failed; the report then says so instead of failing too.
+    const auto generated = d->Parser.TryGetScriptText();
+    return {edtCode->text(),
+            generated ? QString::fromStdString(ScriptToUtf8(*generated))
+                      : QStringLiteral("(cannot be written: %1)").arg(QString::fromStdString(generated.error()))};
+}
+
+void TfrmMain::OpenBugReport() {
+    auto *window =
+        qobject_cast<TfrmSendBugReport *>(m_windows ? m_windows->Window(TQVXWindowRole::SendBugReport) : nullptr);
+    if (!window) return;
+    window->SetScriptSource([this] { return ScriptState(); });
+    window->Open();
 }
 
 void TfrmMain::OfferCrashReport() {

@@ -19,6 +19,7 @@
 #include "ui/dialogs/frminsertcommand.h"
 #include "ui/dialogs/frmlang.h"
 #include "ui/dialogs/frmnew.h"
+#include "ui/dialogs/frmsendbugreport.h"
 #include "ui/dialogs/frmupdate.h"
 #include "ui/main/findreplace.h"
 #include "ui/main/printpreview.h"
@@ -50,6 +51,7 @@ TQVXWindowFactory::TQVXWindowFactory(QWidget *mainWindow, Services s)
     connect(lang, &TfrmLang::CommandSetsApplied, this, &TQVXWindowFactory::CommandSetsApplied);
     Add(TQVXWindowRole::Language, lang);
     Add(TQVXWindowRole::About, new TfrmAbout(s.Localizer, s.Prompts, mainWindow));
+    Add(TQVXWindowRole::SendBugReport, new TfrmSendBugReport(s.Prompts, mainWindow));
     Add(TQVXWindowRole::EditorOptions, new TfrmEditorOptionsDialog(s.Prompts, QString(), mainWindow));
     // The wizards share one source chooser, made before them.
     auto *sourceChooser = new TfrmChooseSourceTypeToAdd(s.Prompts, mainWindow);

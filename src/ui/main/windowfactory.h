@@ -44,6 +44,7 @@ enum class TQVXWindowRole {
     EnvVars,
     New,
     About,
+    SendBugReport,
     Language,
     EditorOptions,
     ChooseSourceTypeToAdd,
