@@ -1,5 +1,7 @@
 #include "online/feeds.h"
 
+#include "settings/messages.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -72,9 +74,8 @@ QString FeedFallbackPage(const QUrl &webSite) {
                           "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
                           "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
                           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\" />"
-                          "<title></title></head><body><p>Cannot connect to <a href=\"%1\">Quivex Web Site</a>.</p>"
-                          "</body></html>")
-        .arg(href);
+                          "<title></title></head><body><p>%1</p></body></html>")
+        .arg(Msg(TQVXMsg::Msg_FeedCannotConnect).arg(href));
 }
 
 TQVXFeedFetcher::TQVXFeedFetcher(QNetworkAccessManager &network, QUrl webSite, int timeoutMs, QObject *parent)

@@ -83,6 +83,7 @@ class TQVXLanguageFile;
     X(Msg_PleaseFillOutputFileName, "Please fill the output file name.")                                               \
     X(Msg_DetailsOpen, "Details >>>")                                                                                  \
     X(Msg_DetailsClose, "Details <<<")                                                                                 \
+    X(Msg_FeedCannotConnect, "Cannot connect to <a href=\"%1\">Quivex Web Site</a>.")                                  \
     X(Msg_UpdateDetailsNotAvailable, "Update details are not available.")                                              \
     X(Msg_AutomaticUpdateFailed, "Cannot perform automatic update. Please, check your connection to the Internet.")    \
     X(Msg_UpdateCheckFailed, "Cannot check for updates (%1). Please, check your connection to the Internet.")          \
