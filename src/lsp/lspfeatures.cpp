@@ -52,6 +52,7 @@ struct Hit {
     int Begin = 0; // the name, without its colon
     int End = 0;
     bool Colon = false;
+    bool Call = false; // a jump of call, which comes back
 };
 
 // What one physical line holds: its command words, jumps, script calls,
@@ -59,7 +60,6 @@ struct Hit {
 struct LineFacts {
     std::vector<Hit> Words;
     std::vector<Hit> Jumps;
-    std::vector<Hit> Calls; // call :label, also in Jumps
     std::vector<Hit> Files; // call script.bat
     std::vector<Hit> Sets;
     std::string Brackets; // '(' and ')' of blocks in the order of the line
@@ -191,9 +191,7 @@ class LineScanner {
         // A target held in a variable is not known before the script runs; ":eof" leaves the script.
         const bool variable = name.find('%') != std::string_view::npos || name.find('!') != std::string_view::npos;
         if (!name.empty() && !variable && !((colon || call) && SameTextAscii(name, "eof"))) {
-            const Hit hit{static_cast<int>(j), static_cast<int>(end), colon};
-            m_f.Jumps.push_back(hit);
-            if (call) m_f.Calls.push_back(hit);
+            m_f.Jumps.push_back({static_cast<int>(j), static_cast<int>(end), colon, call});
         }
         return end;
     }
@@ -506,7 +504,6 @@ struct JumpEntry {
     std::string Key;
     int Line = 0;
     Hit Name;
-    bool Call = false;
 };
 
 struct FileEntry {
@@ -594,11 +591,9 @@ TQVXLspAnalysis::TQVXLspAnalysis(QString uri, QString text, TQVXLspLanguage lang
         }
         const LineFacts facts = ScanLine(text, depth);
         for (const Hit &jump : facts.Jumps) {
-            const bool call = std::any_of(facts.Calls.begin(), facts.Calls.end(),
-                                          [&](const Hit &c) { return c.Begin == jump.Begin; });
             std::string key = KeyOf(text.substr(jump.Begin, jump.End - jump.Begin));
-            if (call) x.Called.insert(key);
-            x.Jumps.push_back({std::move(key), line, jump, call});
+            if (jump.Call) x.Called.insert(key);
+            x.Jumps.push_back({std::move(key), line, jump});
         }
         for (const Hit &file : facts.Files)
             x.Files.push_back({line, file});
@@ -704,13 +699,11 @@ bool Covers(const Hit &hit, int column) {
     return column >= hit.Begin - (hit.Colon ? 1 : 0) && column <= hit.End;
 }
 
-template <class Entry> auto LineRange(const std::vector<Entry> &entries, int line) {
-    return std::equal_range(entries.begin(), entries.end(), line, [](const auto &a, const auto &b) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int>)
-            return a < b.Line;
-        else
-            return a.Line < b;
-    });
+// The entries of one line in a list kept in the order of the text.
+template <class Entry> std::pair<const Entry *, const Entry *> LineRange(const std::vector<Entry> &entries, int line) {
+    const Entry *first = entries.data(), *last = first + entries.size();
+    const Entry *begin = std::lower_bound(first, last, line, [](const Entry &e, int l) { return e.Line < l; });
+    return {begin, std::upper_bound(begin, last, line, [](int l, const Entry &e) { return l < e.Line; })};
 }
 
 QString CommandMarkdown(const TQVXCommand &command, const TQVXLspLanguage &language) {
@@ -764,10 +757,6 @@ QString PercentMarkdown(const PercentToken &token, const QString &written, const
               EscapeMarkdown(Text(language, TQVXMsg::Msg_LspModifierPath).arg(Utf8(token.PathVariable)));
     return md;
 }
-
-} // namespace
-
-namespace {
 
 // The label defined or used at a place; an empty key when there is none.
 LabelAt LabelAtPlace(const std::vector<LabelEntry> &labels, const std::vector<JumpEntry> &jumps, const Place &place) {
@@ -1029,17 +1018,17 @@ QJsonValue TQVXLspAnalysis::Completion(const QJsonObject &params) const {
     const Answers a(m_uri, m_text, m_utf8Columns, x.LineStarts, x.LineEnds);
     const std::string_view prefix = x.Line(place.Line).substr(0, place.Column);
     QJsonArray items;
-    const auto item = [&](const QString &label, int kind, int begin, const QString &insert, const QString &detail) {
+    const auto make = [&](const QString &label, int kind, int begin, const QString &insert, const QString &detail) {
         QJsonObject o{
             {"label", label},
             {"kind", kind},
             {"textEdit", QJsonObject{{"range", a.Range(place.Line, begin, place.Column)}, {"newText", insert}}}};
         if (!detail.isEmpty()) o.insert(QLatin1String("detail"), detail);
-        items.append(o);
         return o;
     };
+    const auto item = [&](auto &&...args) { items.append(make(args...)); };
     const auto list = [&]() { return QJsonObject{{"isIncomplete", false}, {"items", items}}; };
-    constexpr int Function = 3, Variable = 6, Reference = 18, Keyword = 14;
+    constexpr int Function = 3, Variable = 6, Reference = 18, Keyword = 14, Snippet = 2;
 
     // After an unclosed % or !: the variables the script sets.
     int open = -1;
@@ -1104,11 +1093,11 @@ QJsonValue TQVXLspAnalysis::Completion(const QJsonObject &params) const {
     for (int k = 0; k < m_language.Commands->Count(); ++k) {
         const TQVXCommand *command = m_language.Commands->Get(k);
         if (!IsTypedCommand(*command) || !seen.insert(LowerAscii(command->Name)).second) continue;
-        QJsonObject o = item(Utf8(command->Name), Function, begin, CommandSnippet(*command), Utf8(command->Title));
-        o.insert(QLatin1String("insertTextFormat"), 2);
+        QJsonObject o = make(Utf8(command->Name), Function, begin, CommandSnippet(*command), Utf8(command->Title));
+        o.insert(QLatin1String("insertTextFormat"), Snippet);
         o.insert(QLatin1String("documentation"),
                  QJsonObject{{"kind", "markdown"}, {"value", CommandMarkdown(*command, m_language)}});
-        items.replace(items.size() - 1, o);
+        items.append(o);
     }
     return list();
 }
