@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -88,8 +89,11 @@ TEST_F(LspFeatures, DefinitionFindsTheLabelAJumpNames) {
         {"if /i not %1 equ x goto ab|c\n:abc\n", "1:1-4"},
     };
     for (const auto &row : rows) {
-        const Caret c = Place(row.Script);
-        EXPECT_EQ(Spots(Analyze(c).Definition(At(c))), row.Expected) << row.Script;
+        for (const char *lineEnd : {"\n", "\r\n", "\r"}) {
+            Caret c = Place(row.Script);
+            c.Text.replace(QLatin1Char('\n'), QString::fromLatin1(lineEnd));
+            EXPECT_EQ(Spots(Analyze(c).Definition(At(c))), row.Expected) << row.Script;
+        }
     }
 }
 
@@ -313,6 +317,66 @@ TEST_F(LspFeatures, DefinitionOfACalledScriptIsThatFile) {
         const TQVXLspAnalysis analysis(uri, c.Text, Languages().ForLocale(QStringLiteral("en")));
         const QJsonValue found = analysis.Definition(At(c));
         EXPECT_EQ(found.toObject()["uri"].toString(), row.Found ? target : QString()) << row.Script;
+    }
+}
+
+// Every request at every place of scripts that end in the middle of what they
+// start, and at places outside the text: an answer of the right shape, no crash.
+TEST_F(LspFeatures, OddScriptsAndPlacesGetAnAnswer) {
+    const char *scripts[] = {"",
+                             "\r",
+                             "%",
+                             "%%~",
+                             "%~$PATH",
+                             "echo %~",
+                             "goto",
+                             "goto :",
+                             "call",
+                             "call \"",
+                             "if",
+                             "if exist",
+                             "if a==",
+                             "for %%a in (",
+                             "(((\n)))",
+                             "set",
+                             "set /a",
+                             "set \"",
+                             ":",
+                             "::",
+                             "^",
+                             "x^\n^\n^",
+                             "\"",
+                             "ä😀%~dp",
+                             "!",
+                             "%a%b%c",
+                             ": ä😀\ngoto",
+                             "else do ()",
+                             "call :\ngoto :"};
+    for (const char *script : scripts) {
+        const QString text = QString::fromUtf8(script);
+        for (const bool utf8 : {false, true}) {
+            const TQVXLspAnalysis analysis(QStringLiteral("file:///tmp/t.bat"), text, Languages().ForLocale("en"),
+                                           utf8);
+            EXPECT_TRUE(analysis.DocumentSymbols().isArray());
+            EXPECT_TRUE(analysis.FoldingRanges().isArray());
+            const int lines = static_cast<int>(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
+            for (int line = -1; line <= lines; ++line) {
+                for (int column = -1; column <= text.size() + 4; ++column) {
+                    QJsonObject params{{"position", QJsonObject{{"line", line}, {"character", column}}},
+                                       {"newName", "x"}};
+                    const bool inside = line >= 0 && line < lines;
+                    for (const QJsonValue &answer :
+                         {analysis.Hover(params), analysis.Definition(params), analysis.References(params),
+                          analysis.DocumentHighlight(params), analysis.SignatureHelp(params)})
+                        EXPECT_TRUE(answer.isNull() || (inside && (answer.isObject() || answer.isArray()))) << script;
+                    const QJsonValue completion = analysis.Completion(params);
+                    EXPECT_TRUE(inside ? completion.isObject() : completion.isNull()) << script;
+                    const TQVXResult<QJsonValue> renamed = analysis.Rename(params);
+                    EXPECT_TRUE(renamed.ok() ? inside && renamed->isObject() : !renamed.error().empty()) << script;
+                    EXPECT_EQ(analysis.PrepareRename(params).ok(), renamed.ok()) << script;
+                }
+            }
+        }
     }
 }
 
