@@ -1,0 +1,468 @@
+#include "lsp/lspserver.h"
+
+#include "diagnostics/diagnostictext.h"
+#include "platform/memory.h"
+#include "settings/languagefile.h"
+#include "settings/localsettings.h"
+#include "settings/messages.h"
+#include "settings/version.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+constexpr int InternalError = -32603;
+
+QString Key(const QJsonValue &id) {
+    return id.isString() ? QLatin1String("s:") + id.toString() : QLatin1String("n:") + QString::number(id.toDouble());
+}
+
+QString UriOf(const QJsonObject &params) {
+    return params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("uri")).toString();
+}
+
+} // namespace
+
+// A document the client opened, with the diagnostics of the latest version analysed.
+struct TQVXLspServer::OpenDocument {
+    explicit OpenDocument(TQVXLspDocument document) : Document(std::move(document)) {}
+
+    TQVXLspDocument Document;
+    QTimer Debounce;
+    qint64 LastChange = -1;
+    bool Analysing = false;
+    // A change arrived while the analysis ran, so it runs again when it is done.
+    bool Rerun = false;
+    int AnalysedVersion = 0;
+    bool HasProblems = false;
+    std::vector<TQVXDiagnostic> Problems;
+};
+
+TQVXLspServer::TQVXLspServer(QString appDir, Send send, QObject *parent)
+    : QObject(parent), m_appDir(std::move(appDir)), m_send(std::move(send)) {
+    m_analyses.setMaxThreadCount(1);
+    m_clock.start();
+    RegisterMethods();
+}
+
+TQVXLspServer::~TQVXLspServer() {
+    // A running analysis posts its result to this object, so it ends first.
+    m_analyses.clear();
+    m_analyses.waitForDone();
+}
+
+void TQVXLspServer::AddRequest(const QString &method, RequestHandler handler) {
+    m_requests[method] = std::move(handler);
+}
+
+void TQVXLspServer::AddNotification(const QString &method, NotificationHandler handler) {
+    m_notifications[method] = std::move(handler);
+}
+
+void TQVXLspServer::AddDocumentRequest(const QString &method, DocumentHandler handler) {
+    AddRequest(method, [this, handler = std::move(handler)](const QJsonObject &params) {
+        OpenDocument *open = Find(params);
+        if (!open)
+            return TQVXLspReply::Error(LspError::InvalidParams,
+                                       QStringLiteral("the document \"%1\" is not open").arg(UriOf(params)));
+        const TQVXLspDocument &document = open->Document;
+        return TQVXLspReply{
+            ResultFromUtf16(document, handler(document, ParamsToUtf16(document, params, m_encoding)), m_encoding)};
+    });
+}
+
+// The table of everything the server answers; a language feature is one more line here.
+void TQVXLspServer::RegisterMethods() {
+    AddRequest(QStringLiteral("initialize"), [this](const QJsonObject &params) { return Initialize(params); });
+    AddRequest(QStringLiteral("shutdown"), [this](const QJsonObject &) {
+        m_shutdown = true;
+        return TQVXLspReply{QJsonValue::Null};
+    });
+    AddNotification(QStringLiteral("initialized"), [](const QJsonObject &) {});
+    AddNotification(QStringLiteral("textDocument/didOpen"), [this](const QJsonObject &p) { DidOpen(p); });
+    AddNotification(QStringLiteral("textDocument/didChange"), [this](const QJsonObject &p) { DidChange(p); });
+    AddNotification(QStringLiteral("textDocument/didClose"), [this](const QJsonObject &p) { DidClose(p); });
+    // The diagnostics follow every change already, so a save adds nothing.
+    AddNotification(QStringLiteral("textDocument/didSave"), [](const QJsonObject &) {});
+    AddRequest(QStringLiteral("textDocument/codeAction"), [this](const QJsonObject &params) {
+        OpenDocument *open = Find(params);
+        if (!open)
+            return TQVXLspReply::Error(LspError::InvalidParams,
+                                       QStringLiteral("the document \"%1\" is not open").arg(UriOf(params)));
+        return CodeActions(*open, ParamsToUtf16(open->Document, params, m_encoding));
+    });
+}
+
+void TQVXLspServer::Warn(const QString &text) const { std::cerr << "quivex lsp: " << text.toStdString() << std::endl; }
+
+void TQVXLspServer::Receive(QByteArrayView bytes) {
+    if (m_finished) return;
+    m_reader.Append(bytes);
+    std::vector<QByteArray> bodies;
+    while (auto frame = m_reader.Next()) {
+        if (frame->Warning.isEmpty())
+            bodies.push_back(std::move(frame->Body));
+        else
+            Warn(frame->Warning);
+    }
+    // A cancellation reaches the requests that came with it and still wait for their turn.
+    QSet<QString> cancelled;
+    for (const QByteArray &body : bodies) {
+        if (!body.contains("$/cancelRequest")) continue;
+        const QJsonObject message = QJsonDocument::fromJson(body).object();
+        if (message.value(QLatin1String("method")).toString() == QLatin1String("$/cancelRequest"))
+            cancelled.insert(Key(message.value(QLatin1String("params")).toObject().value(QLatin1String("id"))));
+    }
+    for (const QByteArray &body : bodies) {
+        if (m_finished) return;
+        Handle(body, cancelled);
+    }
+}
+
+void TQVXLspServer::EndOfInput() {
+    if (m_finished) return;
+    if (m_reader.HoldsPartialMessage()) Warn(QStringLiteral("the client closed the connection inside a message"));
+    if (!m_shutdown) Warn(QStringLiteral("the client closed the connection without shutdown"));
+    Finish(m_shutdown ? 0 : 1);
+}
+
+void TQVXLspServer::Finish(int exitCode) {
+    m_finished = true;
+    m_analyses.clear();
+    for (auto &[uri, open] : m_documents)
+        open->Debounce.stop();
+    emit Finished(exitCode);
+}
+
+void TQVXLspServer::Handle(const QByteArray &body, const QSet<QString> &cancelled) {
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        Respond(
+            QJsonValue::Null,
+            TQVXLspReply::Error(
+                LspError::ParseError,
+                QStringLiteral("the message is not JSON: %1 at byte %2").arg(error.errorString()).arg(error.offset)));
+        return;
+    }
+    if (!json.isObject()) {
+        Respond(QJsonValue::Null,
+                TQVXLspReply::Error(LspError::InvalidRequest, QStringLiteral("a message is one JSON object")));
+        return;
+    }
+    Dispatch(json.object(), cancelled);
+}
+
+void TQVXLspServer::Dispatch(const QJsonObject &message, const QSet<QString> &cancelled) {
+    const bool hasId = message.contains(QLatin1String("id"));
+    const QJsonValue id = message.value(QLatin1String("id"));
+    const bool validId = id.isString() || id.isDouble();
+    const QJsonValue method = message.value(QLatin1String("method"));
+    const QJsonValue params = message.value(QLatin1String("params"));
+    // The server sends no requests, so an answer from the client has nothing to go to.
+    if (!method.isString() && hasId &&
+        (message.contains(QLatin1String("result")) || message.contains(QLatin1String("error"))))
+        return;
+    if (message.value(QLatin1String("jsonrpc")).toString() != QLatin1String("2.0") || !method.isString() ||
+        (hasId && !validId) || (!params.isUndefined() && !params.isObject() && !params.isArray())) {
+        Respond(validId ? id : QJsonValue::Null,
+                TQVXLspReply::Error(LspError::InvalidRequest,
+                                    QStringLiteral("not a request: it needs \"jsonrpc\": \"2.0\", a method, an "
+                                                   "id that is a number or a string, and params that are an object")));
+        return;
+    }
+    const QString name = method.toString();
+    const QJsonObject paramsObject = params.toObject();
+    if (!hasId) {
+        if (name == QLatin1String("exit")) {
+            Finish(m_shutdown ? 0 : 1);
+            return;
+        }
+        // Notifications before initialize are dropped; unknown ones are optional by the protocol.
+        if (!m_initialized || m_shutdown) return;
+        if (const auto it = m_notifications.find(name); it != m_notifications.end()) it->second(paramsObject);
+        return;
+    }
+    if (cancelled.contains(Key(id))) {
+        Respond(id, TQVXLspReply::Error(LspError::RequestCancelled, QStringLiteral("the request was cancelled")));
+        return;
+    }
+    if (m_shutdown) {
+        Respond(id, TQVXLspReply::Error(LspError::InvalidRequest, QStringLiteral("the server is shutting down")));
+        return;
+    }
+    if (!m_initialized && name != QLatin1String("initialize")) {
+        Respond(id, TQVXLspReply::Error(LspError::ServerNotInitialized, QStringLiteral("initialize comes first")));
+        return;
+    }
+    const auto it = m_requests.find(name);
+    if (it == m_requests.end()) {
+        Respond(id, TQVXLspReply::Error(LspError::MethodNotFound, QStringLiteral("unknown method \"%1\"").arg(name)));
+        return;
+    }
+    TQVXLspReply reply;
+    try {
+        reply = it->second(paramsObject);
+    } catch (const std::exception &e) {
+        reply = TQVXLspReply::Error(InternalError, QString::fromUtf8(e.what()));
+    }
+    Respond(id, reply);
+}
+
+void TQVXLspServer::Respond(const QJsonValue &id, const TQVXLspReply &reply) {
+    QJsonObject message{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id}};
+    if (reply.ErrorCode)
+        message.insert(QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), reply.ErrorCode},
+                                                            {QStringLiteral("message"), reply.ErrorMessage}});
+    else
+        message.insert(QStringLiteral("result"), reply.Result);
+    m_send(FrameMessage(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void TQVXLspServer::Notify(const QString &method, const QJsonObject &params) {
+    const QJsonObject message{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                              {QStringLiteral("method"), method},
+                              {QStringLiteral("params"), params}};
+    m_send(FrameMessage(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+TQVXLspReply TQVXLspServer::Initialize(const QJsonObject &params) {
+    if (m_initialized)
+        return TQVXLspReply::Error(LspError::InvalidRequest, QStringLiteral("initialize was received before"));
+    const QJsonArray encodings = params.value(QLatin1String("capabilities"))
+                                     .toObject()
+                                     .value(QLatin1String("general"))
+                                     .toObject()
+                                     .value(QLatin1String("positionEncodings"))
+                                     .toArray();
+    m_encoding = encodings.contains(QStringLiteral("utf-8")) ? TQVXPositionEncoding::Utf8 : TQVXPositionEncoding::Utf16;
+    LoadLocale(params.value(QLatin1String("locale")).toString());
+    m_initialized = true;
+
+    const QJsonObject capabilities{
+        {QStringLiteral("positionEncoding"),
+         m_encoding == TQVXPositionEncoding::Utf8 ? QStringLiteral("utf-8") : QStringLiteral("utf-16")},
+        {QStringLiteral("textDocumentSync"),
+         QJsonObject{{QStringLiteral("openClose"), true},
+                     {QStringLiteral("change"), 2},
+                     {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}},
+        {QStringLiteral("codeActionProvider"),
+         QJsonObject{{QStringLiteral("codeActionKinds"), QJsonArray{QStringLiteral("quickfix")}}}},
+    };
+    return {QJsonObject{{QStringLiteral("capabilities"), capabilities},
+                        {QStringLiteral("serverInfo"), QJsonObject{{QStringLiteral("name"), QStringLiteral("quivex")},
+                                                                   {QStringLiteral("version"), ProductVersion()}}}}};
+}
+
+void TQVXLspServer::LoadLocale(const QString &locale) {
+    // The client names a language tag ("de", "de-AT"); the delivered files are named after the language.
+    m_locale = locale;
+    const QString language =
+        locale.startsWith(QLatin1String("de"), Qt::CaseInsensitive) ? QStringLiteral("german") : QString();
+    Messages().Reset();
+    if (!language.isEmpty()) {
+        TQVXLanguageFile file;
+        if (file.LoadFromFile(QDir(m_appDir).filePath(QStringLiteral("Language/Quivex.%1.lng").arg(language))))
+            Messages().Load(file);
+        else
+            Warn(QStringLiteral("no language file for the locale \"%1\" in %2").arg(locale, m_appDir));
+    }
+    m_catalogue.Clear();
+    m_catalogue.LoadFromPath(
+        QFile::encodeName(CommandSetForLanguage(StandardCommandFile(m_appDir), m_appDir, language)).toStdString());
+    if (m_catalogue.Count() == 0) Warn(QStringLiteral("no command set found in %1").arg(m_appDir));
+}
+
+TQVXLspServer::OpenDocument *TQVXLspServer::Find(const QJsonObject &params) {
+    const auto it = m_documents.find(UriOf(params));
+    return it == m_documents.end() ? nullptr : it->second.get();
+}
+
+void TQVXLspServer::DidOpen(const QJsonObject &params) {
+    const QJsonObject item = params.value(QLatin1String("textDocument")).toObject();
+    const QString uri = item.value(QLatin1String("uri")).toString();
+    if (uri.isEmpty() || !item.value(QLatin1String("text")).isString()) {
+        Warn(QStringLiteral("didOpen without a document's uri and text"));
+        return;
+    }
+    auto open = std::make_unique<OpenDocument>(TQVXLspDocument(uri, item.value(QLatin1String("version")).toInt(),
+                                                               item.value(QLatin1String("text")).toString()));
+    open->Debounce.setSingleShot(true);
+    connect(&open->Debounce, &QTimer::timeout, this, [this, uri] { StartAnalysis(uri); });
+    OpenDocument &document = *open;
+    m_documents[uri] = std::move(open);
+    Changed(document);
+}
+
+void TQVXLspServer::DidChange(const QJsonObject &params) {
+    OpenDocument *open = Find(params);
+    if (!open) {
+        Warn(QStringLiteral("didChange of \"%1\", which is not open").arg(UriOf(params)));
+        return;
+    }
+    TQVXLspDocument &document = open->Document;
+    const int version = params.value(QLatin1String("textDocument"))
+                            .toObject()
+                            .value(QLatin1String("version"))
+                            .toInt(document.Version());
+    for (const QJsonValue &change : params.value(QLatin1String("contentChanges")).toArray()) {
+        const QJsonObject c = change.toObject();
+        const QString text = c.value(QLatin1String("text")).toString();
+        const QJsonObject range = c.value(QLatin1String("range")).toObject();
+        if (range.isEmpty()) {
+            document.SetText(version, text);
+        } else {
+            const qsizetype from = document.Offset(range.value(QLatin1String("start")).toObject(), m_encoding);
+            const qsizetype to = document.Offset(range.value(QLatin1String("end")).toObject(), m_encoding);
+            document.Replace(version, from, to, text);
+        }
+    }
+    Changed(*open);
+}
+
+void TQVXLspServer::DidClose(const QJsonObject &params) {
+    const auto it = m_documents.find(UriOf(params));
+    if (it == m_documents.end()) return;
+    m_documents.erase(it);
+    Notify(QStringLiteral("textDocument/publishDiagnostics"),
+           {{QStringLiteral("uri"), UriOf(params)}, {QStringLiteral("diagnostics"), QJsonArray()}});
+    // A closed long script leaves no pages behind.
+    ReturnFreeHeapToSystem();
+}
+
+void TQVXLspServer::Changed(OpenDocument &document) {
+    const qint64 now = m_clock.elapsed();
+    // A change alone is analysed at once; one of a quick series waits for the series to end.
+    const bool alone = document.LastChange < 0 || now - document.LastChange >= m_debounce;
+    document.LastChange = now;
+    document.Debounce.start(alone ? 0 : m_debounce);
+}
+
+void TQVXLspServer::StartAnalysis(const QString &uri) {
+    const auto it = m_documents.find(uri);
+    if (it == m_documents.end() || m_finished) return;
+    OpenDocument &document = *it->second;
+    if (document.Analysing) {
+        document.Rerun = true;
+        return;
+    }
+    document.Analysing = true;
+    const QString text = document.Document.Text();
+    const int version = document.Document.Version();
+    // Runs on the analysis thread: it reads only its own copy of the text.
+    m_analyses.start([this, uri, text, version] {
+        const QByteArray bytes = text.toUtf8();
+        std::vector<TQVXDiagnostic> problems = AnalyzeScript(std::string_view(bytes.constData(), bytes.size()));
+        QMetaObject::invokeMethod(
+            this,
+            [this, uri, version, problems = std::move(problems)]() mutable {
+                Analysed(uri, version, std::move(problems));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TQVXLspServer::Analysed(const QString &uri, int version, std::vector<TQVXDiagnostic> problems) {
+    const auto it = m_documents.find(uri);
+    if (it == m_documents.end() || m_finished) return;
+    OpenDocument &document = *it->second;
+    document.Analysing = false;
+    if (version == document.Document.Version()) {
+        document.Problems = std::move(problems);
+        document.AnalysedVersion = version;
+        document.HasProblems = true;
+        Publish(document);
+    }
+    if (document.Rerun) {
+        document.Rerun = false;
+        if (!document.Debounce.isActive()) StartAnalysis(uri);
+    }
+}
+
+const std::vector<TQVXDiagnostic> &TQVXLspServer::Problems(OpenDocument &document) {
+    // A request between a change and its analysis gets the problems of the text as it is now.
+    if (!document.HasProblems || document.AnalysedVersion != document.Document.Version()) {
+        const QByteArray bytes = document.Document.Text().toUtf8();
+        document.Problems = AnalyzeScript(std::string_view(bytes.constData(), bytes.size()));
+        document.AnalysedVersion = document.Document.Version();
+        document.HasProblems = true;
+    }
+    return document.Problems;
+}
+
+QJsonObject TQVXLspServer::DiagnosticJson(const TQVXLspDocument &document, const TQVXDiagnostic &problem) const {
+    const qsizetype from = document.OffsetOfUtf8(problem.Line, problem.Column);
+    const qsizetype to = document.OffsetOfUtf8(problem.Line, problem.Column + problem.Length, true);
+    QJsonObject json{{QStringLiteral("range"), LspRange(document, from, to, m_encoding)},
+                     {QStringLiteral("severity"), problem.Severity == TQVXSeverity::Error ? 1 : 2},
+                     {QStringLiteral("code"), QString::fromLatin1(DiagnosticCodeName(problem.Code))},
+                     {QStringLiteral("source"), QStringLiteral("quivex")},
+                     {QStringLiteral("message"), DiagnosticMessage(problem, true)}};
+    if (problem.Code == TQVXDiagnosticCode::DuplicateLabel && problem.Args.size() >= 2) {
+        // The message names the line of the first definition; the client gets its place.
+        const int line = std::atoi(problem.Args[1].c_str()) - 1;
+        const QStringView text = document.Line(line);
+        const QString label = QString::fromUtf8(problem.Args[0]);
+        qsizetype at = text.indexOf(QLatin1Char(':'));
+        const qsizetype start = document.Offset(line, 0, TQVXPositionEncoding::Utf16);
+        const qsizetype from = at < 0 ? start : start + at;
+        const qsizetype to = at < 0 ? start + text.size() : std::min(from + 1 + label.size(), start + text.size());
+        json.insert(
+            QStringLiteral("relatedInformation"),
+            QJsonArray{QJsonObject{{QStringLiteral("location"),
+                                    QJsonObject{{QStringLiteral("uri"), document.Uri()},
+                                                {QStringLiteral("range"), LspRange(document, from, to, m_encoding)}}},
+                                   {QStringLiteral("message"), Msg(TQVXMsg::Msg_DiagDuplicateLabelFirst).arg(label)}}});
+    }
+    return json;
+}
+
+void TQVXLspServer::Publish(const OpenDocument &document) {
+    QJsonArray diagnostics;
+    for (const TQVXDiagnostic &problem : document.Problems)
+        diagnostics.append(DiagnosticJson(document.Document, problem));
+    Notify(QStringLiteral("textDocument/publishDiagnostics"), {{QStringLiteral("uri"), document.Document.Uri()},
+                                                               {QStringLiteral("version"), document.Document.Version()},
+                                                               {QStringLiteral("diagnostics"), diagnostics}});
+}
+
+TQVXLspReply TQVXLspServer::CodeActions(OpenDocument &open, const QJsonObject &params) {
+    const TQVXLspDocument &document = open.Document;
+    const QJsonArray only = params.value(QLatin1String("context")).toObject().value(QLatin1String("only")).toArray();
+    bool quickFixes = only.isEmpty();
+    for (const QJsonValue &kind : only)
+        quickFixes = quickFixes || kind.toString() == QLatin1String("quickfix") || kind.toString() == QLatin1String("");
+    QJsonArray actions;
+    if (!quickFixes) return {actions};
+    const QJsonObject range = params.value(QLatin1String("range")).toObject();
+    const qsizetype from = document.Offset(range.value(QLatin1String("start")).toObject(), TQVXPositionEncoding::Utf16);
+    const qsizetype to = document.Offset(range.value(QLatin1String("end")).toObject(), TQVXPositionEncoding::Utf16);
+    for (const TQVXDiagnostic &problem : Problems(open)) {
+        if (problem.Fix.empty()) continue;
+        const qsizetype begin = document.OffsetOfUtf8(problem.Line, problem.Column);
+        const qsizetype end = document.OffsetOfUtf8(problem.Line, problem.Column + problem.Length, true);
+        // The problems the selection touches, or the one the cursor stands in or at.
+        if (end < from || begin > to) continue;
+        QJsonArray edits;
+        for (const TQVXEdit &edit : problem.Fix) {
+            const qsizetype editFrom = document.OffsetOfUtf8(edit.Line, edit.Column);
+            const qsizetype editTo = document.OffsetOfUtf8(edit.Line, edit.Column + edit.Length, true);
+            edits.append(QJsonObject{{QStringLiteral("range"), LspRange(document, editFrom, editTo, m_encoding)},
+                                     {QStringLiteral("newText"), QString::fromUtf8(edit.Text)}});
+        }
+        const QJsonObject diagnostic = DiagnosticJson(document, problem);
+        actions.append(QJsonObject{
+            {QStringLiteral("title"),
+             Msg(TQVXMsg::Msg_DiagFixAction).arg(diagnostic.value(QLatin1String("message")).toString())},
+            {QStringLiteral("kind"), QStringLiteral("quickfix")},
+            {QStringLiteral("diagnostics"), QJsonArray{diagnostic}},
+            {QStringLiteral("isPreferred"), problem.SafeFix},
+            {QStringLiteral("edit"), QJsonObject{{QStringLiteral("changes"), QJsonObject{{document.Uri(), edits}}}}}});
+    }
+    return {actions};
+}
