@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64
   wine wine64
   zip unzip poppler-utils unrtf python3-jsonschema
+  neovim
   clang libclang-rt-dev llvm clang-format
 )
 

@@ -1131,3 +1131,15 @@ QJsonValue TQVXLspAnalysis::SignatureHelp(const QJsonObject &params) const {
     return QJsonObject{
         {"signatures", QJsonArray{signature}}, {"activeSignature", 0}, {"activeParameter", hint.Part - 1}};
 }
+
+const TQVXLspAnalysis &TQVXLspFeatureCache::For(const QString &uri, const QString &text, TQVXLspLanguage language) {
+    Entry &entry = m_analyses[uri];
+    if (!entry.Analysis || !entry.Analysis->IsOf(text) || entry.Language.Commands != language.Commands ||
+        entry.Language.Messages != language.Messages) {
+        // The old analysis goes first, so two long scripts never stand in memory at once.
+        entry.Analysis.reset();
+        entry.Analysis = std::make_unique<TQVXLspAnalysis>(uri, text, language);
+        entry.Language = language;
+    }
+    return *entry.Analysis;
+}

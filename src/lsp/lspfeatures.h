@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ class TQVXLspAnalysis {
     // The label's range and name, or the message why there is nothing to rename there.
     TQVXResult<QJsonValue> PrepareRename(const QJsonObject &params) const;
 
+    // Whether this analysis was made of exactly this text: the same shared string, which cannot have
+    // changed since, because a change to a string that another holds makes it a copy of its own.
+    bool IsOf(const QString &text) const {
+        return m_text.constData() == text.constData() && m_text.size() == text.size();
+    }
+
     // Characters that make a client ask for completion or the parameter hint at once.
     static QStringList CompletionTriggers();
     static QStringList SignatureTriggers();
@@ -77,4 +84,19 @@ class TQVXLspAnalysis {
     TQVXLspLanguage m_language;
     bool m_utf8Columns;
     std::unique_ptr<Index> m_index;
+};
+
+// The analysis of each open document's text, made on the first request after a
+// change and kept until the next change or until the document is closed.
+class TQVXLspFeatureCache {
+  public:
+    const TQVXLspAnalysis &For(const QString &uri, const QString &text, TQVXLspLanguage language);
+    void Forget(const QString &uri) { m_analyses.erase(uri); }
+
+  private:
+    struct Entry {
+        TQVXLspLanguage Language;
+        std::unique_ptr<TQVXLspAnalysis> Analysis;
+    };
+    std::map<QString, Entry> m_analyses;
 };

@@ -96,6 +96,49 @@ void TQVXLspServer::RegisterMethods() {
                                        QStringLiteral("the document \"%1\" is not open").arg(UriOf(params)));
         return CodeActions(*open, ParamsToUtf16(open->Document, params, m_encoding));
     });
+    AddFeatureRequests();
+}
+
+// The language features answer from the analysis of the document's current text.
+void TQVXLspServer::AddFeatureRequests() {
+    const auto features = [this](const TQVXLspDocument &document) -> const TQVXLspAnalysis & {
+        return m_features.For(document.Uri(), document.Text(), {&m_catalogue, &Messages()});
+    };
+    using Answer = QJsonValue (TQVXLspAnalysis::*)(const QJsonObject &) const;
+    const std::pair<const char *, Answer> answers[] = {
+        {"textDocument/hover", &TQVXLspAnalysis::Hover},
+        {"textDocument/definition", &TQVXLspAnalysis::Definition},
+        {"textDocument/references", &TQVXLspAnalysis::References},
+        {"textDocument/documentHighlight", &TQVXLspAnalysis::DocumentHighlight},
+        {"textDocument/completion", &TQVXLspAnalysis::Completion},
+        {"textDocument/signatureHelp", &TQVXLspAnalysis::SignatureHelp},
+    };
+    for (const auto &[method, answer] : answers)
+        AddDocumentRequest(
+            QString::fromLatin1(method),
+            [features, answer](const TQVXLspDocument &d, const QJsonObject &p) { return (features(d).*answer)(p); });
+    AddDocumentRequest(
+        QStringLiteral("textDocument/documentSymbol"),
+        [features](const TQVXLspDocument &d, const QJsonObject &) { return features(d).DocumentSymbols(); });
+    AddDocumentRequest(
+        QStringLiteral("textDocument/foldingRange"),
+        [features](const TQVXLspDocument &d, const QJsonObject &) { return features(d).FoldingRanges(); });
+    // Renaming may be refused, with a message the client shows.
+    using Edit = TQVXResult<QJsonValue> (TQVXLspAnalysis::*)(const QJsonObject &) const;
+    const std::pair<const char *, Edit> edits[] = {{"textDocument/rename", &TQVXLspAnalysis::Rename},
+                                                   {"textDocument/prepareRename", &TQVXLspAnalysis::PrepareRename}};
+    for (const auto &[method, edit] : edits)
+        AddRequest(QString::fromLatin1(method), [this, features, edit](const QJsonObject &params) {
+            OpenDocument *open = Find(params);
+            if (!open)
+                return TQVXLspReply::Error(LspError::InvalidParams,
+                                           QStringLiteral("the document \"%1\" is not open").arg(UriOf(params)));
+            const TQVXLspDocument &document = open->Document;
+            const TQVXResult<QJsonValue> result =
+                (features(document).*edit)(ParamsToUtf16(document, params, m_encoding));
+            if (!result) return TQVXLspReply::Error(LspError::RequestFailed, QString::fromStdString(result.error()));
+            return TQVXLspReply{ResultFromUtf16(document, *result, m_encoding)};
+        });
 }
 
 void TQVXLspServer::Warn(const QString &text) const { std::cerr << "quivex lsp: " << text.toStdString() << std::endl; }
@@ -253,6 +296,19 @@ TQVXLspReply TQVXLspServer::Initialize(const QJsonObject &params) {
                      {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}},
         {QStringLiteral("codeActionProvider"),
          QJsonObject{{QStringLiteral("codeActionKinds"), QJsonArray{QStringLiteral("quickfix")}}}},
+        {QStringLiteral("hoverProvider"), true},
+        {QStringLiteral("definitionProvider"), true},
+        {QStringLiteral("referencesProvider"), true},
+        {QStringLiteral("documentHighlightProvider"), true},
+        {QStringLiteral("documentSymbolProvider"), true},
+        {QStringLiteral("foldingRangeProvider"), true},
+        {QStringLiteral("renameProvider"), QJsonObject{{QStringLiteral("prepareProvider"), true}}},
+        {QStringLiteral("completionProvider"),
+         QJsonObject{
+             {QStringLiteral("triggerCharacters"), QJsonArray::fromStringList(TQVXLspAnalysis::CompletionTriggers())}}},
+        {QStringLiteral("signatureHelpProvider"),
+         QJsonObject{
+             {QStringLiteral("triggerCharacters"), QJsonArray::fromStringList(TQVXLspAnalysis::SignatureTriggers())}}},
     };
     return {QJsonObject{{QStringLiteral("capabilities"), capabilities},
                         {QStringLiteral("serverInfo"), QJsonObject{{QStringLiteral("name"), QStringLiteral("quivex")},
@@ -329,6 +385,7 @@ void TQVXLspServer::DidClose(const QJsonObject &params) {
     const auto it = m_documents.find(UriOf(params));
     if (it == m_documents.end()) return;
     m_documents.erase(it);
+    m_features.Forget(UriOf(params));
     Notify(QStringLiteral("textDocument/publishDiagnostics"),
            {{QStringLiteral("uri"), UriOf(params)}, {QStringLiteral("diagnostics"), QJsonArray()}});
     // A closed long script leaves no pages behind.

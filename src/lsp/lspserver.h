@@ -7,6 +7,7 @@
 #include "catalogue/commandlist.h"
 #include "diagnostics/diagnostics.h"
 #include "lsp/lspdocument.h"
+#include "lsp/lspfeatures.h"
 #include "lsp/lspframing.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,7 @@ inline constexpr int MethodNotFound = -32601;
 inline constexpr int InvalidParams = -32602;
 inline constexpr int ServerNotInitialized = -32002;
 inline constexpr int RequestCancelled = -32800;
+inline constexpr int RequestFailed = -32803;
 } // namespace LspError
 
 // What a request handler answers: a result, or an error code with its message.
@@ -75,6 +77,7 @@ class TQVXLspServer : public QObject {
     void AddRequest(const QString &method, RequestHandler handler);
     void AddNotification(const QString &method, NotificationHandler handler);
     void AddDocumentRequest(const QString &method, DocumentHandler handler);
+    void AddFeatureRequests();
 
     void Handle(const QByteArray &body, const QSet<QString> &cancelled);
     void Dispatch(const QJsonObject &message, const QSet<QString> &cancelled);
@@ -108,6 +111,7 @@ class TQVXLspServer : public QObject {
     // The command catalogue in the client's language, for the language features.
     TQVXCommandList m_catalogue;
     QString m_locale;
+    TQVXLspFeatureCache m_features;
     bool m_initialized = false;
     bool m_shutdown = false;
     bool m_finished = false;
