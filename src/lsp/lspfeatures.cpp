@@ -307,6 +307,17 @@ LineFacts ScanLine(std::string_view line, int &depth) {
     return facts;
 }
 
+// The same into facts that are emptied first, so indexing many lines reuses their buffers.
+void ScanLine(std::string_view line, int &depth, LineFacts &facts) {
+    facts.Words.clear();
+    facts.Jumps.clear();
+    facts.Files.clear();
+    facts.Sets.clear();
+    facts.Brackets.clear();
+    facts.EndsAtCommand = false;
+    LineScanner(line, depth, facts).Run();
+}
+
 std::string KeyOf(std::string_view name) { return LowerAscii(name); }
 
 QJsonObject Position(int line, int character) { return {{"line", line}, {"character", character}}; }
@@ -579,6 +590,7 @@ TQVXLspAnalysis::TQVXLspAnalysis(QString uri, QString text, TQVXLspLanguage lang
     int depth = 0;
     std::vector<int> open;
     std::unordered_set<std::string> variables;
+    LineFacts facts;
     for (int line = 0; line < x.LineCount(); ++line) {
         x.DepthBefore.push_back(depth);
         const std::string_view text = x.Line(line);
@@ -589,7 +601,7 @@ TQVXLspAnalysis::TQVXLspAnalysis(QString uri, QString text, TQVXLspLanguage lang
             x.Labels.push_back({std::move(key), line, label});
             continue;
         }
-        const LineFacts facts = ScanLine(text, depth);
+        ScanLine(text, depth, facts);
         for (const Hit &jump : facts.Jumps) {
             std::string key = KeyOf(text.substr(jump.Begin, jump.End - jump.Begin));
             if (jump.Call) x.Called.insert(key);
