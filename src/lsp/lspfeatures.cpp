@@ -318,7 +318,14 @@ void ScanLine(std::string_view line, int &depth, LineFacts &facts) {
     LineScanner(line, depth, facts).Run();
 }
 
+// A name as cmd compares it: ASCII letters in any case. Names with other characters are read from the
+// text itself, since the one-byte view shows every character beyond Latin-1 as the same '?'.
 std::string KeyOf(std::string_view name) { return LowerAscii(name); }
+std::string KeyOf(std::string_view name, const QString &text, int offset) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return LowerAscii(name);
+    return LowerAscii(QStringView(text).mid(offset, static_cast<qsizetype>(name.size())).toUtf8().toStdString());
+}
 
 QJsonObject Position(int line, int character) { return {{"line", line}, {"character", character}}; }
 
@@ -596,14 +603,16 @@ TQVXLspAnalysis::TQVXLspAnalysis(QString uri, QString text, TQVXLspLanguage lang
         const std::string_view text = x.Line(line);
         Hit label;
         if (LabelOfLine(text, label)) {
-            std::string key = KeyOf(text.substr(label.Begin, label.End - label.Begin));
+            std::string key =
+                KeyOf(text.substr(label.Begin, label.End - label.Begin), m_text, x.LineStarts[line] + label.Begin);
             x.FirstLabel.emplace(key, static_cast<int>(x.Labels.size()));
             x.Labels.push_back({std::move(key), line, label});
             continue;
         }
         ScanLine(text, depth, facts);
         for (const Hit &jump : facts.Jumps) {
-            std::string key = KeyOf(text.substr(jump.Begin, jump.End - jump.Begin));
+            std::string key =
+                KeyOf(text.substr(jump.Begin, jump.End - jump.Begin), m_text, x.LineStarts[line] + jump.Begin);
             if (jump.Call) x.Called.insert(key);
             x.Jumps.push_back({std::move(key), line, jump});
         }
@@ -611,7 +620,7 @@ TQVXLspAnalysis::TQVXLspAnalysis(QString uri, QString text, TQVXLspLanguage lang
             x.Files.push_back({line, file});
         for (const Hit &set : facts.Sets) {
             const std::string_view name = text.substr(set.Begin, set.End - set.Begin);
-            if (variables.insert(KeyOf(name)).second)
+            if (variables.insert(KeyOf(name, m_text, x.LineStarts[line] + set.Begin)).second)
                 x.Variables.push_back({m_text.mid(x.LineStarts[line] + set.Begin, set.End - set.Begin), line});
         }
         for (const char bracket : facts.Brackets) {

@@ -87,6 +87,7 @@ TEST_F(LspFeatures, DefinitionFindsTheLabelAJumpNames) {
         {"for %%f in (*) do call :wo|rk %%f\n:work\n", "1:1-5"},
         {"if \"ä😀\"==\"x\" goto ab|c\n:abc\n", "1:1-4"},
         {"if /i not %1 equ x goto ab|c\n:abc\n", "1:1-4"},
+        {"goto ä😀|\n:ä😁\n:ä😀\n", "2:1-4"}, // names beyond ASCII are told apart
     };
     for (const auto &row : rows) {
         for (const char *lineEnd : {"\n", "\r\n", "\r"}) {
