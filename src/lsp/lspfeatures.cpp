@@ -3,6 +3,7 @@
 #include "model/parameterhint.h"
 #include "model/parser.h"
 #include "model/textutils.h"
+#include "platform/ansitext.h"
 #include "settings/commandsets.h"
 #include "settings/languagefile.h"
 #include "settings/localsettings.h"
@@ -350,7 +351,9 @@ QString Code(const QString &text) {
     return fence + pad + text + pad + fence;
 }
 
-QString Utf8(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+// The catalogue and the model hold Windows-1252 text, as scripts are written.
+QString FromAnsi(std::string_view bytes) { return QString::fromStdString(AnsiToUtf8(bytes)); }
+std::string ToAnsi(const QString &text) { return Utf8ToAnsi(text.toUtf8().toStdString()); }
 
 // The words of a Simple Mode row: its tags left out, its entities read, its blanks single.
 QString PlainWords(const std::string &markup) {
@@ -372,12 +375,12 @@ QString PlainWords(const std::string &markup) {
             text += markup[i];
         }
     }
-    return Utf8(text).simplified();
+    return FromAnsi(text).simplified();
 }
 
 QString SnippetText(const std::string &text, const QString &special) {
     QString out;
-    for (const QChar c : Utf8(text)) {
+    for (const QChar c : FromAnsi(text)) {
         if (special.contains(c)) out += QLatin1Char('\\');
         out += c;
     }
@@ -729,17 +732,17 @@ template <class Entry> std::pair<const Entry *, const Entry *> LineRange(const s
 
 QString CommandMarkdown(const TQVXCommand &command, const TQVXLspLanguage &language) {
     QString md;
-    if (!command.Title.empty()) md += QStringLiteral("**%1** ").arg(EscapeMarkdown(Utf8(command.Title)));
-    md += Code(Utf8(ScriptName(command)));
-    if (!command.Description.empty()) md += QStringLiteral("\n\n") + EscapeMarkdown(Utf8(command.Description));
+    if (!command.Title.empty()) md += QStringLiteral("**%1** ").arg(EscapeMarkdown(FromAnsi(command.Title)));
+    md += Code(FromAnsi(ScriptName(command)));
+    if (!command.Description.empty()) md += QStringLiteral("\n\n") + EscapeMarkdown(FromAnsi(command.Description));
     if (!command.Params.empty()) {
         md += QStringLiteral("\n\n**%1**\n").arg(EscapeMarkdown(Text(language, TQVXMsg::Msg_LspParameters)));
         for (const auto &param : command.Params) {
-            md += QStringLiteral("\n- ") + Code(Utf8(param->Name));
+            md += QStringLiteral("\n- ") + Code(FromAnsi(param->Name));
             if (param->Needful) md += QStringLiteral(" (%1)").arg(Text(language, TQVXMsg::Msg_LspRequired));
             QStringList words;
-            if (!param->Caption.empty()) words << EscapeMarkdown(Utf8(param->Caption));
-            if (!param->Description.empty()) words << EscapeMarkdown(Utf8(param->Description));
+            if (!param->Caption.empty()) words << EscapeMarkdown(FromAnsi(param->Caption));
+            if (!param->Description.empty()) words << EscapeMarkdown(FromAnsi(param->Description));
             if (!words.isEmpty()) md += QStringLiteral(": ") + words.join(QStringLiteral(" \u2013 "));
         }
     }
@@ -775,7 +778,7 @@ QString PercentMarkdown(const PercentToken &token, const QString &written, const
     }
     if (!token.PathVariable.empty())
         md += QStringLiteral("\n- ") +
-              EscapeMarkdown(Text(language, TQVXMsg::Msg_LspModifierPath).arg(Utf8(token.PathVariable)));
+              EscapeMarkdown(Text(language, TQVXMsg::Msg_LspModifierPath).arg(QString::fromLatin1(token.PathVariable)));
     return md;
 }
 
@@ -845,7 +848,8 @@ QJsonValue TQVXLspAnalysis::Hover(const QJsonObject &params) const {
         }
     }
 
-    // Anywhere else: the line in plain words, as Simple Mode shows it. A line
+    // Anywhere else: the line in plain words, as Simple Mode shows it, as plain text that no client
+    // reads as formatting. A line
     // continued with a caret is read together with the lines it joins.
     int first = place.Line;
     const auto continues = [&](int l) {
@@ -866,11 +870,12 @@ QJsonValue TQVXLspAnalysis::Hover(const QJsonObject &params) const {
         logical += QStringLiteral("\r\n") + a.LineText(l);
     if (logical.trimmed().isEmpty()) return QJsonValue::Null;
     TBATParser parser(m_language.Commands);
-    parser.ParseText(logical.toStdString());
+    // Characters beyond Windows-1252 read as '?', as they would in a script saved from Simple Mode.
+    parser.ParseText(ToAnsi(logical));
     const QString reading =
         parser.Operators.Count() > 0 ? PlainWords(TBATParser::RenderItem(parser.Operators.Get(0))) : QString();
     if (reading.isEmpty()) return QJsonValue::Null;
-    return QJsonObject{{"contents", QJsonObject{{"kind", "markdown"}, {"value", EscapeMarkdown(reading)}}},
+    return QJsonObject{{"contents", QJsonObject{{"kind", "plaintext"}, {"value", reading}}},
                        {"range", a.Range(first, 0, last, x.LineEnds[last] - x.LineStarts[last])}};
 }
 
@@ -1114,7 +1119,8 @@ QJsonValue TQVXLspAnalysis::Completion(const QJsonObject &params) const {
     for (int k = 0; k < m_language.Commands->Count(); ++k) {
         const TQVXCommand *command = m_language.Commands->Get(k);
         if (!IsTypedCommand(*command) || !seen.insert(LowerAscii(command->Name)).second) continue;
-        QJsonObject o = make(Utf8(command->Name), Function, begin, CommandSnippet(*command), Utf8(command->Title));
+        QJsonObject o =
+            make(FromAnsi(command->Name), Function, begin, CommandSnippet(*command), FromAnsi(command->Title));
         o.insert(QLatin1String("insertTextFormat"), Snippet);
         o.insert(QLatin1String("documentation"),
                  QJsonObject{{"kind", "markdown"}, {"value", CommandMarkdown(*command, m_language)}});
@@ -1132,7 +1138,7 @@ QJsonValue TQVXLspAnalysis::SignatureHelp(const QJsonObject &params) const {
     if (!hint.Command || hint.Part == 0) return QJsonValue::Null;
     const std::string line = ParameterHintLine(*hint.Command);
     const auto units = [&](std::size_t bytes) {
-        return static_cast<int>(Utf8(std::string_view(line).substr(0, bytes)).size());
+        return static_cast<int>(FromAnsi(std::string_view(line).substr(0, bytes)).size());
     };
     QJsonArray parameters;
     for (int k = 1; k <= hint.Command->ParamCount(); ++k) {
@@ -1141,14 +1147,14 @@ QJsonValue TQVXLspAnalysis::SignatureHelp(const QJsonObject &params) const {
         const TQVXParam *param = hint.Command->GetParam(k - 1);
         QJsonObject p{{"label", QJsonArray{units(begin), units(end)}}};
         QStringList words;
-        if (!param->Caption.empty()) words << Utf8(param->Caption);
-        if (!param->Description.empty()) words << Utf8(param->Description);
+        if (!param->Caption.empty()) words << FromAnsi(param->Caption);
+        if (!param->Description.empty()) words << FromAnsi(param->Description);
         if (!words.isEmpty()) p.insert(QLatin1String("documentation"), words.join(QStringLiteral(": ")));
         parameters.append(p);
     }
-    QJsonObject signature{{"label", Utf8(line)}, {"parameters", parameters}};
+    QJsonObject signature{{"label", FromAnsi(line)}, {"parameters", parameters}};
     if (!hint.Command->Description.empty())
-        signature.insert(QLatin1String("documentation"), Utf8(hint.Command->Description));
+        signature.insert(QLatin1String("documentation"), FromAnsi(hint.Command->Description));
     return QJsonObject{
         {"signatures", QJsonArray{signature}}, {"activeSignature", 0}, {"activeParameter", hint.Part - 1}};
 }
