@@ -848,9 +848,8 @@ QJsonValue TQVXLspAnalysis::Hover(const QJsonObject &params) const {
         }
     }
 
-    // Anywhere else: the line in plain words, as Simple Mode shows it, as plain text that no client
-    // reads as formatting. A line
-    // continued with a caret is read together with the lines it joins.
+    // Anywhere else: the line in plain words, as Simple Mode shows it, in plain text that no client
+    // takes for formatting. A line continued with a caret is read together with the lines it joins.
     int first = place.Line;
     const auto continues = [&](int l) {
         const std::string_view t = x.Line(l);
