@@ -1,7 +1,7 @@
 // The language features on the generated benchmark script: building the index
 // of one document version, and the requests a client sends while a user reads
 // and types, each on a line in the middle of the script.
-// Run: build/bench/quivex_lsp_bench; prints microseconds per request.
+// Run: build/bench/quivex_lspfeatures_bench; prints microseconds per request.
 #include "benchscript.h"
 #include "lsp/lspfeatures.h"
 
