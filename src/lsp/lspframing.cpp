@@ -81,9 +81,9 @@ std::optional<TQVXFrame> TQVXMessageReader::Next() {
                 m_headerStart = m_pos;
             }
             const qsizetype end = m_buffer.indexOf('\n', m_pos);
+            if ((end < 0 ? m_buffer.size() : end) - m_headerStart > MaxHeaderBytes)
+                return Resync(QStringLiteral("skipped %1 bytes without a message header").arg(MaxHeaderBytes));
             if (end < 0) {
-                if (m_buffer.size() - m_headerStart > MaxHeaderBytes)
-                    return Resync(QStringLiteral("skipped %1 bytes without a message header").arg(MaxHeaderBytes));
                 Compact();
                 return std::nullopt;
             }

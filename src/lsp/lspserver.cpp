@@ -22,6 +22,26 @@ QString Key(const QJsonValue &id) {
     return id.isString() ? QLatin1String("s:") + id.toString() : QLatin1String("n:") + QString::number(id.toDouble());
 }
 
+void AppendJsonString(QByteArray &out, const QString &text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
 QString UriOf(const QJsonObject &params) {
     return params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("uri")).toString();
 }
@@ -395,40 +415,62 @@ const std::vector<TQVXDiagnostic> &TQVXLspServer::Problems(OpenDocument &documen
     return document.Problems;
 }
 
-QJsonObject TQVXLspServer::DiagnosticJson(const TQVXLspDocument &document, const TQVXDiagnostic &problem) const {
+void TQVXLspServer::AppendDiagnostic(QByteArray &out, const TQVXLspDocument &document,
+                                     const TQVXDiagnostic &problem) const {
     const qsizetype from = document.OffsetOfUtf8(problem.Line, problem.Column);
     const qsizetype to = document.OffsetOfUtf8(problem.Line, problem.Column + problem.Length, true);
-    QJsonObject json{{QStringLiteral("range"), LspRange(document, from, to, m_encoding)},
-                     {QStringLiteral("severity"), problem.Severity == TQVXSeverity::Error ? 1 : 2},
-                     {QStringLiteral("code"), QString::fromLatin1(DiagnosticCodeName(problem.Code))},
-                     {QStringLiteral("source"), QStringLiteral("quivex")},
-                     {QStringLiteral("message"), DiagnosticMessage(problem, true)}};
+    out += "{\"range\":";
+    AppendRange(out, document, from, to);
+    out += ",\"severity\":";
+    out += problem.Severity == TQVXSeverity::Error ? '1' : '2';
+    out += ",\"code\":\"";
+    out += DiagnosticCodeName(problem.Code);
+    out += "\",\"source\":\"quivex\",\"message\":";
+    AppendJsonString(out, DiagnosticMessage(problem, true));
     if (problem.Code == TQVXDiagnosticCode::DuplicateLabel && problem.Args.size() >= 2) {
         // The message names the line of the first definition; the client gets its place.
         const int line = std::atoi(problem.Args[1].c_str()) - 1;
         const QStringView text = document.Line(line);
         const QString label = QString::fromUtf8(problem.Args[0]);
-        qsizetype at = text.indexOf(QLatin1Char(':'));
+        const qsizetype at = text.indexOf(QLatin1Char(':'));
         const qsizetype start = document.Offset(line, 0, TQVXPositionEncoding::Utf16);
-        const qsizetype from = at < 0 ? start : start + at;
-        const qsizetype to = at < 0 ? start + text.size() : std::min(from + 1 + label.size(), start + text.size());
-        json.insert(
-            QStringLiteral("relatedInformation"),
-            QJsonArray{QJsonObject{{QStringLiteral("location"),
-                                    QJsonObject{{QStringLiteral("uri"), document.Uri()},
-                                                {QStringLiteral("range"), LspRange(document, from, to, m_encoding)}}},
-                                   {QStringLiteral("message"), Msg(TQVXMsg::Msg_DiagDuplicateLabelFirst).arg(label)}}});
+        const qsizetype labelFrom = at < 0 ? start : start + at;
+        const qsizetype labelTo =
+            at < 0 ? start + text.size() : std::min(labelFrom + 1 + label.size(), start + text.size());
+        out += ",\"relatedInformation\":[{\"location\":{\"uri\":";
+        AppendJsonString(out, document.Uri());
+        out += ",\"range\":";
+        AppendRange(out, document, labelFrom, labelTo);
+        out += "},\"message\":";
+        AppendJsonString(out, Msg(TQVXMsg::Msg_DiagDuplicateLabelFirst).arg(label));
+        out += "}]";
     }
-    return json;
+    out += '}';
+}
+
+void TQVXLspServer::AppendRange(QByteArray &out, const TQVXLspDocument &document, qsizetype from, qsizetype to) const {
+    const auto position = [&](qsizetype offset) {
+        const TQVXLspPosition p = document.PositionOf(offset, m_encoding);
+        out += "{\"line\":" + QByteArray::number(p.Line) + ",\"character\":" + QByteArray::number(p.Character) + '}';
+    };
+    out += "{\"start\":";
+    position(from);
+    out += ",\"end\":";
+    position(std::max(from, to));
+    out += '}';
 }
 
 void TQVXLspServer::Publish(const OpenDocument &document) {
-    QJsonArray diagnostics;
-    for (const TQVXDiagnostic &problem : document.Problems)
-        diagnostics.append(DiagnosticJson(document.Document, problem));
-    Notify(QStringLiteral("textDocument/publishDiagnostics"), {{QStringLiteral("uri"), document.Document.Uri()},
-                                                               {QStringLiteral("version"), document.Document.Version()},
-                                                               {QStringLiteral("diagnostics"), diagnostics}});
+    // Written as text: a long script has tens of thousands of problems, too many for JSON objects.
+    QByteArray message = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
+    AppendJsonString(message, document.Document.Uri());
+    message += ",\"version\":" + QByteArray::number(document.Document.Version()) + ",\"diagnostics\":[";
+    for (std::size_t i = 0; i < document.Problems.size(); ++i) {
+        if (i) message += ',';
+        AppendDiagnostic(message, document.Document, document.Problems[i]);
+    }
+    message += "]}}";
+    m_send(FrameMessage(message));
 }
 
 TQVXLspReply TQVXLspServer::CodeActions(OpenDocument &open, const QJsonObject &params) {
@@ -455,7 +497,9 @@ TQVXLspReply TQVXLspServer::CodeActions(OpenDocument &open, const QJsonObject &p
             edits.append(QJsonObject{{QStringLiteral("range"), LspRange(document, editFrom, editTo, m_encoding)},
                                      {QStringLiteral("newText"), QString::fromUtf8(edit.Text)}});
         }
-        const QJsonObject diagnostic = DiagnosticJson(document, problem);
+        QByteArray text;
+        AppendDiagnostic(text, document, problem);
+        const QJsonObject diagnostic = QJsonDocument::fromJson(text).object();
         actions.append(QJsonObject{
             {QStringLiteral("title"),
              Msg(TQVXMsg::Msg_DiagFixAction).arg(diagnostic.value(QLatin1String("message")).toString())},
