@@ -75,20 +75,27 @@ class Server {
         m_process.write(FrameMessage(QJsonDocument(message).toJson(QJsonDocument::Compact)));
         m_process.waitForBytesWritten(-1);
     }
-    template <typename Match> QJsonObject Await(Match match) {
+    // The first message whose body the predicate accepts.
+    template <typename Match> QByteArray AwaitBody(Match match) {
         for (;;) {
-            while (auto frame = m_reader.Next()) {
-                const QJsonObject m = QJsonDocument::fromJson(frame->Body).object();
-                if (match(m)) return m;
-            }
+            while (auto frame = m_reader.Next())
+                if (match(frame->Body)) return frame->Body;
             if (!m_process.waitForReadyRead(30000)) return {};
             m_reader.Append(m_process.readAllStandardOutput());
         }
     }
-    QJsonObject AwaitDiagnostics(int version) {
-        return Await([version](const QJsonObject &m) {
-            return m.value(QLatin1String("method")).toString() == QLatin1String("textDocument/publishDiagnostics") &&
-                   m.value(QLatin1String("params")).toObject().value(QLatin1String("version")).toInt() == version;
+    template <typename Match> QJsonObject Await(Match match) {
+        return QJsonDocument::fromJson(
+                   AwaitBody([&](const QByteArray &body) { return match(QJsonDocument::fromJson(body).object()); }))
+            .object();
+    }
+    // The diagnostics of the version, found by the start of the message: the client's parse of a long list is
+    // no part of the server's time.
+    QByteArray AwaitDiagnostics(int version) {
+        const QByteArray tag = "\"version\":" + QByteArray::number(version) + ',';
+        return AwaitBody([&tag](const QByteArray &body) {
+            const QByteArrayView head = QByteArrayView(body).first(std::min<qsizetype>(body.size(), 400));
+            return head.contains("textDocument/publishDiagnostics") && head.contains(tag);
         });
     }
     // The typing of one character in the middle of the script, or its removal.
@@ -123,20 +130,15 @@ void BM_DiagnosticsAfterChange(benchmark::State &state) {
     const int lines = static_cast<int>(state.range(0));
     Server server(lines);
     int version = 1;
-    std::size_t published = 0;
+    QByteArray published;
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         state.ResumeTiming();
         server.Type(++version, lines / 2);
-        published = server.AwaitDiagnostics(version)
-                        .value(QLatin1String("params"))
-                        .toObject()
-                        .value(QLatin1String("diagnostics"))
-                        .toArray()
-                        .size();
+        published = server.AwaitDiagnostics(version);
     }
-    state.counters["diagnostics"] = static_cast<double>(published);
+    state.counters["diagnostics"] = static_cast<double>(published.count("\"source\":\"quivex\""));
 }
 
 // Changes 30 ms apart, as in quick typing: the time from the last change of five to its diagnostics.

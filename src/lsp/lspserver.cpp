@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
 #include <exception>
 #include <iostream>
 
@@ -22,24 +23,33 @@ QString Key(const QJsonValue &id) {
     return id.isString() ? QLatin1String("s:") + id.toString() : QLatin1String("n:") + QString::number(id.toDouble());
 }
 
-void AppendJsonString(QByteArray &out, const QString &text) {
+void AppendJsonString(QByteArray &out, QStringView text) {
     out += '"';
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-            else
-                out += c;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            const char escaped[] = {'\\', 'u', '0', '0', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+            out.append(escaped, sizeof escaped);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            // Everything else goes as UTF-8; a pair of surrogates is one code point.
+            const qsizetype units =
+                QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            out += text.mid(i, units).toUtf8();
+            i += units - 1;
         }
     }
     out += '"';
+}
+
+void AppendNumber(QByteArray &out, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
 }
 
 QString UriOf(const QJsonObject &params) {
@@ -451,7 +461,11 @@ void TQVXLspServer::AppendDiagnostic(QByteArray &out, const TQVXLspDocument &doc
 void TQVXLspServer::AppendRange(QByteArray &out, const TQVXLspDocument &document, qsizetype from, qsizetype to) const {
     const auto position = [&](qsizetype offset) {
         const TQVXLspPosition p = document.PositionOf(offset, m_encoding);
-        out += "{\"line\":" + QByteArray::number(p.Line) + ",\"character\":" + QByteArray::number(p.Character) + '}';
+        out += "{\"line\":";
+        AppendNumber(out, p.Line);
+        out += ",\"character\":";
+        AppendNumber(out, p.Character);
+        out += '}';
     };
     out += "{\"start\":";
     position(from);
@@ -464,7 +478,10 @@ void TQVXLspServer::Publish(const OpenDocument &document) {
     // Written as text: a long script has tens of thousands of problems, too many for JSON objects.
     QByteArray message = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
     AppendJsonString(message, document.Document.Uri());
-    message += ",\"version\":" + QByteArray::number(document.Document.Version()) + ",\"diagnostics\":[";
+    message += ",\"version\":";
+    AppendNumber(message, document.Document.Version());
+    message += ",\"diagnostics\":[";
+    message.reserve(message.size() + static_cast<qsizetype>(document.Problems.size()) * 256);
     for (std::size_t i = 0; i < document.Problems.size(); ++i) {
         if (i) message += ',';
         AppendDiagnostic(message, document.Document, document.Problems[i]);
