@@ -3,7 +3,8 @@
 // time a hover takes, and the server's peak memory with 100,000 lines open
 // against that of "quivex serial" on the same file.
 // Run: build/bench/quivex_lsp_bench; milliseconds per change, microseconds per
-// hover, and the peak memories in KB as counters.
+// hover, and the memories in KB as counters (the server's peak, with the script
+// open and after it was closed).
 #include "benchscript.h"
 #include "lsp/lspframing.h"
 
@@ -110,13 +111,18 @@ class Server {
                        QJsonArray{QJsonObject{{QStringLiteral("range"), range},
                                               {QStringLiteral("text"), insert ? QStringLiteral(" ") : QString()}}}}}));
     }
-    // The most memory the server has held so far, in KB.
-    long PeakKb() const {
+    // The most memory the server has held so far (VmHWM) or holds now (VmRSS), in KB.
+    long MemoryKb(const char *field) const {
         QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
         if (!status.open(QIODevice::ReadOnly)) return -1;
         for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+            if (line.startsWith(field)) return line.mid(6).trimmed().split(' ').value(0).toLong();
         return -1;
+    }
+    void Close() {
+        Send(Message(QStringLiteral("textDocument/didClose"),
+                     {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), Uri}}}}));
+        AwaitBody([](const QByteArray &body) { return body.contains("\"diagnostics\":[]"); });
     }
 
   private:
@@ -201,13 +207,20 @@ void BM_PeakMemory(benchmark::State &state) {
         file.write(QByteArray::fromStdString(MakeScript(lines)));
     }
     long server = 0;
+    long open = 0;
+    long closed = 0;
     long serial = 0;
     for (auto _ : state) {
         Server running(lines);
-        server = running.PeakKb();
+        server = running.MemoryKb("VmHWM:");
+        open = running.MemoryKb("VmRSS:");
+        running.Close();
+        closed = running.MemoryKb("VmRSS:");
         serial = SerialPeakKb(path);
     }
     state.counters["server_peak_kb"] = static_cast<double>(server);
+    state.counters["server_open_kb"] = static_cast<double>(open);
+    state.counters["server_closed_kb"] = static_cast<double>(closed);
     state.counters["serial_peak_kb"] = static_cast<double>(serial);
 }
 

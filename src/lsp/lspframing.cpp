@@ -47,12 +47,18 @@ TQVXFrame TQVXMessageReader::Resync(const QString &warning) {
 void TQVXMessageReader::Compact() {
     // Headers are read again from their start by a resync, so they stay until the body begins.
     const qsizetype done = m_state == State::Headers ? std::min(m_pos, m_headerStart) : m_pos;
-    // Moving the rest down only when most of the buffer is read keeps a long stream linear.
-    if (done == m_buffer.size() || (done > 65536 && done * 2 > m_buffer.size())) {
+    // Moving the rest down only when most of the buffer is read keeps a long stream linear; the room a
+    // large message took is given back once it is read.
+    if (done == m_buffer.size()) {
+        m_buffer.clear();
+    } else if (done > 65536 && done * 2 > m_buffer.size()) {
         m_buffer.remove(0, done);
-        m_headerStart -= done;
-        m_pos -= done;
+        if (m_buffer.capacity() > 4 * m_buffer.size() + 65536) m_buffer.squeeze();
+    } else {
+        return;
     }
+    m_headerStart -= done;
+    m_pos -= done;
 }
 
 std::optional<TQVXFrame> TQVXMessageReader::Next() {

@@ -106,7 +106,9 @@ void TQVXLspServer::AddDocumentRequest(const QString &method, DocumentHandler ha
     });
 }
 
-// The table of everything the server answers; a language feature is one more line here.
+// The table of everything the server answers. A language feature about one document is one more line, e.g.
+// AddDocumentRequest("textDocument/hover", [this](const TQVXLspDocument &d, const QJsonObject &p) { ... });
+// with its capability in Initialize.
 void TQVXLspServer::RegisterMethods() {
     AddRequest(QStringLiteral("initialize"), [this](const QJsonObject &params) { return Initialize(params); });
     AddRequest(QStringLiteral("shutdown"), [this](const QJsonObject &) {
@@ -344,7 +346,15 @@ void TQVXLspServer::DidChange(const QJsonObject &params) {
         const QJsonObject c = change.toObject();
         const QString text = c.value(QLatin1String("text")).toString();
         const QJsonObject range = c.value(QLatin1String("range")).toObject();
-        if (range.isEmpty()) {
+        // A change that cannot be placed is left out rather than taken for the whole text, which it would wipe.
+        if (!c.value(QLatin1String("text")).isString() ||
+            (c.contains(QLatin1String("range")) &&
+             !(range.value(QLatin1String("start")).isObject() && range.value(QLatin1String("end")).isObject()))) {
+            Warn(QStringLiteral("a change of \"%1\" without text or with a broken range is left out")
+                     .arg(UriOf(params)));
+            continue;
+        }
+        if (!c.contains(QLatin1String("range"))) {
             document.SetText(version, text);
         } else {
             const qsizetype from = document.Offset(range.value(QLatin1String("start")).toObject(), m_encoding);

@@ -294,7 +294,7 @@ TEST(LspServer, DiagnosticsFollowTheDocument) {
                      "[" + Code("non-ascii", Range(0, 5, 7)) + "," + Code("unknown-label", Range(0, 20, 27)) + "]")},
           {Shutdown, R"({"id":99,"result":null})"}},
          0},
-        {"positions outside the text are clamped",
+        {"positions outside the text are clamped; changes that cannot be placed are left out",
          {{Init, Initialized},
           {Open(a, R"(echo a\r\n)"), Published(a, 1, "[]")},
           {Change(
@@ -306,6 +306,8 @@ TEST(LspServer, DiagnosticsFollowTheDocument) {
            Published(a, 3, "[" + Code("unknown-label", Range(1, 5, 6)) + "]")},
           {CodeAction(4, a, R"({"start":{"line":4000000000,"character":0},"end":{"line":-7,"character":"x"}})"),
            R"({"id":4,"result":[]})"},
+          {Change(a, 5, R"([{"range":5,"text":"x"},{"range":)" + Range(0, 0, 9) + R"(},{"text":null}])"),
+           Published(a, 5, "[" + Code("unknown-label", Range(1, 5, 6)) + "]")},
           {Shutdown, R"({"id":99,"result":null})"}},
          0},
     };
