@@ -32,6 +32,7 @@ class TQVXLspDocument {
     // The whole text replaced, or the UTF-16 offsets [from, to) of it.
     void SetText(int version, QString text);
     void Replace(int version, qsizetype from, qsizetype to, const QString &text);
+    void SetVersion(int version) { m_version = version; }
 
     // The UTF-16 offset of a line and a character in the encoding; both are clamped into the text,
     // a character inside a code point counts from that code point's start.

@@ -362,6 +362,8 @@ void TQVXLspServer::DidChange(const QJsonObject &params) {
             document.Replace(version, from, to, text);
         }
     }
+    // The version is the client's, even where none of its changes could be placed.
+    document.SetVersion(version);
     Changed(*open);
 }
 
