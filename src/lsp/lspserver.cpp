@@ -196,12 +196,13 @@ void TQVXLspServer::Dispatch(const QJsonObject &message, const QSet<QString> &ca
     const bool validId = id.isString() || id.isDouble();
     const QJsonValue method = message.value(QLatin1String("method"));
     const QJsonValue params = message.value(QLatin1String("params"));
-    // The server sends no requests, so an answer from the client has nothing to go to.
+    // The server sends no requests, so an answer from the client has nothing to go to. Params of null are
+    // taken for none, as some clients send them.
     if (!method.isString() && hasId &&
         (message.contains(QLatin1String("result")) || message.contains(QLatin1String("error"))))
         return;
     if (message.value(QLatin1String("jsonrpc")).toString() != QLatin1String("2.0") || !method.isString() ||
-        (hasId && !validId) || (!params.isUndefined() && !params.isObject() && !params.isArray())) {
+        (hasId && !validId) || (!params.isUndefined() && !params.isNull() && !params.isObject() && !params.isArray())) {
         Respond(validId ? id : QJsonValue::Null,
                 TQVXLspReply::Error(LspError::InvalidRequest,
                                     QStringLiteral("not a request: it needs \"jsonrpc\": \"2.0\", a method, an "
