@@ -154,15 +154,19 @@ qsizetype TQVXLspDocument::Offset(const QJsonObject &position, TQVXPositionEncod
                   encoding);
 }
 
-QJsonObject TQVXLspDocument::Position(qsizetype offset, TQVXPositionEncoding encoding) const {
+TQVXLspPosition TQVXLspDocument::PositionOf(qsizetype offset, TQVXPositionEncoding encoding) const {
     offset = std::clamp<qsizetype>(offset, 0, m_text.size());
     const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) - m_lineStarts.begin() - 1;
     const qsizetype start = m_lineStarts[static_cast<std::size_t>(line)];
     // An offset inside the line end stands at the end of the line.
     const QStringView text = Line(static_cast<int>(line));
     const qsizetype units = std::min(offset - start, text.size());
-    return {{QStringLiteral("line"), static_cast<int>(line)},
-            {QStringLiteral("character"), static_cast<double>(CountIn(text.left(units), encoding))}};
+    return {static_cast<int>(line), CountIn(text.left(units), encoding)};
+}
+
+QJsonObject TQVXLspDocument::Position(qsizetype offset, TQVXPositionEncoding encoding) const {
+    const TQVXLspPosition p = PositionOf(offset, encoding);
+    return {{QStringLiteral("line"), p.Line}, {QStringLiteral("character"), static_cast<double>(p.Character)}};
 }
 
 qsizetype TQVXLspDocument::OffsetOfUtf8(int line, qint64 byteColumn, bool end) const {

@@ -13,6 +13,11 @@
 // How the client counts characters in a line: UTF-16 code units, or bytes of UTF-8.
 enum class TQVXPositionEncoding { Utf16, Utf8 };
 
+struct TQVXLspPosition {
+    int Line = 0;
+    qint64 Character = 0;
+};
+
 class TQVXLspDocument {
   public:
     TQVXLspDocument(QString uri, int version, QString text);
@@ -27,6 +32,7 @@ class TQVXLspDocument {
     // The whole text replaced, or the UTF-16 offsets [from, to) of it.
     void SetText(int version, QString text);
     void Replace(int version, qsizetype from, qsizetype to, const QString &text);
+    void SetVersion(int version) { m_version = version; }
 
     // The UTF-16 offset of a line and a character in the encoding; both are clamped into the text,
     // a character inside a code point counts from that code point's start.
@@ -34,6 +40,7 @@ class TQVXLspDocument {
     // The offset of a protocol position object ({"line", "character"}).
     qsizetype Offset(const QJsonObject &position, TQVXPositionEncoding encoding) const;
     // The protocol position of a UTF-16 offset, counted in the encoding.
+    TQVXLspPosition PositionOf(qsizetype offset, TQVXPositionEncoding encoding) const;
     QJsonObject Position(qsizetype offset, TQVXPositionEncoding encoding) const;
     // The UTF-16 offset of a byte offset in the text's UTF-8 form given as a line and a byte column; the
     // column may reach past the line's end into the following lines, as the diagnostics' edits do. A column

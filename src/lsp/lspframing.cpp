@@ -36,22 +36,29 @@ qint64 ParseLength(QByteArrayView value) {
 void TQVXMessageReader::Append(QByteArrayView bytes) { m_buffer.append(bytes); }
 
 TQVXFrame TQVXMessageReader::Resync(const QString &warning) {
+    // The search starts just after the broken header's first byte, so a message whose header follows
+    // the remains of a cut body is found, and every resync moves on.
+    m_pos = std::clamp<qsizetype>(m_headerStart + 1, 0, m_buffer.size());
     m_state = State::Resync;
     m_length = -1;
     return {{}, warning};
 }
 
 void TQVXMessageReader::Compact() {
-    // Moving the rest down only when most of the buffer is read keeps a long stream linear.
-    if (m_pos == m_buffer.size()) {
+    // Headers are read again from their start by a resync, so they stay until the body begins.
+    const qsizetype done = m_state == State::Headers ? std::min(m_pos, m_headerStart) : m_pos;
+    // Moving the rest down only when most of the buffer is read keeps a long stream linear; the room a
+    // large message took is given back once it is read.
+    if (done == m_buffer.size()) {
         m_buffer.clear();
-        m_headerStart -= m_pos;
-        m_pos = 0;
-    } else if (m_pos > 65536 && m_pos * 2 > m_buffer.size()) {
-        m_buffer.remove(0, m_pos);
-        m_headerStart -= m_pos;
-        m_pos = 0;
+    } else if (done > 65536 && done * 2 > m_buffer.size()) {
+        m_buffer.remove(0, done);
+        if (m_buffer.capacity() > 4 * m_buffer.size() + 65536) m_buffer.squeeze();
+    } else {
+        return;
     }
+    m_headerStart -= done;
+    m_pos -= done;
 }
 
 std::optional<TQVXFrame> TQVXMessageReader::Next() {
@@ -80,12 +87,9 @@ std::optional<TQVXFrame> TQVXMessageReader::Next() {
                 m_headerStart = m_pos;
             }
             const qsizetype end = m_buffer.indexOf('\n', m_pos);
+            if ((end < 0 ? m_buffer.size() : end) - m_headerStart > MaxHeaderBytes)
+                return Resync(QStringLiteral("skipped %1 bytes without a message header").arg(MaxHeaderBytes));
             if (end < 0) {
-                if (m_buffer.size() - m_headerStart > MaxHeaderBytes) {
-                    m_pos = m_buffer.size();
-                    Compact();
-                    return Resync(QStringLiteral("skipped %1 bytes without a message header").arg(MaxHeaderBytes));
-                }
                 Compact();
                 return std::nullopt;
             }

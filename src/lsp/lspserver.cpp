@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
 #include <exception>
 #include <iostream>
 
@@ -20,6 +21,35 @@ constexpr int InternalError = -32603;
 
 QString Key(const QJsonValue &id) {
     return id.isString() ? QLatin1String("s:") + id.toString() : QLatin1String("n:") + QString::number(id.toDouble());
+}
+
+void AppendJsonString(QByteArray &out, QStringView text) {
+    out += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            const char escaped[] = {'\\', 'u', '0', '0', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+            out.append(escaped, sizeof escaped);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            // Everything else goes as UTF-8; a pair of surrogates is one code point.
+            const qsizetype units =
+                QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            out += text.mid(i, units).toUtf8();
+            i += units - 1;
+        }
+    }
+    out += '"';
+}
+
+void AppendNumber(QByteArray &out, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
 }
 
 QString UriOf(const QJsonObject &params) {
@@ -76,7 +106,9 @@ void TQVXLspServer::AddDocumentRequest(const QString &method, DocumentHandler ha
     });
 }
 
-// The table of everything the server answers; a language feature is one more line here.
+// The table of everything the server answers. A language feature about one document is one more line, e.g.
+// AddDocumentRequest("textDocument/hover", [this](const TQVXLspDocument &d, const QJsonObject &p) { ... });
+// with its capability in Initialize.
 void TQVXLspServer::RegisterMethods() {
     AddRequest(QStringLiteral("initialize"), [this](const QJsonObject &params) { return Initialize(params); });
     AddRequest(QStringLiteral("shutdown"), [this](const QJsonObject &) {
@@ -207,12 +239,13 @@ void TQVXLspServer::Dispatch(const QJsonObject &message, const QSet<QString> &ca
     const bool validId = id.isString() || id.isDouble();
     const QJsonValue method = message.value(QLatin1String("method"));
     const QJsonValue params = message.value(QLatin1String("params"));
-    // The server sends no requests, so an answer from the client has nothing to go to.
+    // The server sends no requests, so an answer from the client has nothing to go to. Params of null are
+    // taken for none, as some clients send them.
     if (!method.isString() && hasId &&
         (message.contains(QLatin1String("result")) || message.contains(QLatin1String("error"))))
         return;
     if (message.value(QLatin1String("jsonrpc")).toString() != QLatin1String("2.0") || !method.isString() ||
-        (hasId && !validId) || (!params.isUndefined() && !params.isObject() && !params.isArray())) {
+        (hasId && !validId) || (!params.isUndefined() && !params.isNull() && !params.isObject() && !params.isArray())) {
         Respond(validId ? id : QJsonValue::Null,
                 TQVXLspReply::Error(LspError::InvalidRequest,
                                     QStringLiteral("not a request: it needs \"jsonrpc\": \"2.0\", a method, an "
@@ -370,7 +403,15 @@ void TQVXLspServer::DidChange(const QJsonObject &params) {
         const QJsonObject c = change.toObject();
         const QString text = c.value(QLatin1String("text")).toString();
         const QJsonObject range = c.value(QLatin1String("range")).toObject();
-        if (range.isEmpty()) {
+        // A change that cannot be placed is left out rather than taken for the whole text, which it would wipe.
+        if (!c.value(QLatin1String("text")).isString() ||
+            (c.contains(QLatin1String("range")) &&
+             !(range.value(QLatin1String("start")).isObject() && range.value(QLatin1String("end")).isObject()))) {
+            Warn(QStringLiteral("a change of \"%1\" without text or with a broken range is left out")
+                     .arg(UriOf(params)));
+            continue;
+        }
+        if (!c.contains(QLatin1String("range"))) {
             document.SetText(version, text);
         } else {
             const qsizetype from = document.Offset(range.value(QLatin1String("start")).toObject(), m_encoding);
@@ -378,6 +419,8 @@ void TQVXLspServer::DidChange(const QJsonObject &params) {
             document.Replace(version, from, to, text);
         }
     }
+    // The version is the client's, even where none of its changes could be placed.
+    document.SetVersion(version);
     Changed(*open);
 }
 
@@ -452,40 +495,69 @@ const std::vector<TQVXDiagnostic> &TQVXLspServer::Problems(OpenDocument &documen
     return document.Problems;
 }
 
-QJsonObject TQVXLspServer::DiagnosticJson(const TQVXLspDocument &document, const TQVXDiagnostic &problem) const {
+void TQVXLspServer::AppendDiagnostic(QByteArray &out, const TQVXLspDocument &document,
+                                     const TQVXDiagnostic &problem) const {
     const qsizetype from = document.OffsetOfUtf8(problem.Line, problem.Column);
     const qsizetype to = document.OffsetOfUtf8(problem.Line, problem.Column + problem.Length, true);
-    QJsonObject json{{QStringLiteral("range"), LspRange(document, from, to, m_encoding)},
-                     {QStringLiteral("severity"), problem.Severity == TQVXSeverity::Error ? 1 : 2},
-                     {QStringLiteral("code"), QString::fromLatin1(DiagnosticCodeName(problem.Code))},
-                     {QStringLiteral("source"), QStringLiteral("quivex")},
-                     {QStringLiteral("message"), DiagnosticMessage(problem, true)}};
+    out += "{\"range\":";
+    AppendRange(out, document, from, to);
+    out += ",\"severity\":";
+    out += problem.Severity == TQVXSeverity::Error ? '1' : '2';
+    out += ",\"code\":\"";
+    out += DiagnosticCodeName(problem.Code);
+    out += "\",\"source\":\"quivex\",\"message\":";
+    AppendJsonString(out, DiagnosticMessage(problem, true));
     if (problem.Code == TQVXDiagnosticCode::DuplicateLabel && problem.Args.size() >= 2) {
         // The message names the line of the first definition; the client gets its place.
         const int line = std::atoi(problem.Args[1].c_str()) - 1;
         const QStringView text = document.Line(line);
         const QString label = QString::fromUtf8(problem.Args[0]);
-        qsizetype at = text.indexOf(QLatin1Char(':'));
+        const qsizetype at = text.indexOf(QLatin1Char(':'));
         const qsizetype start = document.Offset(line, 0, TQVXPositionEncoding::Utf16);
-        const qsizetype from = at < 0 ? start : start + at;
-        const qsizetype to = at < 0 ? start + text.size() : std::min(from + 1 + label.size(), start + text.size());
-        json.insert(
-            QStringLiteral("relatedInformation"),
-            QJsonArray{QJsonObject{{QStringLiteral("location"),
-                                    QJsonObject{{QStringLiteral("uri"), document.Uri()},
-                                                {QStringLiteral("range"), LspRange(document, from, to, m_encoding)}}},
-                                   {QStringLiteral("message"), Msg(TQVXMsg::Msg_DiagDuplicateLabelFirst).arg(label)}}});
+        const qsizetype labelFrom = at < 0 ? start : start + at;
+        const qsizetype labelTo =
+            at < 0 ? start + text.size() : std::min(labelFrom + 1 + label.size(), start + text.size());
+        out += ",\"relatedInformation\":[{\"location\":{\"uri\":";
+        AppendJsonString(out, document.Uri());
+        out += ",\"range\":";
+        AppendRange(out, document, labelFrom, labelTo);
+        out += "},\"message\":";
+        AppendJsonString(out, Msg(TQVXMsg::Msg_DiagDuplicateLabelFirst).arg(label));
+        out += "}]";
     }
-    return json;
+    out += '}';
+}
+
+void TQVXLspServer::AppendRange(QByteArray &out, const TQVXLspDocument &document, qsizetype from, qsizetype to) const {
+    const auto position = [&](qsizetype offset) {
+        const TQVXLspPosition p = document.PositionOf(offset, m_encoding);
+        out += "{\"line\":";
+        AppendNumber(out, p.Line);
+        out += ",\"character\":";
+        AppendNumber(out, p.Character);
+        out += '}';
+    };
+    out += "{\"start\":";
+    position(from);
+    out += ",\"end\":";
+    position(std::max(from, to));
+    out += '}';
 }
 
 void TQVXLspServer::Publish(const OpenDocument &document) {
-    QJsonArray diagnostics;
-    for (const TQVXDiagnostic &problem : document.Problems)
-        diagnostics.append(DiagnosticJson(document.Document, problem));
-    Notify(QStringLiteral("textDocument/publishDiagnostics"), {{QStringLiteral("uri"), document.Document.Uri()},
-                                                               {QStringLiteral("version"), document.Document.Version()},
-                                                               {QStringLiteral("diagnostics"), diagnostics}});
+    // Written as text: a long script has tens of thousands of problems, too many for JSON objects.
+    QByteArray message = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
+    AppendJsonString(message, document.Document.Uri());
+    message += ",\"version\":";
+    AppendNumber(message, document.Document.Version());
+    message += ",\"diagnostics\":[";
+    message.reserve(message.size() + static_cast<qsizetype>(document.Problems.size()) * 256);
+    for (std::size_t i = 0; i < document.Problems.size(); ++i) {
+        if (i) message += ',';
+        AppendDiagnostic(message, document.Document, document.Problems[i]);
+    }
+    message += "]}}";
+    m_send(FrameMessage(message));
 }
 
 TQVXLspReply TQVXLspServer::CodeActions(OpenDocument &open, const QJsonObject &params) {
@@ -512,7 +584,9 @@ TQVXLspReply TQVXLspServer::CodeActions(OpenDocument &open, const QJsonObject &p
             edits.append(QJsonObject{{QStringLiteral("range"), LspRange(document, editFrom, editTo, m_encoding)},
                                      {QStringLiteral("newText"), QString::fromUtf8(edit.Text)}});
         }
-        const QJsonObject diagnostic = DiagnosticJson(document, problem);
+        QByteArray text;
+        AppendDiagnostic(text, document, problem);
+        const QJsonObject diagnostic = QJsonDocument::fromJson(text).object();
         actions.append(QJsonObject{
             {QStringLiteral("title"),
              Msg(TQVXMsg::Msg_DiagFixAction).arg(diagnostic.value(QLatin1String("message")).toString())},

@@ -98,7 +98,8 @@ class TQVXLspServer : public QObject {
     void StartAnalysis(const QString &uri);
     void Analysed(const QString &uri, int version, std::vector<TQVXDiagnostic> problems);
     const std::vector<TQVXDiagnostic> &Problems(OpenDocument &document);
-    QJsonObject DiagnosticJson(const TQVXLspDocument &document, const TQVXDiagnostic &problem) const;
+    void AppendDiagnostic(QByteArray &out, const TQVXLspDocument &document, const TQVXDiagnostic &problem) const;
+    void AppendRange(QByteArray &out, const TQVXLspDocument &document, qsizetype from, qsizetype to) const;
     void Publish(const OpenDocument &document);
 
     QString m_appDir;
