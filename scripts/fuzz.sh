@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while: scripts/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
-# Targets: fuzz_parse, fuzz_commandset, fuzz_languagefile, fuzz_xmlsettings, fuzz_diagnostics.
+# Targets: fuzz_parse, fuzz_commandset, fuzz_languagefile, fuzz_xmlsettings, fuzz_diagnostics, fuzz_lspreader.
 # The corpus grows in build-fuzz/corpus/TARGET between runs; a crash, a hang, a
 # memory blow-up or a broken property ends the run with a non-zero status and
 # the reproducer printed (and kept in build-fuzz/artifacts/).
@@ -35,6 +35,9 @@ case $target in
   fuzz_diagnostics)
     cp data/Examples/*.bat tests/data/roundtrip/*.bat fuzz/seeds/parse/* "$seeds"/
     options=(-dict=fuzz/batch.dict -max_len=4096) ;;
+  fuzz_lspreader)
+    cp fuzz/seeds/lspreader/* "$seeds"/
+    options=(-max_len=4096) ;;
   fuzz_languagefile)
     cp data/Language/*.lng "$seeds"/
     options=(-max_len=8192) ;;

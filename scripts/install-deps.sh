@@ -16,6 +16,7 @@ packages=(
   wine wine64
   zip unzip poppler-utils unrtf python3-jsonschema
   desktop-file-utils appstream shared-mime-info dpkg-dev
+  neovim
   clang libclang-rt-dev llvm clang-format
 )
 

@@ -3,6 +3,7 @@
 #include "app/compile.h"
 #include "app/serial.h"
 #include "app/startupcatalogue.h"
+#include "lsp/lspstdio.h"
 #include "online/crashhandler.h"
 #include "online/errorreport.h"
 #include "platform/appdir.h"
@@ -78,6 +79,9 @@ int main(int argc, char **argv) {
             arguments << QString::fromLocal8Bit(argv[i]);
         return RunCompile(arguments, QString::fromStdString(ApplicationDirectory(argv[0])));
     }
+    // So does the language server, which talks to another editor on standard input and output.
+    if (argc >= 2 && std::string_view(argv[1]) == "lsp")
+        return RunLanguageServer(argc, argv, QString::fromStdString(ExecutableDirectory(argv[0])));
 
     // --help, --version and a bad command line are answered without a display.
     const TQVXCommandLine commandLine = ParseCommandLine(argc, argv);

@@ -20,17 +20,19 @@ TQVXMsg MessageOf(TQVXDiagnosticCode code) {
 
 } // namespace
 
-QString DiagnosticMessage(const TQVXDiagnostic &diagnostic) {
+QString DiagnosticMessage(const TQVXDiagnostic &diagnostic, bool utf8Pieces) {
     QString text = Msg(MessageOf(diagnostic.Code));
+    const auto piece = [utf8Pieces](const std::string &bytes) {
+        return QString::fromStdString(utf8Pieces ? bytes : AnsiToUtf8(bytes));
+    };
     // Pieces are filled in one call, so a piece that holds "%1" is never taken for a placeholder.
     switch (diagnostic.Args.size()) {
     case 0:
         return text;
     case 1:
-        return text.arg(QString::fromStdString(AnsiToUtf8(diagnostic.Args[0])));
+        return text.arg(piece(diagnostic.Args[0]));
     default:
-        return text.arg(QString::fromStdString(AnsiToUtf8(diagnostic.Args[0])),
-                        QString::fromStdString(AnsiToUtf8(diagnostic.Args[1])));
+        return text.arg(piece(diagnostic.Args[0]), piece(diagnostic.Args[1]));
     }
 }
 

@@ -252,6 +252,7 @@ class TQVXLanguageFile;
       "The lines end with LF only, and this jump makes cmd search for its label across a 512-byte block of the file, " \
       "where cmd can miss the label or land inside a line. Save the file with CR LF line ends.")                       \
     X(Msg_DiagDuplicateLabel, "The label \"%1\" is already defined on line %2; goto never reaches this one.")          \
+    X(Msg_DiagDuplicateLabelFirst, "The label \"%1\" is first defined here.")                                          \
     X(Msg_DiagUnreachable, "No label leads here: the script always leaves on line %1 before this line.")               \
     X(Msg_DiagStaleVariable, "%1 is expanded when the block is read, before the block sets it; use %2 with setlocal "  \
                              "enabledelayedexpansion.")                                                                \
@@ -311,6 +312,33 @@ class TQVXLanguageFile;
     X(Msg_DiagFixQuestion, "Apply this fix? %1")                                                                       \
     X(Msg_DiagFixBefore, "Before:")                                                                                    \
     X(Msg_DiagFixAfter, "After:")                                                                                      \
+    X(Msg_LspParameters, "Parameters")                                                                                 \
+    X(Msg_LspRequired, "required")                                                                                     \
+    X(Msg_LspScriptArgument, "the script itself, as it was called")                                                    \
+    X(Msg_LspArgument, "argument %1 passed to the script or subroutine")                                               \
+    X(Msg_LspAllArguments, "all arguments passed to the script or subroutine, as they were written")                   \
+    X(Msg_LspLoopVariable, "the variable %1 of the FOR loop")                                                          \
+    X(Msg_LspWithoutQuotes, "Expands to the value without its surrounding quotes.")                                    \
+    X(Msg_LspExpandsTo, "Expands to these parts of it, without quotes:")                                               \
+    X(Msg_LspModifierF, "the full path")                                                                               \
+    X(Msg_LspModifierD, "the drive letter with its colon")                                                             \
+    X(Msg_LspModifierP, "the folder, with a trailing backslash")                                                       \
+    X(Msg_LspModifierN, "the file name without its extension")                                                         \
+    X(Msg_LspModifierX, "the extension, with its dot")                                                                 \
+    X(Msg_LspModifierS, "the path in short 8.3 names")                                                                 \
+    X(Msg_LspModifierA, "the attributes of the file")                                                                  \
+    X(Msg_LspModifierT, "the date and time of the file")                                                               \
+    X(Msg_LspModifierZ, "the size of the file")                                                                        \
+    X(Msg_LspModifierPath, "the first full path found in the folders of the variable %1")                              \
+    X(Msg_LspSubroutine, "subroutine")                                                                                 \
+    X(Msg_LspLabelOnLine, "label on line %1")                                                                          \
+    X(Msg_LspEndOfScript, "the end of the script or subroutine")                                                       \
+    X(Msg_LspSetOnLine, "set on line %1")                                                                              \
+    X(Msg_LspNotALabel,                                                                                                \
+      "Only a label can be renamed here: place the cursor on a label or on the name after goto or call.")              \
+    X(Msg_LspBadLabelName, "\"%1\" is not a label name: it must not be empty, be eof or hold blanks or any of , ; = "  \
+                           "+ & | < > ^ : \" % ! ( ).")                                                                \
+    X(Msg_LspLabelExists, "The script already has a label \"%1\".")                                                    \
     X(Msg_ReplacedCount, "%1 replaced")                                                                                \
     X(Msg_LabelNotFound, "The script has no label \"%1\".")                                                            \
     X(Msg_BeforeFirstLabel, "(start of the script)")                                                                   \
