@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
     // So is the check; it needs no catalogue, since it reads scripts the way cmd does.
     if (argc >= 2 && std::string_view(argv[1]) == "check") {
         std::ios::sync_with_stdio(false);
-        const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ExecutableDirectory(argv[0])));
+        const QString appDir = QDir::fromNativeSeparators(QString::fromStdString(ApplicationDirectory(argv[0])));
         return RunCheck(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr,
                         HelpFolder(appDir).toStdString());
     }
@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
     }
     // So does the language server, which talks to another editor on standard input and output.
     if (argc >= 2 && std::string_view(argv[1]) == "lsp")
-        return RunLanguageServer(argc, argv, QString::fromStdString(ExecutableDirectory(argv[0])));
+        return RunLanguageServer(argc, argv, QString::fromStdString(ApplicationDirectory(argv[0])));
 
     // --help, --version and a bad command line are answered without a display.
     const TQVXCommandLine commandLine = ParseCommandLine(argc, argv);
