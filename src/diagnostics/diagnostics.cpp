@@ -1,5 +1,7 @@
 #include "diagnostics/diagnostics.h"
 
+#include "model/cmdwords.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -8,10 +10,6 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsEol(char c) { return c == '\r' || c == '\n'; }
-// cmd separates the tokens of a command at these, not only at blanks.
-bool IsDelimiter(char c) { return IsBlank(c) || c == ',' || c == ';' || c == '='; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -30,15 +28,10 @@ bool SameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A label or a goto target ends at the first of these.
-bool EndsLabel(char c) {
-    return IsDelimiter(c) || IsEol(c) || c == '+' || c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
-}
-
 // A command word counts as a keyword only when one of these follows it.
 bool EndsKeyword(char c) {
-    return IsDelimiter(c) || IsEol(c) || c == '(' || c == ')' || c == '/' || c == ':' || c == '"' || c == '&' ||
-           c == '|' || c == '<' || c == '>' || c == '.';
+    return IsCmdDelimiter(c) || IsCmdLineEnd(c) || c == '(' || c == ')' || c == '/' || c == ':' || c == '"' ||
+           c == '&' || c == '|' || c == '<' || c == '>' || c == '.';
 }
 
 // An operand that is a script argument alone (%1, %~1, %*): empty when the argument is missing.
@@ -127,7 +120,7 @@ class Analyzer {
 
     std::size_t Size() const { return m_text.size(); }
     char At(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
-    bool AtEnd(std::size_t i) const { return i >= m_text.size() || IsEol(m_text[i]); }
+    bool AtEnd(std::size_t i) const { return i >= m_text.size() || IsCmdLineEnd(m_text[i]); }
 
     int LineOf(std::size_t offset) const {
         auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
@@ -136,7 +129,7 @@ class Analyzer {
     std::string_view LineText(int line) const {
         const std::size_t begin = m_lineStarts[line];
         std::size_t end = begin;
-        while (end < Size() && !IsEol(m_text[end]))
+        while (end < Size() && !IsCmdLineEnd(m_text[end]))
             ++end;
         return m_text.substr(begin, end - begin);
     }
@@ -161,7 +154,7 @@ class Analyzer {
     // The line's first character that is not a blank or a delimiter, as cmd skips them before a label.
     static std::size_t FirstSignificant(std::string_view line) {
         std::size_t i = 0;
-        while (i < line.size() && IsDelimiter(line[i]))
+        while (i < line.size() && IsCmdDelimiter(line[i]))
             ++i;
         return i;
     }
@@ -188,11 +181,11 @@ class Analyzer {
             // "::" lines are comments; goto never reaches them.
             if (colon + 1 < text.size() && text[colon + 1] == ':') continue;
             // ": name" may or may not be a label to goto; it counts as one, but never as a second one.
-            const std::size_t begin = colon + 1 < text.size() && IsDelimiter(text[colon + 1])
+            const std::size_t begin = colon + 1 < text.size() && IsCmdDelimiter(text[colon + 1])
                                           ? FirstSignificant(text.substr(colon + 1)) + colon + 1
                                           : colon + 1;
             std::size_t end = begin;
-            while (end < text.size() && !EndsLabel(text[end]))
+            while (end < text.size() && !EndsCmdLabel(text[end]))
                 ++end;
             const std::string_view name = text.substr(begin, end - begin);
             m_labelLines.push_back(line);
@@ -239,7 +232,7 @@ class Analyzer {
             }
             const bool letters = j > i + 2;
             if (At(j) == '$') {
-                while (j < Size() && !IsEol(m_text[j]) && m_text[j] != ':')
+                while (j < Size() && !IsCmdLineEnd(m_text[j]) && m_text[j] != ':')
                     ++j;
                 if (At(j) == ':') ++j;
             }
@@ -255,13 +248,13 @@ class Analyzer {
             }
         }
         std::size_t j = i + 1;
-        while (j < Size() && m_text[j] != '%' && !IsEol(m_text[j]))
+        while (j < Size() && m_text[j] != '%' && !IsCmdLineEnd(m_text[j]))
             ++j;
         if (At(j) != '%') {
             // A lone percent sign is dropped, and the name after it is read as text.
-            if (!AtEnd(i + 1) && !IsBlank(next)) {
+            if (!AtEnd(i + 1) && !IsCmdBlank(next)) {
                 std::size_t end = i + 1;
-                while (end < Size() && !IsBlank(m_text[end]) && !IsEol(m_text[end]) && m_text[end] != '"')
+                while (end < Size() && !IsCmdBlank(m_text[end]) && !IsCmdLineEnd(m_text[end]) && m_text[end] != '"')
                     ++end;
                 Report(TQVXDiagnosticCode::BrokenPercent, i, 1, {std::string(m_text.substr(i + 1, end - i - 1))});
             }
@@ -435,23 +428,23 @@ class Analyzer {
         return i;
     }
     std::size_t SkipDelimiters(std::size_t i) const {
-        while (i < Size() && IsDelimiter(m_text[i]))
+        while (i < Size() && IsCmdDelimiter(m_text[i]))
             ++i;
         return i;
     }
     std::size_t SkipBlanks(std::size_t i) const {
-        while (i < Size() && IsBlank(m_text[i]))
+        while (i < Size() && IsCmdBlank(m_text[i]))
             ++i;
         return i;
     }
     void SkipToLineEnd() {
-        while (m_pos < Size() && !IsEol(m_text[m_pos]))
+        while (m_pos < Size() && !IsCmdLineEnd(m_text[m_pos]))
             ++m_pos;
     }
     // The end of a word of a command line: blanks end it outside quotes, a caret takes the next character.
     std::size_t RawTokenEnd(std::size_t i) const {
         bool quoted = false;
-        while (i < Size() && !IsEol(m_text[i]) && (quoted || !IsBlank(m_text[i]))) {
+        while (i < Size() && !IsCmdLineEnd(m_text[i]) && (quoted || !IsCmdBlank(m_text[i]))) {
             if (m_text[i] == '"') quoted = !quoted;
             i += m_text[i] == '^' && !quoted ? 2 : 1;
         }
@@ -459,11 +452,11 @@ class Analyzer {
     }
 
     State CommandPosition() {
-        while (m_pos < Size() && (IsDelimiter(m_text[m_pos]) || m_text[m_pos] == '@'))
+        while (m_pos < Size() && (IsCmdDelimiter(m_text[m_pos]) || m_text[m_pos] == '@'))
             ++m_pos;
         if (m_pos >= Size()) return State::Command;
         const char c = m_text[m_pos];
-        if (IsEol(c)) {
+        if (IsCmdLineEnd(c)) {
             LineEnded();
             return State::Command;
         }
@@ -494,7 +487,7 @@ class Analyzer {
         if (c == ':') {
             if (!m_blocks.empty()) {
                 std::size_t end = m_pos + 1;
-                while (end < Size() && !EndsLabel(m_text[end]))
+                while (end < Size() && !EndsCmdLabel(m_text[end]))
                     ++end;
                 if (m_lastLabel != None) {
                     // cmd takes the line after a label in a block as a command, even a label: "::" then names no drive.
@@ -564,7 +557,7 @@ class Analyzer {
             m_setlocals.push_back(m_pos);
         } else if (SameWord(word, "endlocal")) {
             std::size_t j = end;
-            while (j < Size() && !IsEol(m_text[j]) && m_text[j] != '&')
+            while (j < Size() && !IsCmdLineEnd(m_text[j]) && m_text[j] != '&')
                 ++j;
             if (At(j) == '&') m_handBacks.push_back(LineOf(m_pos));
         } else if (SameWord(word, "echo")) {
@@ -578,17 +571,7 @@ class Analyzer {
 
     // A command word naming a .bat or .cmd file: running it without call never comes back.
     void NoteBatchRun() {
-        std::size_t end = m_pos;
-        bool quoted = false;
-        while (end < Size() && !IsEol(m_text[end])) {
-            const char c = m_text[end];
-            if (c == '"')
-                quoted = !quoted;
-            else if (!quoted && (IsDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' ||
-                                 c == ')' || c == '^'))
-                break;
-            ++end;
-        }
+        const std::size_t end = FileWordEnd(m_text, m_pos);
         std::string name(m_text.substr(m_pos, end - m_pos));
         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
         if (EndsWithNoCase(name, ".bat") || EndsWithNoCase(name, ".cmd")) m_batchRuns.push_back({name, m_pos});
@@ -601,7 +584,7 @@ class Analyzer {
         if (colon) ++j;
         std::size_t end = j;
         // Inside a block the parenthesis closing it ends the command, and so the label.
-        while (end < Size() && !EndsLabel(m_text[end]) && !(m_text[end] == ')' && !m_blocks.empty()))
+        while (end < Size() && !EndsCmdLabel(m_text[end]) && !(m_text[end] == ')' && !m_blocks.empty()))
             ++end;
         const std::string_view name = m_text.substr(j, end - j);
         if (!name.empty() && name.find('%') == std::string_view::npos && name.find('!') == std::string_view::npos) {
@@ -636,7 +619,7 @@ class Analyzer {
         const bool quotedForm = At(j) == '"';
         if (quotedForm) ++j;
         std::size_t eq = j;
-        while (eq < Size() && !IsEol(m_text[eq]) && m_text[eq] != '=') {
+        while (eq < Size() && !IsCmdLineEnd(m_text[eq]) && m_text[eq] != '=') {
             const char c = m_text[eq];
             if (c == '%' || c == '!' || c == '&' || c == '|' || c == '<' || c == '>' || c == '^') return;
             ++eq;
@@ -644,7 +627,7 @@ class Analyzer {
         if (At(eq) != '=' || eq == j) return;
         const std::string_view name = m_text.substr(j, eq - j);
         std::size_t trimmed = name.size();
-        while (trimmed > 0 && IsBlank(name[trimmed - 1]))
+        while (trimmed > 0 && IsCmdBlank(name[trimmed - 1]))
             --trimmed;
         if (trimmed == 0) return;
         if (trimmed < name.size()) {
@@ -657,7 +640,7 @@ class Analyzer {
         m_sets.push_back({m_pendingSet, j});
         // A value holding ")" breaks a block wherever it is expanded unquoted.
         std::size_t valueEnd = eq + 1;
-        while (valueEnd < Size() && !IsEol(m_text[valueEnd]) &&
+        while (valueEnd < Size() && !IsCmdLineEnd(m_text[valueEnd]) &&
                (quotedForm ? m_text[valueEnd] != '"'
                            : m_text[valueEnd] != '&' && m_text[valueEnd] != '|' &&
                                  !(m_text[valueEnd] == ')' && !m_blocks.empty())))
@@ -670,7 +653,7 @@ class Analyzer {
 
     // %time:~0,2% and the like give 08 and 09, which set /a takes for bad octal numbers.
     void CheckOctal(std::size_t i) {
-        while (i < Size() && !IsEol(m_text[i]) && m_text[i] != '&' && m_text[i] != '|') {
+        while (i < Size() && !IsCmdLineEnd(m_text[i]) && m_text[i] != '&' && m_text[i] != '|') {
             if (m_text[i] != '%') {
                 ++i;
                 continue;
@@ -693,7 +676,7 @@ class Analyzer {
         const std::size_t j = SkipBlanks(after);
         if (j == after || AtEnd(j) || At(j) == '/') return;
         std::size_t p = At(j) == '"' ? j + 1 : j;
-        bool drive = IsLetter(At(p)) && At(p + 1) == ':' && !AtEnd(p + 2) && !IsBlank(At(p + 2)) && At(p + 2) != '"';
+        bool drive = IsLetter(At(p)) && At(p + 1) == ':' && !AtEnd(p + 2) && !IsCmdBlank(At(p + 2)) && At(p + 2) != '"';
         if (At(p) == '%' && At(p + 1) == '~') {
             std::size_t k = p + 2;
             bool d = false;
@@ -739,7 +722,7 @@ class Analyzer {
     // One operand of an IF comparison: up to a delimiter outside quotes.
     std::size_t IfOperand(std::size_t i) {
         bool quoted = false;
-        while (i < Size() && !IsEol(m_text[i])) {
+        while (i < Size() && !IsCmdLineEnd(m_text[i])) {
             const char c = m_text[i];
             if (c == '"') {
                 quoted = !quoted;
@@ -748,7 +731,7 @@ class Analyzer {
                 i = SkipPercent(i, quoted);
             } else if (quoted) {
                 ++i;
-            } else if (IsDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>') {
+            } else if (IsCmdDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>') {
                 break;
             } else if (c == '^') {
                 i += 2;
@@ -779,17 +762,17 @@ class Analyzer {
 
     State If(std::size_t ifAt, std::size_t after) {
         std::size_t j = SkipDelimiters(after);
-        if (At(j) == '/' && Lower(At(j + 1)) == 'i' && (AtEnd(j + 2) || IsDelimiter(At(j + 2))))
+        if (At(j) == '/' && Lower(At(j + 1)) == 'i' && (AtEnd(j + 2) || IsCmdDelimiter(At(j + 2))))
             j = SkipDelimiters(j + 2);
         std::size_t end = WordEnd(j);
-        if (SameWord(m_text.substr(j, end - j), "not") && IsDelimiter(At(end))) {
+        if (SameWord(m_text.substr(j, end - j), "not") && IsCmdDelimiter(At(end))) {
             j = SkipDelimiters(end);
             end = WordEnd(j);
         }
         const std::string_view word = m_text.substr(j, end - j);
         if ((SameWord(word, "exist") || SameWord(word, "defined") || SameWord(word, "errorlevel") ||
              SameWord(word, "cmdextversion")) &&
-            IsDelimiter(At(end))) {
+            IsCmdDelimiter(At(end))) {
             const std::size_t operand = SkipDelimiters(end);
             m_pos = IfOperand(operand);
             if (SameWord(word, "errorlevel") && m_text.substr(operand, m_pos - operand) == "0")
@@ -854,7 +837,7 @@ class Analyzer {
                 var = j;
                 break;
             }
-            if (At(j) == '%' && IsLetter(At(j + 1)) && (AtEnd(j + 2) || IsBlank(At(j + 2)))) {
+            if (At(j) == '%' && IsLetter(At(j + 1)) && (AtEnd(j + 2) || IsCmdBlank(At(j + 2)))) {
                 Report(TQVXDiagnosticCode::ForSinglePercent, j, 2, {"%" + std::string(m_text.substr(j, 2))});
                 if (m_singleForVars.find(Lower(At(j + 1))) == std::string::npos) m_singleForVars += Lower(At(j + 1));
                 var = j;
@@ -867,11 +850,11 @@ class Analyzer {
             return State::Arguments;
         }
         std::size_t varEnd = var;
-        while (varEnd < Size() && !IsBlank(m_text[varEnd]) && !IsEol(m_text[varEnd]))
+        while (varEnd < Size() && !IsCmdBlank(m_text[varEnd]) && !IsCmdLineEnd(m_text[varEnd]))
             ++varEnd;
         j = SkipBlanks(varEnd);
         std::size_t end = WordEnd(j);
-        if (!SameWord(m_text.substr(j, end - j), "in") || !(AtEnd(end) || IsBlank(At(end)) || At(end) == '(')) {
+        if (!SameWord(m_text.substr(j, end - j), "in") || !(AtEnd(end) || IsCmdBlank(At(end)) || At(end) == '(')) {
             Report(TQVXDiagnosticCode::ForMissingIn, j, end > j ? end - j : 1);
             m_pos = j;
             return State::Arguments;
@@ -887,7 +870,7 @@ class Analyzer {
         while (j < Size() && (quoted || m_text[j] != ')')) {
             const char c = m_text[j];
             if (c == '"') quoted = !quoted;
-            if (IsEol(c)) quoted = false;
+            if (IsCmdLineEnd(c)) quoted = false;
             if (c == '^' && !quoted)
                 j += 2;
             else
@@ -913,7 +896,7 @@ class Analyzer {
         bool quoted = false;
         while (m_pos < Size()) {
             const char c = m_text[m_pos];
-            if (IsEol(c)) {
+            if (IsCmdLineEnd(c)) {
                 LineEnded();
                 return State::Command;
             }
@@ -929,7 +912,7 @@ class Analyzer {
                 if (At(m_pos) == '\r' || At(m_pos) == '\n') {
                     // A continuation: the next line's first character is taken literally.
                     SkipLineEnd();
-                    if (m_pos < Size() && !IsEol(m_text[m_pos]) && m_text[m_pos] != '%') ++m_pos;
+                    if (m_pos < Size() && !IsCmdLineEnd(m_text[m_pos]) && m_text[m_pos] != '%') ++m_pos;
                 } else if (m_pos < Size()) {
                     ++m_pos;
                 }
@@ -957,7 +940,7 @@ class Analyzer {
 
     State AfterBlock() {
         m_pos = SkipBlanks(m_pos);
-        if (m_pos >= Size() || IsEol(m_text[m_pos])) return State::Command;
+        if (m_pos >= Size() || IsCmdLineEnd(m_text[m_pos])) return State::Command;
         const std::size_t end = WordEnd(m_pos);
         if (SameWord(m_text.substr(m_pos, end - m_pos), "else") && (end >= Size() || EndsKeyword(m_text[end]))) {
             // cmd does not look for the else branch on the next line.
@@ -1217,12 +1200,12 @@ class Analyzer {
             comment.remove_prefix(2);
         else
             comment.remove_prefix(3);
-        while (!comment.empty() && IsBlank(comment.front()))
+        while (!comment.empty() && IsCmdBlank(comment.front()))
             comment.remove_prefix(1);
         constexpr std::string_view Tag = "quivex:";
         if (!SameWord(comment.substr(0, Tag.size()), Tag)) return codes;
         comment.remove_prefix(Tag.size());
-        while (!comment.empty() && IsBlank(comment.front()))
+        while (!comment.empty() && IsCmdBlank(comment.front()))
             comment.remove_prefix(1);
         constexpr std::string_view Disable = "disable=";
         if (!SameWord(comment.substr(0, Disable.size()), Disable)) return codes;
@@ -1230,9 +1213,9 @@ class Analyzer {
         while (!comment.empty()) {
             const std::size_t comma = comment.find(',');
             std::string_view name = comment.substr(0, comma);
-            while (!name.empty() && IsBlank(name.front()))
+            while (!name.empty() && IsCmdBlank(name.front()))
                 name.remove_prefix(1);
-            while (!name.empty() && IsBlank(name.back()))
+            while (!name.empty() && IsCmdBlank(name.back()))
                 name.remove_suffix(1);
             TQVXDiagnosticCode code;
             if (DiagnosticCodeOf(name, code)) codes.push_back(code);

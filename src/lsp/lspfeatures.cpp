@@ -1,5 +1,6 @@
 #include "lsp/lspfeatures.h"
 
+#include "model/cmdwords.h"
 #include "model/parameterhint.h"
 #include "model/parser.h"
 #include "model/textutils.h"
@@ -22,23 +23,16 @@
 
 namespace {
 
-// cmd separates the words of a command at these, not only at blanks.
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
-bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
-// A label, and the name after goto or call, ends at the first of these.
-bool EndsLabel(char c) {
-    return IsDelimiter(c) || c == '+' || c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
-}
 // A command word ends here: "goto:eof", "echo." and "cd\" start with a word of their own.
 bool EndsCommandWord(char c) {
-    return IsDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')' || c == '"' ||
+    return IsCmdDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' || c == ')' || c == '"' ||
            c == '^' || c == '/' || c == ':' || c == '.' || c == '\\';
 }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t SkipDelimiters(std::string_view s, std::size_t i) {
-    while (i < s.size() && IsDelimiter(s[i]))
+    while (i < s.size() && IsCmdDelimiter(s[i]))
         ++i;
     return i;
 }
@@ -76,7 +70,7 @@ bool LabelOfLine(std::string_view line, Hit &label) {
     if (colon + 1 < line.size() && line[colon + 1] == ':') return false;
     const std::size_t begin = SkipDelimiters(line, colon + 1);
     std::size_t end = begin;
-    while (end < line.size() && !EndsLabel(line[end]))
+    while (end < line.size() && !EndsCmdLabel(line[end]))
         ++end;
     label = {static_cast<int>(begin), static_cast<int>(end), true};
     return end > begin;
@@ -107,7 +101,7 @@ class LineScanner {
 
   private:
     std::size_t Command(std::size_t i, bool &atCommand) {
-        while (i < m_s.size() && (IsDelimiter(m_s[i]) || m_s[i] == '@'))
+        while (i < m_s.size() && (IsCmdDelimiter(m_s[i]) || m_s[i] == '@'))
             ++i;
         if (i >= m_s.size()) return i;
         const char c = m_s[i];
@@ -177,7 +171,7 @@ class LineScanner {
 
     std::size_t NameEnd(std::size_t j) const {
         // Inside a block the bracket that closes it ends the command, and so the name.
-        while (j < m_s.size() && !EndsLabel(m_s[j]) && !(m_s[j] == ')' && m_depth > 0))
+        while (j < m_s.size() && !EndsCmdLabel(m_s[j]) && !(m_s[j] == ')' && m_depth > 0))
             ++j;
         return j;
     }
@@ -198,24 +192,14 @@ class LineScanner {
     }
 
     std::size_t File(std::size_t j) {
-        std::size_t end = j;
-        bool quoted = false;
-        while (end < m_s.size()) {
-            const char c = m_s[end];
-            if (c == '"')
-                quoted = !quoted;
-            else if (!quoted && (IsDelimiter(c) || c == '&' || c == '|' || c == '<' || c == '>' || c == '(' ||
-                                 c == ')' || c == '^'))
-                break;
-            ++end;
-        }
+        const std::size_t end = FileWordEnd(m_s, j);
         if (end > j) m_f.Files.push_back({static_cast<int>(j), static_cast<int>(end)});
         return end;
     }
 
     // One operand of a condition: a quoted text, or up to a delimiter or "==".
     std::size_t Operand(std::size_t j) const {
-        while (j < m_s.size() && !IsBlankChar(m_s[j]) && m_s[j] != ',' && m_s[j] != ';' && m_s[j] != '=') {
+        while (j < m_s.size() && !IsCmdBlank(m_s[j]) && m_s[j] != ',' && m_s[j] != ';' && m_s[j] != '=') {
             if (m_s[j] == '"')
                 j = EndOfQuote(j);
             else if (m_s[j] == '(' || m_s[j] == ')' || m_s[j] == '&' || m_s[j] == '|')
@@ -239,7 +223,7 @@ class LineScanner {
             return Operand(SkipDelimiters(m_s, end));
         }
         j = end;
-        while (j < m_s.size() && (IsBlankChar(m_s[j]) || m_s[j] == ',' || m_s[j] == ';'))
+        while (j < m_s.size() && (IsCmdBlank(m_s[j]) || m_s[j] == ',' || m_s[j] == ';'))
             ++j;
         if (m_s.substr(j, 2) == "==") {
             j += 2;
@@ -263,8 +247,9 @@ class LineScanner {
             }
             if (c == '(') ++brackets;
             if (c == ')' && brackets > 0) --brackets;
-            if (brackets == 0 && (c == 'd' || c == 'D') && i > 0 && IsDelimiter(m_s[i - 1]) && i + 2 <= m_s.size() &&
-                LowerChar(m_s[i + 1]) == 'o' && (i + 2 == m_s.size() || IsDelimiter(m_s[i + 2]) || m_s[i + 2] == '('))
+            if (brackets == 0 && (c == 'd' || c == 'D') && i > 0 && IsCmdDelimiter(m_s[i - 1]) && i + 2 <= m_s.size() &&
+                LowerChar(m_s[i + 1]) == 'o' &&
+                (i + 2 == m_s.size() || IsCmdDelimiter(m_s[i + 2]) || m_s[i + 2] == '('))
                 return i + 2;
             ++i;
         }
@@ -273,14 +258,14 @@ class LineScanner {
 
     void Set(std::size_t i) {
         std::size_t j = i;
-        while (j < m_s.size() && IsBlankChar(m_s[j]))
+        while (j < m_s.size() && IsCmdBlank(m_s[j]))
             ++j;
         bool arithmetic = false;
         if (j + 1 < m_s.size() && m_s[j] == '/' && (LowerChar(m_s[j + 1]) == 'a' || LowerChar(m_s[j + 1]) == 'p') &&
-            (j + 2 == m_s.size() || IsBlankChar(m_s[j + 2]))) {
+            (j + 2 == m_s.size() || IsCmdBlank(m_s[j + 2]))) {
             arithmetic = LowerChar(m_s[j + 1]) == 'a';
             j += 2;
-            while (j < m_s.size() && IsBlankChar(m_s[j]))
+            while (j < m_s.size() && IsCmdBlank(m_s[j]))
                 ++j;
         }
         if (j < m_s.size() && m_s[j] == '"') ++j;
@@ -290,7 +275,7 @@ class LineScanner {
             ++end;
         if (end >= m_s.size() || (!arithmetic && m_s[end] != '=')) return;
         std::size_t nameEnd = end;
-        while (nameEnd > j && IsBlankChar(m_s[nameEnd - 1]))
+        while (nameEnd > j && IsCmdBlank(m_s[nameEnd - 1]))
             --nameEnd;
         const std::string_view name = m_s.substr(j, nameEnd - j);
         if (!name.empty() && name.find_first_of("%!") == std::string_view::npos)
@@ -984,7 +969,7 @@ TQVXResult<QJsonValue> TQVXLspAnalysis::Rename(const QJsonObject &params) const 
     if (name.startsWith(QLatin1Char(':'))) name.remove(0, 1);
     const std::string bytes = name.toStdString();
     const bool valid = !bytes.empty() && std::none_of(bytes.begin(), bytes.end(), [](char c) {
-        return EndsLabel(c) || c == ':' || c == '"' || c == '%' || c == '!' || c == '(' || c == ')' ||
+        return EndsCmdLabel(c) || c == ':' || c == '"' || c == '%' || c == '!' || c == '(' || c == ')' ||
                static_cast<unsigned char>(c) < 0x20;
     });
     if (!valid || SameTextAscii(bytes, "eof"))
