@@ -12,7 +12,14 @@ target=${target#quivex_}
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
 
-bash scripts/build-fuzz.sh >/dev/null
+# The build is quiet unless it fails; then its errors are what the run shows.
+build_log=$(mktemp)
+if ! bash scripts/build-fuzz.sh >"$build_log" 2>&1; then
+  tail -n 40 "$build_log" >&2
+  rm -f "$build_log"
+  exit 2
+fi
+rm -f "$build_log"
 binary=build-fuzz/fuzz/quivex_$target
 [[ -x $binary ]] || { echo "no fuzz target $target" >&2; exit 2; }
 

@@ -145,10 +145,13 @@ void TQVXLspServer::AddFeatureRequests() {
         {"textDocument/completion", &TQVXLspAnalysis::Completion},
         {"textDocument/signatureHelp", &TQVXLspAnalysis::SignatureHelp},
     };
-    for (const auto &[method, answer] : answers)
+    // The pair is taken apart by hand: older compilers cannot capture structured bindings.
+    for (const auto &entry : answers) {
+        const Answer answer = entry.second;
         AddDocumentRequest(
-            QString::fromLatin1(method),
+            QString::fromLatin1(entry.first),
             [features, answer](const TQVXLspDocument &d, const QJsonObject &p) { return (features(d).*answer)(p); });
+    }
     AddDocumentRequest(
         QStringLiteral("textDocument/documentSymbol"),
         [features](const TQVXLspDocument &d, const QJsonObject &) { return features(d).DocumentSymbols(); });
@@ -159,8 +162,9 @@ void TQVXLspServer::AddFeatureRequests() {
     using Edit = TQVXResult<QJsonValue> (TQVXLspAnalysis::*)(const QJsonObject &) const;
     const std::pair<const char *, Edit> edits[] = {{"textDocument/rename", &TQVXLspAnalysis::Rename},
                                                    {"textDocument/prepareRename", &TQVXLspAnalysis::PrepareRename}};
-    for (const auto &[method, edit] : edits)
-        AddRequest(QString::fromLatin1(method), [this, features, edit](const QJsonObject &params) {
+    for (const auto &entry : edits) {
+        const Edit edit = entry.second;
+        AddRequest(QString::fromLatin1(entry.first), [this, features, edit](const QJsonObject &params) {
             OpenDocument *open = Find(params);
             if (!open)
                 return TQVXLspReply::Error(LspError::InvalidParams,
@@ -171,6 +175,7 @@ void TQVXLspServer::AddFeatureRequests() {
             if (!result) return TQVXLspReply::Error(LspError::RequestFailed, QString::fromStdString(result.error()));
             return TQVXLspReply{ResultFromUtf16(document, *result, m_encoding)};
         });
+    }
 }
 
 void TQVXLspServer::Warn(const QString &text) const { std::cerr << "quivex lsp: " << text.toStdString() << std::endl; }
