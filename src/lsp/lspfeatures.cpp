@@ -872,8 +872,18 @@ QJsonValue TQVXLspAnalysis::Definition(const QJsonObject &params) const {
     if (!at.Key.empty()) {
         const auto found = x.FirstLabel.find(at.Key);
         if (found == x.FirstLabel.end()) return QJsonValue::Null;
-        const LabelEntry &label = x.Labels[found->second];
-        return a.Location(label.Line, label.Name);
+        // A label is its own definition; a jump lands where cmd lands: on the next label of that name
+        // after the jump's line, or, searching on from the top, on the first one.
+        const LabelEntry *target = &x.Labels[found->second];
+        for (const LabelEntry &label : x.Labels) {
+            if (label.Key != at.Key) continue;
+            if (label.Line == at.Line && label.Name.Begin == at.Name.Begin) return a.Location(label.Line, label.Name);
+            if (label.Line > at.Line) {
+                target = &label;
+                break;
+            }
+        }
+        return a.Location(target->Line, target->Name);
     }
     // call other.bat: the script of that name in this script's folder, or by its own path.
     const auto [fb, fe] = LineRange(x.Files, place.Line);

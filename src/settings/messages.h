@@ -251,7 +251,8 @@ class TQVXLanguageFile;
     X(Msg_DiagLineFeedOnly,                                                                                            \
       "The lines end with LF only, and this jump makes cmd search for its label across a 512-byte block of the file, " \
       "where cmd can miss the label or land inside a line. Save the file with CR LF line ends.")                       \
-    X(Msg_DiagDuplicateLabel, "The label \"%1\" is already defined on line %2; goto never reaches this one.")          \
+    X(Msg_DiagDuplicateLabel,                                                                                          \
+      "The label \"%1\" is already defined on line %2; goto reaches this one only from the lines between the two.")    \
     X(Msg_DiagDuplicateLabelFirst, "The label \"%1\" is first defined here.")                                          \
     X(Msg_DiagUnreachable, "No label leads here: the script always leaves on line %1 before this line.")               \
     X(Msg_DiagStaleVariable, "%1 is expanded when the block is read, before the block sets it; use %2 with setlocal "  \

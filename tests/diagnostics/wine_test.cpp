@@ -66,6 +66,27 @@ TEST_F(UnderWine, GotoAndCallOfMissingLabelsFailAndTheLabelMendsThem) {
     EXPECT_EQ(ran.Out, "hello\r\nreached end\r\n") << ran.Err;
 }
 
+// A label written twice is not dead: goto and call search on from their own line and only then from the top,
+// which is why the duplicate's message names the lines that reach it.
+TEST_F(UnderWine, AJumpLandsOnTheNextLabelOfItsNameAndThenSearchesFromTheTop) {
+    const std::string script = "@echo off\r\n"
+                               "goto mid\r\n"
+                               ":a\r\n"
+                               "echo first\r\n"
+                               "exit /b 0\r\n"
+                               ":mid\r\n"
+                               "call :a\r\n"
+                               "goto end\r\n"
+                               ":a\r\n"
+                               "echo second\r\n"
+                               "goto :eof\r\n"
+                               ":end\r\n"
+                               "goto a\r\n";
+    ASSERT_TRUE(Reports(script, TQVXDiagnosticCode::DuplicateLabel));
+    const RunResult ran = Run("twice.bat", script);
+    EXPECT_EQ(ran.Out, "second\r\nfirst\r\n") << ran.Err;
+}
+
 namespace {
 
 struct WineCase {

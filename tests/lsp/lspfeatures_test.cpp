@@ -79,6 +79,10 @@ TEST_F(LspFeatures, DefinitionFindsTheLabelAJumpNames) {
         {"if exist ä😀 (goto ab|c)\n:abc\n", "1:1-4"},
         {"goto ab|c,x\n:abc\n", "1:1-4"},
         {"set x=ä😀\ngoto   ab|c\n\n:abc\n:abc\n", "3:1-4"},
+        // With a label written twice, goto searches on from its own line and then from the top, as cmd does.
+        {":abc\ngoto ab|c\n:abc\n", "2:1-4"},
+        {":abc\n:abc\ngoto ab|c\n", "0:1-4"},
+        {":abc\n:ab|c\n", "1:1-4"},
         {"goto :e|of\n:x\n", "null"},
         {"echo goto ab|c\n:abc\n", "null"},
         {"rem goto ab|c\n:abc\n", "null"},
