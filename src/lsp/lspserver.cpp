@@ -356,10 +356,10 @@ TQVXLspReply TQVXLspServer::Initialize(const QJsonObject &params) {
 void TQVXLspServer::LoadLocale(const QString &locale) {
     // The client names a language tag ("de", "de-AT"); the delivered files are named after the language.
     m_locale = locale;
-    const QString language =
-        locale.startsWith(QLatin1String("de"), Qt::CaseInsensitive) ? QStringLiteral("german") : QString();
+    const QString language = TQVXLspLanguages::LanguageOfLocale(locale);
     Messages().Reset();
-    if (!language.isEmpty()) {
+    // English is the built-in table; only another language has a file to load.
+    if (language != QLatin1String("english")) {
         TQVXLanguageFile file;
         if (file.LoadFromFile(QDir(m_appDir).filePath(QStringLiteral("Language/Quivex.%1.lng").arg(language))))
             Messages().Load(file);

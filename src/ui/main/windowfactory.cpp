@@ -94,29 +94,23 @@ std::unique_ptr<TQVXCompoundEditor> TQVXWindowFactory::MakeCompoundEditor(const 
     return ::MakeCompoundEditor(services, op, m_mainWindow);
 }
 
-std::unique_ptr<TfrmDeleteConfirmation> TQVXWindowFactory::MakeDeleteConfirmation() const {
-    auto dialog = std::make_unique<TfrmDeleteConfirmation>(m_prompts, m_mainWindow);
-    TranslateWindow(dialog.get(), m_localizer.File());
-    return dialog;
-}
-
-std::unique_ptr<TfrmException> TQVXWindowFactory::MakeException() const {
-    auto window = std::make_unique<TfrmException>(m_prompts, m_mainWindow);
+template <class Window> std::unique_ptr<Window> TQVXWindowFactory::MakeTranslated() const {
+    auto window = std::make_unique<Window>(m_prompts, m_mainWindow);
     TranslateWindow(window.get(), m_localizer.File());
     return window;
 }
+
+std::unique_ptr<TfrmDeleteConfirmation> TQVXWindowFactory::MakeDeleteConfirmation() const {
+    return MakeTranslated<TfrmDeleteConfirmation>();
+}
+
+std::unique_ptr<TfrmException> TQVXWindowFactory::MakeException() const { return MakeTranslated<TfrmException>(); }
 
 std::unique_ptr<TfrmUpdateAvailable> TQVXWindowFactory::MakeUpdateAvailable() const {
-    auto window = std::make_unique<TfrmUpdateAvailable>(m_prompts, m_mainWindow);
-    TranslateWindow(window.get(), m_localizer.File());
-    return window;
+    return MakeTranslated<TfrmUpdateAvailable>();
 }
 
-std::unique_ptr<TfrmUpdate> TQVXWindowFactory::MakeUpdateProgress() const {
-    auto window = std::make_unique<TfrmUpdate>(m_prompts, m_mainWindow);
-    TranslateWindow(window.get(), m_localizer.File());
-    return window;
-}
+std::unique_ptr<TfrmUpdate> TQVXWindowFactory::MakeUpdateProgress() const { return MakeTranslated<TfrmUpdate>(); }
 
 std::unique_ptr<TTestPrintPreviewDlg> TQVXWindowFactory::MakePrintPreview(TQVXScriptPrinter &printer,
                                                                           QsciScintilla &printEditor,

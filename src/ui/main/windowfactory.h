@@ -97,6 +97,8 @@ class TQVXWindowFactory : public QObject {
 
   private:
     void Add(TQVXWindowRole role, TQVXDialog *window);
+    // A per-use window that needs only the prompts, translated into the interface language.
+    template <class Window> std::unique_ptr<Window> MakeTranslated() const;
 
     QWidget *m_mainWindow;
     TQVXCommandCatalogue &m_catalogue;
